@@ -1,0 +1,40 @@
+#include "platform/win32/message_box.h"
+
+#include <cstdio>
+#include <mutex>
+#include <utility>
+
+namespace platform {
+namespace {
+
+std::mutex g_mutex;
+MessageBoxPresenter g_presenter;
+
+}  // namespace
+
+MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter presenter) {
+  std::lock_guard lock(g_mutex);
+  return std::exchange(g_presenter, std::move(presenter));
+}
+
+int PresentOnStandardError(const MessageBoxRequest& request) {
+  std::fprintf(stderr, "[%s] %s\n", request.caption.c_str(), request.text.c_str());
+  std::fflush(stderr);
+  return (request.type & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
+}
+
+}  // namespace platform
+
+#ifndef _WIN32
+extern "C" __attribute__((visibility("default"))) int MessageBoxA(HWND owner, const char* text,
+                                                                  const char* caption, UINT type) {
+  platform::MessageBoxRequest request{owner, text != nullptr ? text : "",
+                                      caption != nullptr ? caption : "Error", type};
+  platform::MessageBoxPresenter presenter;
+  {
+    std::lock_guard lock(platform::g_mutex);
+    presenter = platform::g_presenter;
+  }
+  return presenter ? presenter(request) : platform::PresentOnStandardError(request);
+}
+#endif

@@ -1,0 +1,1264 @@
+// The SDK library's entry points in the order the loader resolves them, grouped by family.
+// Only the typed slots of ecat_sdk.h are ever called; the others are resolved and kept.
+#include "sdk/sdk_entry_table.h"
+
+// Entry points that the program resolves but does not call.
+// ecGn
+sdk::UntypedSlot ecGn_SetBootWaitMode;
+sdk::UntypedSlot ecGn_GetBootWaitMode;
+sdk::UntypedSlot ecGn_SetEnableTimerResolSet;
+sdk::UntypedSlot ecGn_GetEnableTimerResolSet;
+sdk::UntypedSlot ecGn_IsDevLoaded;
+sdk::UntypedSlot ecGn_GetNumDevices;
+sdk::UntypedSlot ecGn_GetNumNetworks;
+sdk::UntypedSlot ecGn_GetDevInfo;
+sdk::UntypedSlot ecGn_GetDebugData;
+sdk::UntypedSlot ecGn_OutpB;
+sdk::UntypedSlot ecGn_OutpsB;
+sdk::UntypedSlot ecGn_OutpW;
+sdk::UntypedSlot ecGn_OutpsW;
+sdk::UntypedSlot ecGn_OutpD;
+sdk::UntypedSlot ecGn_OutpsD;
+sdk::UntypedSlot ecGn_InpB;
+sdk::UntypedSlot ecGn_InpsB;
+sdk::UntypedSlot ecGn_InpW;
+sdk::UntypedSlot ecGn_InpsW;
+sdk::UntypedSlot ecGn_InpD;
+sdk::UntypedSlot ecGn_InpsD;
+sdk::UntypedSlot ecGn_DbgTempCmd;
+sdk::UntypedSlot ecGn_ReadInPDO;
+sdk::UntypedSlot ecGn_ReadDspDbgData_I;
+sdk::UntypedSlot ecGn_WriteDspDbgData_I;
+sdk::UntypedSlot ecGn_ReadDspDbgData_F;
+sdk::UntypedSlot ecGn_WriteDspDbgData_F;
+// ecDlog
+sdk::UntypedSlot ecDlog_SetFilePath;
+sdk::UntypedSlot ecDlog_GetFilePath;
+sdk::UntypedSlot ecDlog_SetLogType;
+sdk::UntypedSlot ecDlog_GetLogType;
+sdk::UntypedSlot ecDlog_SetLogLevel;
+sdk::UntypedSlot ecDlog_GetLogLevel;
+sdk::UntypedSlot ecDlog_SetLogMemSize;
+sdk::UntypedSlot ecDlog_GetLogMemSize;
+sdk::UntypedSlot ecDlog_GetMemoryLogSts;
+sdk::UntypedSlot ecDlog_DumpMemoryLog;
+sdk::UntypedSlot ecDlog_DumpMemoryLog2;
+sdk::UntypedSlot ecDlog_GetLastDumpFilePath;
+// ecNet
+sdk::UntypedSlot ecNet_IsBootCompt;
+sdk::UntypedSlot ecNet_GetDevIdx;
+sdk::UntypedSlot ecNet_GetLocNetIdx;
+sdk::UntypedSlot ecNet_GetVerInfo;
+sdk::UntypedSlot ecNet_SetFastFuncType;
+sdk::UntypedSlot ecNet_GetFastFuncType;
+sdk::UntypedSlot ecNet_SendRcvEcatCmd;
+sdk::UntypedSlot ecNet_GetCfgSlaveCount;
+sdk::UntypedSlot ecNet_SetCfgSlaveCount;
+sdk::UntypedSlot ecNet_SetAlState_FF;
+sdk::UntypedSlot ecNet_GetAlState;
+sdk::UntypedSlot ecNet_SlvComErrSum_GetEnable;
+sdk::UntypedSlot ecNet_SlvComErrSum_SetEnable;
+sdk::UntypedSlot ecNet_SlvComErrSum_ClearAll;
+sdk::UntypedSlot ecNet_GetLastPDOIdx;
+sdk::UntypedSlot ecNet_IsPDOIdxCompt;
+sdk::UntypedSlot ecNet_WaitPDOIdxCompt;
+sdk::UntypedSlot ecNet_WaitPDOIdxCompt_NB;
+sdk::UntypedSlot ecNet_IsCmdIdxCompt;
+sdk::UntypedSlot ecNet_WaitCmdIdxCompt;
+sdk::UntypedSlot ecNet_WaitCmdIdxCompt_NB;
+sdk::UntypedSlot ecNet_GetCycleProcessTime;
+sdk::UntypedSlot ecNet_FWDnld_Process;
+sdk::UntypedSlot ecNet_FWDnld_Cancel;
+sdk::UntypedSlot ecNet_FWDnld_GetSts;
+sdk::UntypedSlot ecNet_FWUpld_GetFileInfo;
+sdk::UntypedSlot ecNet_FWUpld_Process;
+sdk::UntypedSlot ecNet_FWUpld_Cancel;
+sdk::UntypedSlot ecNet_FWUpld_GetSts;
+sdk::UntypedSlot ecNet_FWUpld_ResetSts;
+sdk::UntypedSlot ecNet_InPDO_GetBufPtr;
+sdk::UntypedSlot ecNet_InPDO_GetData;
+sdk::UntypedSlot ecNet_InPDO_GetData_B;
+sdk::UntypedSlot ecNet_InPDO_GetData_W;
+sdk::UntypedSlot ecNet_InPDO_GetData_D;
+sdk::UntypedSlot ecNet_InPDO_GetSectPos;
+sdk::UntypedSlot ecNet_InQue_ClearChanList;
+sdk::UntypedSlot ecNet_InQue_AddChannel;
+sdk::UntypedSlot ecNet_InQue_DelChannel;
+sdk::UntypedSlot ecNet_InQue_GetNumDataDescItems;
+sdk::UntypedSlot ecNet_InQue_GetDataDesc;
+sdk::UntypedSlot ecNet_InQue_GetQueSizeInfo;
+sdk::UntypedSlot ecNet_InQue_SetStaTrgEnv;
+sdk::UntypedSlot ecNet_InQue_GetStaTrgEnv;
+sdk::UntypedSlot ecNet_InQue_SetStopTrgEnv;
+sdk::UntypedSlot ecNet_InQue_GetStopTrgEnv;
+sdk::UntypedSlot ecNet_InQue_StartChannel;
+sdk::UntypedSlot ecNet_InQue_StopChannel;
+sdk::UntypedSlot ecNet_InQue_GetQueuedCount;
+sdk::UntypedSlot ecNet_InQue_Deque;
+sdk::UntypedSlot ecNet_InQue_PeekData;
+sdk::UntypedSlot ecNet_InQue_AddCommonTrg;
+sdk::UntypedSlot ecNet_InQue_DelCommonTrg;
+sdk::UntypedSlot ecNet_InQue_EnableCommonTrg;
+sdk::UntypedSlot ecNet_InQue_SetCommonTrgState;
+sdk::UntypedSlot ecNet_OutPDO_GetBufPtr;
+sdk::UntypedSlot ecNet_OutPDO_SetData;
+sdk::UntypedSlot ecNet_OutPDO_SetData_B;
+sdk::UntypedSlot ecNet_OutPDO_SetData_W;
+sdk::UntypedSlot ecNet_OutPDO_SetData_D;
+sdk::UntypedSlot ecNet_OutPDO_GetSectPos;
+sdk::UntypedSlot ecNet_SetEnableSTM;
+// ecCfg
+sdk::UntypedSlot ecCfg_Start;
+sdk::UntypedSlot ecCfg_End;
+sdk::UntypedSlot ecCfg_SetNetConfig;
+sdk::UntypedSlot ecCfg_GetNetConfig;
+sdk::UntypedSlot ecCfg_SetOutPDOLogicSect;
+sdk::UntypedSlot ecCfg_GetOutPDOLogicSect;
+sdk::UntypedSlot ecCfg_SetInPDOLogicSect;
+sdk::UntypedSlot ecCfg_GetInPDOLogicSect;
+sdk::UntypedSlot ecCfg_SetSlaveConfig;
+sdk::UntypedSlot ecCfg_GetSlaveConfig;
+sdk::UntypedSlot ecCfg_SetChanMap;
+sdk::UntypedSlot ecCfg_GetChanMap;
+// ecCfgFile
+sdk::UntypedSlot ecCfgFile_Download;
+sdk::UntypedSlot ecCfgFile_Verify;
+// ecXml
+sdk::UntypedSlot ecXml_FindDeviceByProdInfo;
+sdk::UntypedSlot ecXml_FindElem;
+sdk::UntypedSlot ecXml_FindReadElemAttr;
+sdk::UntypedSlot ecXml_FindReadElemData;
+sdk::UntypedSlot ecXml_GetTagName;
+sdk::UntypedSlot ecXml_GetNumElem;
+sdk::UntypedSlot ecXml_GetProdDesc;
+sdk::UntypedSlot ecXml_IntoElem;
+sdk::UntypedSlot ecXml_LoadByFileName;
+sdk::UntypedSlot ecXml_LoadByProdInfo;
+sdk::UntypedSlot ecXml_OutOfElem;
+sdk::UntypedSlot ecXml_ReadElemAttr;
+sdk::UntypedSlot ecXml_ReadElemData;
+sdk::UntypedSlot ecXml_ResetPos;
+sdk::UntypedSlot ecXml_RestorePos;
+sdk::UntypedSlot ecXml_SavePos;
+sdk::UntypedSlot ecXml_Str2Bool;
+sdk::UntypedSlot ecXml_Str2HexDec;
+sdk::UntypedSlot ecXml_Unload;
+// ecSlv
+sdk::UntypedSlot ecSlv_GetProdInfo;
+sdk::UntypedSlot ecSlv_GetTypeInfo;
+sdk::UntypedSlot ecSlv_GetTypeInfo_A;
+sdk::UntypedSlot ecSlv_GetAlState;
+sdk::UntypedSlot ecSlv_ReadReg;
+sdk::UntypedSlot ecSlv_ReadReg_A;
+sdk::UntypedSlot ecSlv_WriteReg;
+sdk::UntypedSlot ecSlv_WriteReg_FF;
+sdk::UntypedSlot ecSlv_WriteReg_A;
+sdk::UntypedSlot ecSlv_WriteReg_A_FF;
+sdk::UntypedSlot ecSlv_ReadEEPR;
+sdk::UntypedSlot ecSlv_ReadEEPR_A;
+sdk::UntypedSlot ecSlv_WriteEEPR;
+sdk::UntypedSlot ecSlv_WriteEEPR_FF;
+sdk::UntypedSlot ecSlv_WriteEEPR_A;
+sdk::UntypedSlot ecSlv_WriteEEPR_A_FF;
+sdk::UntypedSlot ecSlv_RenewCrcOfEEPR_A;
+sdk::UntypedSlot ecSlv_RenewCrcOfEEPR;
+sdk::UntypedSlot ecSlv_ReadCoeSdo_A;
+sdk::UntypedSlot ecSlv_WriteCoeSdo_FF;
+sdk::UntypedSlot ecSlv_WriteCoeSdo_A;
+sdk::UntypedSlot ecSlv_WriteCoeSdo_A_FF;
+sdk::UntypedSlot ecSlv_ReadReg134ID;
+sdk::UntypedSlot ecSlv_ReadReg134ID_A;
+sdk::UntypedSlot ecSlv_SdoInfo_GetODList;
+sdk::UntypedSlot ecSlv_SdoInfo_GetODList_A;
+sdk::UntypedSlot ecSlv_SdoInfo_GetObjDesc;
+sdk::UntypedSlot ecSlv_SdoInfo_GetObjDesc_A;
+sdk::UntypedSlot ecSlv_SdoInfo_GetEntryDesc;
+sdk::UntypedSlot ecSlv_SdoInfo_GetEntryDesc_A;
+sdk::UntypedSlot ecSlv_SdoInfo_ReleaseData;
+sdk::UntypedSlot ecSlv_PhysAddr2SlvIdx;
+sdk::UntypedSlot ecSlv_InPDO_GetOffset;
+sdk::UntypedSlot ecSlv_InPDO_GetBufLen;
+sdk::UntypedSlot ecSlv_OutPDO_GetOffset;
+sdk::UntypedSlot ecSlv_OutPDO_GetBufLen;
+sdk::UntypedSlot ecSlv_OutPDO_SetInitValMode;
+sdk::UntypedSlot ecSlv_OutPDO_GetInitValMode;
+sdk::UntypedSlot ecSlv_OutPDO_SetInitVal;
+sdk::UntypedSlot ecSlv_OutPDO_GetInitVal;
+sdk::UntypedSlot ecSlv_GetComErrSum_A;
+sdk::UntypedSlot ecSlv_GetComErrSum;
+sdk::UntypedSlot ecSlv_ClearComErrSum_A;
+sdk::UntypedSlot ecSlv_ClearComErrSum;
+sdk::UntypedSlot ecSlv_SetAlState_A;
+// ecdi
+sdk::UntypedSlot ecdiGetSlaveIndex;
+sdk::UntypedSlot ecdiGetSlaveID;
+sdk::UntypedSlot ecdiGetNumChannels;
+sdk::UntypedSlot ecdiGetOne;
+sdk::UntypedSlot ecdiGetMulti;
+sdk::UntypedSlot ecdiGetLogicAddr;
+sdk::UntypedSlot ecdiLtc_AddChannel;
+sdk::UntypedSlot ecdiLtc_DelChannel;
+sdk::UntypedSlot ecdiLtc_SetFilter;
+sdk::UntypedSlot ecdiLtc_GetFilter;
+sdk::UntypedSlot ecdiLtc_SetLogicInvert;
+sdk::UntypedSlot ecdiLtc_GetLogicInvert;
+sdk::UntypedSlot ecdiLtc_GetOnCount;
+sdk::UntypedSlot ecdiLtc_ResetOnCount;
+sdk::UntypedSlot ecdiGetOne_L;
+sdk::UntypedSlot ecdiGetMulti_L;
+sdk::UntypedSlot ecdiLtc_AddChannel_L;
+sdk::UntypedSlot ecdiLtc_DelChannel_L;
+sdk::UntypedSlot ecdiLtc_SetFilter_L;
+sdk::UntypedSlot ecdiLtc_GetFilter_L;
+sdk::UntypedSlot ecdiLtc_SetLogicInvert_L;
+sdk::UntypedSlot ecdiLtc_GetLogicInvert_L;
+sdk::UntypedSlot ecdiLtc_GetOnCount_L;
+sdk::UntypedSlot ecdiLtc_ResetOnCount_L;
+sdk::UntypedSlot ecdiLogBitAddr_FromGlobalChannel;
+sdk::UntypedSlot ecdiLogBitAddr_FromLocalChannel;
+sdk::UntypedSlot ecdiLogBitAddr_FromOnboardChannel;
+sdk::UntypedSlot ecdiLogBitAddr_ToGlobalChannel;
+sdk::UntypedSlot ecdiLogBitAddr_ToLocalChannel;
+sdk::UntypedSlot ecdiLogBitAddr_ToOnboardChannel;
+sdk::UntypedSlot ecdiLogBitAddr_GetChanType;
+// ecdo
+sdk::UntypedSlot ecdoGetSlaveIndex;
+sdk::UntypedSlot ecdoGetSlaveID;
+sdk::UntypedSlot ecdoGetNumChannels;
+sdk::UntypedSlot ecdoPutOne;
+sdk::UntypedSlot ecdoPutMulti;
+sdk::UntypedSlot ecdoGetOne;
+sdk::UntypedSlot ecdoGetMulti;
+sdk::UntypedSlot ecdoPutOne_L;
+sdk::UntypedSlot ecdoPutMulti_L;
+sdk::UntypedSlot ecdoGetOne_L;
+sdk::UntypedSlot ecdoGetMulti_L;
+sdk::UntypedSlot ecdoLogBitAddr_FromGlobalChannel;
+sdk::UntypedSlot ecdoLogBitAddr_FromLocalChannel;
+sdk::UntypedSlot ecdoLogBitAddr_FromOnboardChannel;
+sdk::UntypedSlot ecdoLogBitAddr_ToGlobalChannel;
+sdk::UntypedSlot ecdoLogBitAddr_ToLocalChannel;
+sdk::UntypedSlot ecdoLogBitAddr_ToOnboardChannel;
+sdk::UntypedSlot ecdoLogBitAddr_GetChanType;
+// ecai
+sdk::UntypedSlot ecaiGetSlaveIndex;
+sdk::UntypedSlot ecaiGetSlaveID;
+sdk::UntypedSlot ecaiGetNumChannels;
+sdk::UntypedSlot ecaiGetChanVal_I;
+sdk::UntypedSlot ecaiGetChanVal_F;
+sdk::UntypedSlot ecaiGetChanVal_FS;
+// ecao
+sdk::UntypedSlot ecaoGetSlaveIndex;
+sdk::UntypedSlot ecaoGetSlaveID;
+sdk::UntypedSlot ecaoGetNumChannels;
+sdk::UntypedSlot ecaoSetChanVal_I;
+sdk::UntypedSlot ecaoSetChanVal_F;
+sdk::UntypedSlot ecaoSetChanVal_FS;
+sdk::UntypedSlot ecaoGetOutValue_I;
+sdk::UntypedSlot ecaoGetOutValue_F;
+sdk::UntypedSlot ecaoGetOutValue_FS;
+// ecmGn
+sdk::UntypedSlot ecmGn_GetInPDOHeader;
+sdk::UntypedSlot ecmGn_AxisToSlaveID;
+sdk::UntypedSlot ecmGn_SlaveIndexToAxis;
+sdk::UntypedSlot ecmGn_SlaveIDToAxis;
+sdk::UntypedSlot ecmGn_InitFromFile;
+// ecmHEMG
+sdk::UntypedSlot ecmHEMG_SetInputEnv;
+sdk::UntypedSlot ecmHEMG_GetInputEnv;
+sdk::UntypedSlot ecmHEMG_SetInputEnv_Multi;
+sdk::UntypedSlot ecmHEMG_GetInputEnv_Multi;
+sdk::UntypedSlot ecmHEMG_GetNumInputs;
+sdk::UntypedSlot ecmHEMG_SetStopMode;
+sdk::UntypedSlot ecmHEMG_GetStopMode;
+sdk::UntypedSlot ecmHEMG_SetEnable;
+sdk::UntypedSlot ecmHEMG_GetEnable;
+sdk::UntypedSlot ecmHEMG_GetState;
+// ecmSEMG
+sdk::UntypedSlot ecmSEMG_SetStopMode;
+sdk::UntypedSlot ecmSEMG_GetStopMode;
+sdk::UntypedSlot ecmSEMG_SetState;
+sdk::UntypedSlot ecmSEMG_GetState;
+// ecmCollA
+sdk::UntypedSlot ecmCollA_SetEnv;
+sdk::UntypedSlot ecmCollA_GetEnv;
+sdk::UntypedSlot ecmCollA_SetStopMode;
+sdk::UntypedSlot ecmCollA_GetStopMode;
+sdk::UntypedSlot ecmCollA_SetEnable;
+sdk::UntypedSlot ecmCollA_GetEnable;
+// ecmSxCfg
+sdk::UntypedSlot ecmSxCfg_SetUnitDist;
+sdk::UntypedSlot ecmSxCfg_GetUnitDist;
+sdk::UntypedSlot ecmSxCfg_GetSoftLimit;
+sdk::UntypedSlot ecmSxCfg_SetSoftLimit;
+sdk::UntypedSlot ecmSxCfg_SetOperMode;
+sdk::UntypedSlot ecmSxCfg_GetOperMode;
+sdk::UntypedSlot ecmSxCfg_SetUnitSpeed;
+sdk::UntypedSlot ecmSxCfg_GetUnitSpeed;
+sdk::UntypedSlot ecmSxCfg_SetMioProp;
+sdk::UntypedSlot ecmSxCfg_GetMioProp;
+sdk::UntypedSlot ecmSxCfg_SetMastInp;
+sdk::UntypedSlot ecmSxCfg_GetMastInp;
+sdk::UntypedSlot ecmSxCfg_SetMastInp_Cnt;
+sdk::UntypedSlot ecmSxCfg_GetMastInp_Cnt;
+sdk::UntypedSlot ecmSxCfg_SetSpeedPatt;
+sdk::UntypedSlot ecmSxCfg_SetSpeedPatt_FF;
+sdk::UntypedSlot ecmSxCfg_GetSpeedPatt;
+sdk::UntypedSlot ecmSxCfg_SetSpeedPatt_Time;
+sdk::UntypedSlot ecmSxCfg_SetSpeedPatt_Time_FF;
+sdk::UntypedSlot ecmSxCfg_GetSpeedPatt_Time;
+sdk::UntypedSlot ecmSxCfg_SetSpeedRatio;
+sdk::UntypedSlot ecmSxCfg_SetSpeedRatio_FF;
+sdk::UntypedSlot ecmSxCfg_GetSpeedRatio;
+sdk::UntypedSlot ecmSxCfg_SetJerkRatio;
+sdk::UntypedSlot ecmSxCfg_SetJerkRatio_FF;
+sdk::UntypedSlot ecmSxCfg_GetJerkRatio;
+sdk::UntypedSlot ecmSxCfg_SetJerkMode;
+sdk::UntypedSlot ecmSxCfg_GetJerkMode;
+sdk::UntypedSlot ecmSxCfg_SetJerk;
+sdk::UntypedSlot ecmSxCfg_GetJerk;
+sdk::UntypedSlot ecmSxCfg_SetSecondaryAcc;
+sdk::UntypedSlot ecmSxCfg_GetSecondaryAcc;
+sdk::UntypedSlot ecmSxCfg_SetSecondaryDec;
+sdk::UntypedSlot ecmSxCfg_GetSecondaryDec;
+sdk::UntypedSlot ecmSxCfg_SetMinAccDecTime;
+sdk::UntypedSlot ecmSxCfg_GetMinAccDecTime;
+sdk::UntypedSlot ecmSxCfg_SetTouchProbeFunc;
+sdk::UntypedSlot ecmSxCfg_GetTouchProbeFunc;
+sdk::UntypedSlot ecmSxCfg_SetSyncOtherEnv;
+sdk::UntypedSlot ecmSxCfg_GetSyncOtherEnv;
+sdk::UntypedSlot ecmSxCfg_SetSyncOtherEnable;
+sdk::UntypedSlot ecmSxCfg_GetSyncOtherEnable;
+sdk::UntypedSlot ecmSxCfg_PosCorr_SetTableSize;
+sdk::UntypedSlot ecmSxCfg_PosCorr_GetTableSize;
+sdk::UntypedSlot ecmSxCfg_PosCorr_SetTableData;
+sdk::UntypedSlot ecmSxCfg_PosCorr_GetTableData;
+sdk::UntypedSlot ecmSxCfg_PosCorr_SetTableFromFile;
+sdk::UntypedSlot ecmSxCfg_PosCorr_SetEnable;
+sdk::UntypedSlot ecmSxCfg_PosCorr_GetEnable;
+sdk::UntypedSlot ecmSxCfg_PosCorr_ClearTable;
+sdk::UntypedSlot ecmSxCfg_PosCorr2D_Reset;
+sdk::UntypedSlot ecmSxCfg_PosCorr2D_SetTableHeader;
+sdk::UntypedSlot ecmSxCfg_PosCorr2D_GetTableHeader;
+sdk::UntypedSlot ecmSxCfg_PosCorr2D_SetTableData;
+sdk::UntypedSlot ecmSxCfg_PosCorr2D_GetTableData;
+sdk::UntypedSlot ecmSxCfg_PosCorr2D_SetTableFromFile;
+sdk::UntypedSlot ecmSxCfg_PosCorr2D_SetEnable;
+sdk::UntypedSlot ecmSxCfg_PosCorr2D_GetEnable;
+sdk::UntypedSlot ecmSxCfg_AutoTorq_SetValMode;
+sdk::UntypedSlot ecmSxCfg_AutoTorq_GetValMode;
+sdk::UntypedSlot ecmSxCfg_AutoTorq_SetMultiVal;
+sdk::UntypedSlot ecmSxCfg_AutoTorq_GetMultiVal;
+sdk::UntypedSlot ecmSxCfg_AutoTorq_SetValue;
+sdk::UntypedSlot ecmSxCfg_AutoTorq_GetValue;
+sdk::UntypedSlot ecmSxCfg_AutoTorq_SetLimit;
+sdk::UntypedSlot ecmSxCfg_AutoTorq_GetLimit;
+sdk::UntypedSlot ecmSxCfg_AutoTorq_SetEnable;
+sdk::UntypedSlot ecmSxCfg_AutoTorq_GetEnable;
+sdk::UntypedSlot ecmSxCfg_Ring_GetEnable;
+sdk::UntypedSlot ecmSxCfg_Ring_SetEnable;
+sdk::UntypedSlot ecmSxCfg_Ring_GetPosRange;
+sdk::UntypedSlot ecmSxCfg_Ring_SetPosRange;
+sdk::UntypedSlot ecmSxCfg_Ring_GetDirMode;
+sdk::UntypedSlot ecmSxCfg_Ring_SetDirMode;
+sdk::UntypedSlot ecmSxCfg_ExtStop_SetEnable;
+sdk::UntypedSlot ecmSxCfg_ExtStop_GetEnable;
+sdk::UntypedSlot ecmSxCfg_ExtStop_SetEnv;
+sdk::UntypedSlot ecmSxCfg_ExtStop_SetEnv2;
+sdk::UntypedSlot ecmSxCfg_ExtStop_SetEnv3;
+sdk::UntypedSlot ecmSxCfg_ExtStop_GetEnv;
+sdk::UntypedSlot ecmSxCfg_ExtStop_GetEnv2;
+sdk::UntypedSlot ecmSxCfg_ExtStop_GetEnv3;
+sdk::UntypedSlot ecmSxCfg_ExtStop_SetOfsDistMode;
+sdk::UntypedSlot ecmSxCfg_ExtStop_GetOfsDistMode;
+sdk::UntypedSlot ecmSxCfg_SetMaxTorqOfCV;
+sdk::UntypedSlot ecmSxCfg_GetMaxTorqOfCV;
+sdk::UntypedSlot ecmSxCfg_SetMaxSpdOfCT;
+sdk::UntypedSlot ecmSxCfg_GetMaxSpdOfCT;
+sdk::UntypedSlot ecmSxCfg_SetMaxProfSpdOfCT;
+sdk::UntypedSlot ecmSxCfg_GetMaxProfSpdOfCT;
+// ecmSxCtl
+sdk::UntypedSlot ecmSxCtl_GetSvon;
+sdk::UntypedSlot ecmSxCtl_SetSvon_FF;
+sdk::UntypedSlot ecmSxCtl_SetAlmRst;
+sdk::UntypedSlot ecmSxCtl_SetAlmRst_FF;
+sdk::UntypedSlot ecmSxCtl_ResetAlm;
+sdk::UntypedSlot ecmSxCtl_ResetAlm_FF;
+// ecmSxMot
+sdk::UntypedSlot ecmSxMot_SetTargTorq;
+sdk::UntypedSlot ecmSxMot_GetTargTorq;
+sdk::UntypedSlot ecmSxMot_SetTargVel;
+sdk::UntypedSlot ecmSxMot_GetTargVel;
+sdk::UntypedSlot ecmSxMot_VMoveStart;
+sdk::UntypedSlot ecmSxMot_VMoveStart_FF;
+sdk::UntypedSlot ecmSxMot_MoveStart;
+sdk::UntypedSlot ecmSxMot_MoveStart_FF;
+sdk::UntypedSlot ecmSxMot_Move;
+sdk::UntypedSlot ecmSxMot_Move_NB;
+sdk::UntypedSlot ecmSxMot_MoveToStart;
+sdk::UntypedSlot ecmSxMot_MoveToStart_FF;
+sdk::UntypedSlot ecmSxMot_MoveTo;
+sdk::UntypedSlot ecmSxMot_MoveTo_NB;
+sdk::UntypedSlot ecmSxMot_OverrideSpeed;
+sdk::UntypedSlot ecmSxMot_OverrideMove;
+sdk::UntypedSlot ecmSxMot_OverrideMoveTo;
+sdk::UntypedSlot ecmSxMot_Stop;
+sdk::UntypedSlot ecmSxMot_Stop_FF;
+// ecmMxMot
+sdk::UntypedSlot ecmMxMot_VMoveStart;
+sdk::UntypedSlot ecmMxMot_VMoveStart_FF;
+sdk::UntypedSlot ecmMxMot_MoveStart;
+sdk::UntypedSlot ecmMxMot_MoveStart_FF;
+sdk::UntypedSlot ecmMxMot_MoveToStart;
+sdk::UntypedSlot ecmMxMot_MoveToStart_FF;
+sdk::UntypedSlot ecmMxMot_Stop;
+sdk::UntypedSlot ecmMxMot_Stop_FF;
+// ecmMxSt
+sdk::UntypedSlot ecmMxSt_IsBusy;
+sdk::UntypedSlot ecmMxSt_WaitCompt;
+sdk::UntypedSlot ecmMxSt_WaitCompt_NB;
+// ecmSxSt
+sdk::UntypedSlot ecmSxSt_IsConnected;
+sdk::UntypedSlot ecmSxSt_GetInPDOPtr;
+sdk::UntypedSlot ecmSxSt_IsBusy;
+sdk::UntypedSlot ecmSxSt_WaitCompt;
+sdk::UntypedSlot ecmSxSt_WaitCompt_NB;
+sdk::UntypedSlot ecmSxSt_SetCount;
+sdk::UntypedSlot ecmSxSt_GetCount;
+sdk::UntypedSlot ecmSxSt_SetPosition;
+sdk::UntypedSlot ecmSxSt_GetPosition;
+sdk::UntypedSlot ecmSxSt_GetCurSpeed;
+sdk::UntypedSlot ecmSxSt_GetCurTorque;
+sdk::UntypedSlot ecmSxSt_GetMotState;
+sdk::UntypedSlot ecmSxSt_GetFlags;
+sdk::UntypedSlot ecmSxSt_GetDI;
+sdk::UntypedSlot ecmSxSt_GetTouchProbeSts;
+sdk::UntypedSlot ecmSxSt_GetTouchProbePos;
+sdk::UntypedSlot ecmSxSt_GetOpModeDisp;
+sdk::UntypedSlot ecmSxSt_GetLmMapIdx;
+sdk::UntypedSlot ecmSxSt_GetPtmMapIdx;
+// ecmSxCmpOne
+sdk::UntypedSlot ecmSxCmpOne_SetHandler;
+sdk::UntypedSlot ecmSxCmpOne_SetEnable;
+sdk::UntypedSlot ecmSxCmpOne_GetEnable;
+sdk::UntypedSlot ecmSxCmpOne_SetEnv;
+sdk::UntypedSlot ecmSxCmpOne_GetEnv;
+sdk::UntypedSlot ecmSxCmpOne_GetOutSts;
+sdk::UntypedSlot ecmSxCmpOne_ResetOutSts;
+// ecmSxCmpCont
+sdk::UntypedSlot ecmSxCmpCont_SetEnable;
+sdk::UntypedSlot ecmSxCmpCont_GetEnable;
+sdk::UntypedSlot ecmSxCmpCont_SetTableSize;
+sdk::UntypedSlot ecmSxCmpCont_GetTableSize;
+sdk::UntypedSlot ecmSxCmpCont_SetTableData;
+sdk::UntypedSlot ecmSxCmpCont_GetTableData;
+sdk::UntypedSlot ecmSxCmpCont_GetActTblIdx;
+sdk::UntypedSlot ecmSxCmpCont_SetActTblIdx;
+sdk::UntypedSlot ecmSxCmpCont_GetOutSts;
+sdk::UntypedSlot ecmSxCmpCont_ResetOutSts;
+// ecmSxSD
+sdk::UntypedSlot ecmSxSD_SetInputEnv;
+sdk::UntypedSlot ecmSxSD_GetInputEnv;
+sdk::UntypedSlot ecmSxSD_SetSpeed;
+sdk::UntypedSlot ecmSxSD_GetSpeed;
+sdk::UntypedSlot ecmSxSD_SetOffset;
+sdk::UntypedSlot ecmSxSD_GetOffset;
+sdk::UntypedSlot ecmSxSD_SetLatchMode;
+sdk::UntypedSlot ecmSxSD_GetLatchMode;
+sdk::UntypedSlot ecmSxSD_SetEnable;
+sdk::UntypedSlot ecmSxSD_GetEnable;
+sdk::UntypedSlot ecmSxSD_RestoreSpeed;
+sdk::UntypedSlot ecmSxSD_GetInputStatus;
+sdk::UntypedSlot ecmSxSD_GetActStatus;
+// ecmSxMulTorq1
+sdk::UntypedSlot ecmSxMulTorq1_Start;
+sdk::UntypedSlot ecmSxMulTorq1_Stop;
+// ecmIxCfg
+sdk::UntypedSlot ecmIxCfg_MapAxes;
+sdk::UntypedSlot ecmIxCfg_MapAxes_FF;
+sdk::UntypedSlot ecmIxCfg_UnmapAxes;
+sdk::UntypedSlot ecmIxCfg_UnmapAxes_FF;
+sdk::UntypedSlot ecmIxCfg_SetSpeedPatt;
+sdk::UntypedSlot ecmIxCfg_SetSpeedPatt_FF;
+sdk::UntypedSlot ecmIxCfg_GetSpeedPatt;
+sdk::UntypedSlot ecmIxCfg_SetSpeedPatt_MR;
+sdk::UntypedSlot ecmIxCfg_SetSpeedPatt_MR_FF;
+sdk::UntypedSlot ecmIxCfg_GetSpeedPatt_MR;
+sdk::UntypedSlot ecmIxCfg_SetMastWeight;
+sdk::UntypedSlot ecmIxCfg_GetMastWeight;
+sdk::UntypedSlot ecmIxCfg_SetJerkRatio;
+sdk::UntypedSlot ecmIxCfg_SetJerkRatio_FF;
+sdk::UntypedSlot ecmIxCfg_GetJerkRatio;
+sdk::UntypedSlot ecmIxCfg_Spline_ClearPool;
+sdk::UntypedSlot ecmIxCfg_Spline_AddNewObj;
+sdk::UntypedSlot ecmIxCfg_Spline_SetRefPoint;
+sdk::UntypedSlot ecmIxCfg_Spline_BuildObj;
+sdk::UntypedSlot ecmIxCfg_Spline_SetTrgOutEnv;
+sdk::UntypedSlot ecmIxCfg_Spline_GetTrgOutEnv;
+sdk::UntypedSlot ecmIxCfg_Spline_GetTrgOutPos;
+sdk::UntypedSlot ecmIxCfg_Spline_SetJsType;
+sdk::UntypedSlot ecmIxCfg_Spline_GetJsType;
+sdk::UntypedSlot ecmIxCfg_Spline_SetJsProp_F;
+sdk::UntypedSlot ecmIxCfg_Spline_GetJsProp_F;
+sdk::UntypedSlot ecmIxCfg_Spline_SetJerkThresh;
+sdk::UntypedSlot ecmIxCfg_Spline_GetJerkThresh;
+sdk::UntypedSlot ecmIxCfg_MPRLin2X_ClearPool;
+sdk::UntypedSlot ecmIxCfg_MPRLin2X_AddNewObj;
+sdk::UntypedSlot ecmIxCfg_MPRLin2X_SetRefPoint;
+sdk::UntypedSlot ecmIxCfg_MPRLin2X_BuildObj;
+// ecmIxMot
+sdk::UntypedSlot ecmIxMot_LineStart;
+sdk::UntypedSlot ecmIxMot_LineStart_FF;
+sdk::UntypedSlot ecmIxMot_Line;
+sdk::UntypedSlot ecmIxMot_Line_NB;
+sdk::UntypedSlot ecmIxMot_LineToStart;
+sdk::UntypedSlot ecmIxMot_LineToStart_FF;
+sdk::UntypedSlot ecmIxMot_LineTo;
+sdk::UntypedSlot ecmIxMot_LineTo_NB;
+sdk::UntypedSlot ecmIxMot_ArcAng_R_Start;
+sdk::UntypedSlot ecmIxMot_ArcAng_R_Start_FF;
+sdk::UntypedSlot ecmIxMot_ArcAng_R;
+sdk::UntypedSlot ecmIxMot_ArcAng_R_NB;
+sdk::UntypedSlot ecmIxMot_ArcAng_A_Start;
+sdk::UntypedSlot ecmIxMot_ArcAng_A_Start_FF;
+sdk::UntypedSlot ecmIxMot_ArcAng_A;
+sdk::UntypedSlot ecmIxMot_ArcAng_A_NB;
+sdk::UntypedSlot ecmIxMot_ArcPos_R_Start;
+sdk::UntypedSlot ecmIxMot_ArcPos_R_Start_FF;
+sdk::UntypedSlot ecmIxMot_ArcPos_R;
+sdk::UntypedSlot ecmIxMot_ArcPos_R_NB;
+sdk::UntypedSlot ecmIxMot_ArcPos_A_Start;
+sdk::UntypedSlot ecmIxMot_ArcPos_A_Start_FF;
+sdk::UntypedSlot ecmIxMot_ArcPos_A;
+sdk::UntypedSlot ecmIxMot_ArcPos_A_NB;
+sdk::UntypedSlot ecmIxMot_Arc3P_R_Start;
+sdk::UntypedSlot ecmIxMot_Arc3P_R_Start_FF;
+sdk::UntypedSlot ecmIxMot_Arc3P_R;
+sdk::UntypedSlot ecmIxMot_Arc3P_R_NB;
+sdk::UntypedSlot ecmIxMot_Arc3P_A_Start;
+sdk::UntypedSlot ecmIxMot_Arc3P_A_FF;
+sdk::UntypedSlot ecmIxMot_Arc3P_A;
+sdk::UntypedSlot ecmIxMot_Arc3P_A_NB;
+sdk::UntypedSlot ecmIxMot_Spline_Start;
+sdk::UntypedSlot ecmIxMot_MPRLin2X_Start;
+sdk::UntypedSlot ecmIxMot_MoveVia2X_Start;
+sdk::UntypedSlot ecmIxMot_MoveVia2X_OverrideTP;
+sdk::UntypedSlot ecmIxMot_Stop;
+sdk::UntypedSlot ecmIxMot_Stop_FF;
+// ecmIxSt
+sdk::UntypedSlot ecmIxSt_IsBusy;
+sdk::UntypedSlot ecmIxSt_WaitCompt;
+sdk::UntypedSlot ecmIxSt_WaitCompt_NB;
+// ecmHomeCfg
+sdk::UntypedSlot ecmHomeCfg_SetOption;
+sdk::UntypedSlot ecmHomeCfg_GetOption;
+sdk::UntypedSlot ecmHomeCfg_SetMode;
+sdk::UntypedSlot ecmHomeCfg_GetMode;
+sdk::UntypedSlot ecmHomeCfg_SetOffset;
+sdk::UntypedSlot ecmHomeCfg_GetOffset;
+sdk::UntypedSlot ecmHomeCfg_SetSpeedPatt;
+sdk::UntypedSlot ecmHomeCfg_GetSpeedPatt;
+// ecmHomeMot
+sdk::UntypedSlot ecmHomeMot_MoveStart;
+sdk::UntypedSlot ecmHomeMot_MoveStart_FF;
+sdk::UntypedSlot ecmHomeMot_Move;
+// ecmHomeSt
+sdk::UntypedSlot ecmHomeSt_IsBusy;
+sdk::UntypedSlot ecmHomeSt_WaitCompt;
+sdk::UntypedSlot ecmHomeSt_GetFlags;
+// ecmMsCfg
+sdk::UntypedSlot ecmMsCfg_SetSlvEnv;
+sdk::UntypedSlot ecmMsCfg_GetSlvEnv;
+// ecmMsCtl
+sdk::UntypedSlot ecmMsCtl_StartSlv;
+sdk::UntypedSlot ecmMsCtl_StopSlv;
+sdk::UntypedSlot ecmMsCtl_SynchSlv;
+// ecmMsSt
+sdk::UntypedSlot ecmMsSt_IsSlvStarted;
+// ecmLm
+sdk::UntypedSlot ecmLmResetAll;
+sdk::UntypedSlot ecmLmCtl_Begin;
+sdk::UntypedSlot ecmLmCtl_End;
+sdk::UntypedSlot ecmLmCtl_Run;
+sdk::UntypedSlot ecmLmCtl_Stop;
+sdk::UntypedSlot ecmLmCtl_ClearQue;
+sdk::UntypedSlot ecmLmCfg_SetQueFullMode;
+sdk::UntypedSlot ecmLmCfg_GetQueFullMode;
+sdk::UntypedSlot ecmLmCfg_SetQueDepth;
+sdk::UntypedSlot ecmLmCfg_GetQueDepth;
+sdk::UntypedSlot ecmLmCfg_SetStepId;
+sdk::UntypedSlot ecmLmCfg_GetStepId;
+sdk::UntypedSlot ecmLmCfg_SetStepParam;
+sdk::UntypedSlot ecmLmCfg_GetStepParam;
+sdk::UntypedSlot ecmLmSt_GetRunSts;
+sdk::UntypedSlot ecmLmSt_GetRemStepCount;
+sdk::UntypedSlot ecmLmSt_GetRunStepInfo;
+sdk::UntypedSlot ecmLmSt_GetRunStepParam;
+sdk::UntypedSlot ecmLmCmd_Delay;
+// ecmPtm
+sdk::UntypedSlot ecmPtmResetAll;
+sdk::UntypedSlot ecmPtmCtl_Begin;
+sdk::UntypedSlot ecmPtmCtl_End;
+sdk::UntypedSlot ecmPtmCtl_SetHold;
+sdk::UntypedSlot ecmPtmCmd_AddItem_PT;
+sdk::UntypedSlot ecmPtmSt_GetRunSts;
+sdk::UntypedSlot ecmPtmSt_GetRunStepInfo;
+// ecmMPMon
+sdk::UntypedSlot ecmMPMon_AddAxis;
+sdk::UntypedSlot ecmMPMon_DelAxis;
+sdk::UntypedSlot ecmMPMon_SetAxisEnable;
+sdk::UntypedSlot ecmMPMon_GetAxisStatus;
+sdk::UntypedSlot ecmMPMon_ResetAxisData;
+sdk::UntypedSlot ecmMPMon_ResetSectData;
+sdk::UntypedSlot ecmMPMon_SetTorqThreshVal;
+sdk::UntypedSlot ecmMPMon_GetTorqThreshVal;
+sdk::UntypedSlot ecmMPMon_SetDevThreshVal;
+sdk::UntypedSlot ecmMPMon_GetDevThreshVal;
+sdk::UntypedSlot ecmMPMon_ReadAxisData;
+sdk::UntypedSlot ecmMPMon_WriteAxisData;
+// ecUtl
+sdk::UntypedSlot ecUtl_ShowError_W;
+sdk::UntypedSlot ecUtl_ShowMessage_A;
+sdk::UntypedSlot ecUtl_ShowMessage_W;
+sdk::UntypedSlot ecUtl_GetCntDiff_UI32;
+sdk::UntypedSlot ecUtl_GetCntDiff_UI16;
+sdk::UntypedSlot ecUtl_IsTimeOut;
+
+const SdkEntry SdkEntryTable[kSdkEntryCount + 1] = {
+    // ecGn
+    {"ecGn_LoadDevice", &ecGn_LoadDevice},
+    {"ecGn_UnloadDevices", &ecGn_UnloadDevices},
+    {"ecGn_SetBootWaitMode", &ecGn_SetBootWaitMode},
+    {"ecGn_GetBootWaitMode", &ecGn_GetBootWaitMode},
+    {"ecGn_SetEnableTimerResolSet", &ecGn_SetEnableTimerResolSet},
+    {"ecGn_GetEnableTimerResolSet", &ecGn_GetEnableTimerResolSet},
+    {"ecGn_IsDevLoaded", &ecGn_IsDevLoaded},
+    {"ecGn_GetNumDevices", &ecGn_GetNumDevices},
+    {"ecGn_GetNumNetworks", &ecGn_GetNumNetworks},
+    {"ecGn_GetDevInfo", &ecGn_GetDevInfo},
+    {"ecGn_GetDebugData", &ecGn_GetDebugData},
+    {"ecGn_OutpB", &ecGn_OutpB},
+    {"ecGn_OutpsB", &ecGn_OutpsB},
+    {"ecGn_OutpW", &ecGn_OutpW},
+    {"ecGn_OutpsW", &ecGn_OutpsW},
+    {"ecGn_OutpD", &ecGn_OutpD},
+    {"ecGn_OutpsD", &ecGn_OutpsD},
+    {"ecGn_InpB", &ecGn_InpB},
+    {"ecGn_InpsB", &ecGn_InpsB},
+    {"ecGn_InpW", &ecGn_InpW},
+    {"ecGn_InpsW", &ecGn_InpsW},
+    {"ecGn_InpD", &ecGn_InpD},
+    {"ecGn_InpsD", &ecGn_InpsD},
+    {"ecGn_DbgTempCmd", &ecGn_DbgTempCmd},
+    {"ecGn_ReadInPDO", &ecGn_ReadInPDO},
+    {"ecGn_ReadDspDbgData_I", &ecGn_ReadDspDbgData_I},
+    {"ecGn_WriteDspDbgData_I", &ecGn_WriteDspDbgData_I},
+    {"ecGn_ReadDspDbgData_F", &ecGn_ReadDspDbgData_F},
+    {"ecGn_WriteDspDbgData_F", &ecGn_WriteDspDbgData_F},
+    // ecDlog
+    {"ecDlog_SetFilePath", &ecDlog_SetFilePath},
+    {"ecDlog_GetFilePath", &ecDlog_GetFilePath},
+    {"ecDlog_SetLogType", &ecDlog_SetLogType},
+    {"ecDlog_GetLogType", &ecDlog_GetLogType},
+    {"ecDlog_SetLogLevel", &ecDlog_SetLogLevel},
+    {"ecDlog_GetLogLevel", &ecDlog_GetLogLevel},
+    {"ecDlog_SetLogMemSize", &ecDlog_SetLogMemSize},
+    {"ecDlog_GetLogMemSize", &ecDlog_GetLogMemSize},
+    {"ecDlog_GetMemoryLogSts", &ecDlog_GetMemoryLogSts},
+    {"ecDlog_DumpMemoryLog", &ecDlog_DumpMemoryLog},
+    {"ecDlog_DumpMemoryLog2", &ecDlog_DumpMemoryLog2},
+    {"ecDlog_GetLastDumpFilePath", &ecDlog_GetLastDumpFilePath},
+    // ecNet
+    {"ecNet_IsBootCompt", &ecNet_IsBootCompt},
+    {"ecNet_GetDevIdx", &ecNet_GetDevIdx},
+    {"ecNet_GetLocNetIdx", &ecNet_GetLocNetIdx},
+    {"ecNet_GetVerInfo", &ecNet_GetVerInfo},
+    {"ecNet_SetFastFuncType", &ecNet_SetFastFuncType},
+    {"ecNet_GetFastFuncType", &ecNet_GetFastFuncType},
+    {"ecNet_SendRcvEcatCmd", &ecNet_SendRcvEcatCmd},
+    {"ecNet_ScanSlaves", &ecNet_ScanSlaves},
+    {"ecNet_GetCfgSlaveCount", &ecNet_GetCfgSlaveCount},
+    {"ecNet_SetCfgSlaveCount", &ecNet_SetCfgSlaveCount},
+    {"ecNet_SetAlState", &ecNet_SetAlState},
+    {"ecNet_SetAlState_FF", &ecNet_SetAlState_FF},
+    {"ecNet_GetAlState", &ecNet_GetAlState},
+    {"ecNet_SlvComErrSum_GetEnable", &ecNet_SlvComErrSum_GetEnable},
+    {"ecNet_SlvComErrSum_SetEnable", &ecNet_SlvComErrSum_SetEnable},
+    {"ecNet_SlvComErrSum_ClearAll", &ecNet_SlvComErrSum_ClearAll},
+    {"ecNet_GetLastPDOIdx", &ecNet_GetLastPDOIdx},
+    {"ecNet_IsPDOIdxCompt", &ecNet_IsPDOIdxCompt},
+    {"ecNet_WaitPDOIdxCompt", &ecNet_WaitPDOIdxCompt},
+    {"ecNet_WaitPDOIdxCompt_NB", &ecNet_WaitPDOIdxCompt_NB},
+    {"ecNet_IsCmdIdxCompt", &ecNet_IsCmdIdxCompt},
+    {"ecNet_WaitCmdIdxCompt", &ecNet_WaitCmdIdxCompt},
+    {"ecNet_WaitCmdIdxCompt_NB", &ecNet_WaitCmdIdxCompt_NB},
+    {"ecNet_GetCycleProcessTime", &ecNet_GetCycleProcessTime},
+    {"ecNet_FWDnld_Process", &ecNet_FWDnld_Process},
+    {"ecNet_FWDnld_Cancel", &ecNet_FWDnld_Cancel},
+    {"ecNet_FWDnld_GetSts", &ecNet_FWDnld_GetSts},
+    {"ecNet_FWUpld_GetFileInfo", &ecNet_FWUpld_GetFileInfo},
+    {"ecNet_FWUpld_Process", &ecNet_FWUpld_Process},
+    {"ecNet_FWUpld_Cancel", &ecNet_FWUpld_Cancel},
+    {"ecNet_FWUpld_GetSts", &ecNet_FWUpld_GetSts},
+    {"ecNet_FWUpld_ResetSts", &ecNet_FWUpld_ResetSts},
+    {"ecNet_InPDO_GetBufPtr", &ecNet_InPDO_GetBufPtr},
+    {"ecNet_InPDO_GetData", &ecNet_InPDO_GetData},
+    {"ecNet_InPDO_GetData_B", &ecNet_InPDO_GetData_B},
+    {"ecNet_InPDO_GetData_W", &ecNet_InPDO_GetData_W},
+    {"ecNet_InPDO_GetData_D", &ecNet_InPDO_GetData_D},
+    {"ecNet_InPDO_GetSectPos", &ecNet_InPDO_GetSectPos},
+    {"ecNet_InQue_ClearChanList", &ecNet_InQue_ClearChanList},
+    {"ecNet_InQue_AddChannel", &ecNet_InQue_AddChannel},
+    {"ecNet_InQue_DelChannel", &ecNet_InQue_DelChannel},
+    {"ecNet_InQue_GetNumDataDescItems", &ecNet_InQue_GetNumDataDescItems},
+    {"ecNet_InQue_GetDataDesc", &ecNet_InQue_GetDataDesc},
+    {"ecNet_InQue_GetQueSizeInfo", &ecNet_InQue_GetQueSizeInfo},
+    {"ecNet_InQue_SetStaTrgEnv", &ecNet_InQue_SetStaTrgEnv},
+    {"ecNet_InQue_GetStaTrgEnv", &ecNet_InQue_GetStaTrgEnv},
+    {"ecNet_InQue_SetStopTrgEnv", &ecNet_InQue_SetStopTrgEnv},
+    {"ecNet_InQue_GetStopTrgEnv", &ecNet_InQue_GetStopTrgEnv},
+    {"ecNet_InQue_StartChannel", &ecNet_InQue_StartChannel},
+    {"ecNet_InQue_StopChannel", &ecNet_InQue_StopChannel},
+    {"ecNet_InQue_GetQueuedCount", &ecNet_InQue_GetQueuedCount},
+    {"ecNet_InQue_Deque", &ecNet_InQue_Deque},
+    {"ecNet_InQue_PeekData", &ecNet_InQue_PeekData},
+    {"ecNet_InQue_AddCommonTrg", &ecNet_InQue_AddCommonTrg},
+    {"ecNet_InQue_DelCommonTrg", &ecNet_InQue_DelCommonTrg},
+    {"ecNet_InQue_EnableCommonTrg", &ecNet_InQue_EnableCommonTrg},
+    {"ecNet_InQue_SetCommonTrgState", &ecNet_InQue_SetCommonTrgState},
+    {"ecNet_OutPDO_GetBufPtr", &ecNet_OutPDO_GetBufPtr},
+    {"ecNet_OutPDO_SetData", &ecNet_OutPDO_SetData},
+    {"ecNet_OutPDO_SetData_B", &ecNet_OutPDO_SetData_B},
+    {"ecNet_OutPDO_SetData_W", &ecNet_OutPDO_SetData_W},
+    {"ecNet_OutPDO_SetData_D", &ecNet_OutPDO_SetData_D},
+    {"ecNet_OutPDO_GetSectPos", &ecNet_OutPDO_GetSectPos},
+    {"ecNet_SetEnableSTM", &ecNet_SetEnableSTM},
+    // ecCfg
+    {"ecCfg_Start", &ecCfg_Start},
+    {"ecCfg_End", &ecCfg_End},
+    {"ecCfg_SetNetConfig", &ecCfg_SetNetConfig},
+    {"ecCfg_GetNetConfig", &ecCfg_GetNetConfig},
+    {"ecCfg_SetOutPDOLogicSect", &ecCfg_SetOutPDOLogicSect},
+    {"ecCfg_GetOutPDOLogicSect", &ecCfg_GetOutPDOLogicSect},
+    {"ecCfg_SetInPDOLogicSect", &ecCfg_SetInPDOLogicSect},
+    {"ecCfg_GetInPDOLogicSect", &ecCfg_GetInPDOLogicSect},
+    {"ecCfg_SetSlaveConfig", &ecCfg_SetSlaveConfig},
+    {"ecCfg_GetSlaveConfig", &ecCfg_GetSlaveConfig},
+    {"ecCfg_SetChanMap", &ecCfg_SetChanMap},
+    {"ecCfg_GetChanMap", &ecCfg_GetChanMap},
+    // ecCfgFile
+    {"ecCfgFile_Download", &ecCfgFile_Download},
+    {"ecCfgFile_Verify", &ecCfgFile_Verify},
+    // ecXml
+    {"ecXml_FindDeviceByProdInfo", &ecXml_FindDeviceByProdInfo},
+    {"ecXml_FindElem", &ecXml_FindElem},
+    {"ecXml_FindReadElemAttr", &ecXml_FindReadElemAttr},
+    {"ecXml_FindReadElemData", &ecXml_FindReadElemData},
+    {"ecXml_GetTagName", &ecXml_GetTagName},
+    {"ecXml_GetNumElem", &ecXml_GetNumElem},
+    {"ecXml_GetProdDesc", &ecXml_GetProdDesc},
+    {"ecXml_IntoElem", &ecXml_IntoElem},
+    {"ecXml_LoadByFileName", &ecXml_LoadByFileName},
+    {"ecXml_LoadByProdInfo", &ecXml_LoadByProdInfo},
+    {"ecXml_OutOfElem", &ecXml_OutOfElem},
+    {"ecXml_ReadElemAttr", &ecXml_ReadElemAttr},
+    {"ecXml_ReadElemData", &ecXml_ReadElemData},
+    {"ecXml_ResetPos", &ecXml_ResetPos},
+    {"ecXml_RestorePos", &ecXml_RestorePos},
+    {"ecXml_SavePos", &ecXml_SavePos},
+    {"ecXml_Str2Bool", &ecXml_Str2Bool},
+    {"ecXml_Str2HexDec", &ecXml_Str2HexDec},
+    {"ecXml_Unload", &ecXml_Unload},
+    // ecSlv
+    {"ecSlv_GetProdInfo_A", &ecSlv_GetProdInfo_A},
+    {"ecSlv_GetProdInfo", &ecSlv_GetProdInfo},
+    {"ecSlv_GetTypeInfo", &ecSlv_GetTypeInfo},
+    {"ecSlv_GetTypeInfo_A", &ecSlv_GetTypeInfo_A},
+    {"ecSlv_GetAlState_A", &ecSlv_GetAlState_A},
+    {"ecSlv_GetAlState", &ecSlv_GetAlState},
+    {"ecSlv_ReadReg", &ecSlv_ReadReg},
+    {"ecSlv_ReadReg_A", &ecSlv_ReadReg_A},
+    {"ecSlv_WriteReg", &ecSlv_WriteReg},
+    {"ecSlv_WriteReg_FF", &ecSlv_WriteReg_FF},
+    {"ecSlv_WriteReg_A", &ecSlv_WriteReg_A},
+    {"ecSlv_WriteReg_A_FF", &ecSlv_WriteReg_A_FF},
+    {"ecSlv_ReadEEPR", &ecSlv_ReadEEPR},
+    {"ecSlv_ReadEEPR_A", &ecSlv_ReadEEPR_A},
+    {"ecSlv_WriteEEPR", &ecSlv_WriteEEPR},
+    {"ecSlv_WriteEEPR_FF", &ecSlv_WriteEEPR_FF},
+    {"ecSlv_WriteEEPR_A", &ecSlv_WriteEEPR_A},
+    {"ecSlv_WriteEEPR_A_FF", &ecSlv_WriteEEPR_A_FF},
+    {"ecSlv_RenewCrcOfEEPR_A", &ecSlv_RenewCrcOfEEPR_A},
+    {"ecSlv_RenewCrcOfEEPR", &ecSlv_RenewCrcOfEEPR},
+    {"ecSlv_ReadCoeSdo", &ecSlv_ReadCoeSdo},
+    {"ecSlv_ReadCoeSdo_A", &ecSlv_ReadCoeSdo_A},
+    {"ecSlv_WriteCoeSdo", &ecSlv_WriteCoeSdo},
+    {"ecSlv_WriteCoeSdo_FF", &ecSlv_WriteCoeSdo_FF},
+    {"ecSlv_WriteCoeSdo_A", &ecSlv_WriteCoeSdo_A},
+    {"ecSlv_WriteCoeSdo_A_FF", &ecSlv_WriteCoeSdo_A_FF},
+    {"ecSlv_ReadReg134ID", &ecSlv_ReadReg134ID},
+    {"ecSlv_ReadReg134ID_A", &ecSlv_ReadReg134ID_A},
+    {"ecSlv_SdoInfo_GetODList", &ecSlv_SdoInfo_GetODList},
+    {"ecSlv_SdoInfo_GetODList_A", &ecSlv_SdoInfo_GetODList_A},
+    {"ecSlv_SdoInfo_GetObjDesc", &ecSlv_SdoInfo_GetObjDesc},
+    {"ecSlv_SdoInfo_GetObjDesc_A", &ecSlv_SdoInfo_GetObjDesc_A},
+    {"ecSlv_SdoInfo_GetEntryDesc", &ecSlv_SdoInfo_GetEntryDesc},
+    {"ecSlv_SdoInfo_GetEntryDesc_A", &ecSlv_SdoInfo_GetEntryDesc_A},
+    {"ecSlv_SdoInfo_ReleaseData", &ecSlv_SdoInfo_ReleaseData},
+    {"ecSlv_SlvIdx2PhysAddr", &ecSlv_SlvIdx2PhysAddr},
+    {"ecSlv_PhysAddr2SlvIdx", &ecSlv_PhysAddr2SlvIdx},
+    {"ecSlv_InPDO_GetBufPtr", &ecSlv_InPDO_GetBufPtr},
+    {"ecSlv_InPDO_GetOffset", &ecSlv_InPDO_GetOffset},
+    {"ecSlv_InPDO_GetBufLen", &ecSlv_InPDO_GetBufLen},
+    {"ecSlv_OutPDO_GetBufPtr", &ecSlv_OutPDO_GetBufPtr},
+    {"ecSlv_OutPDO_GetOffset", &ecSlv_OutPDO_GetOffset},
+    {"ecSlv_OutPDO_GetBufLen", &ecSlv_OutPDO_GetBufLen},
+    {"ecSlv_OutPDO_SetInitValMode", &ecSlv_OutPDO_SetInitValMode},
+    {"ecSlv_OutPDO_GetInitValMode", &ecSlv_OutPDO_GetInitValMode},
+    {"ecSlv_OutPDO_SetInitVal", &ecSlv_OutPDO_SetInitVal},
+    {"ecSlv_OutPDO_GetInitVal", &ecSlv_OutPDO_GetInitVal},
+    {"ecSlv_GetComErrSum_A", &ecSlv_GetComErrSum_A},
+    {"ecSlv_GetComErrSum", &ecSlv_GetComErrSum},
+    {"ecSlv_ClearComErrSum_A", &ecSlv_ClearComErrSum_A},
+    {"ecSlv_ClearComErrSum", &ecSlv_ClearComErrSum},
+    {"ecSlv_SetAlState_A", &ecSlv_SetAlState_A},
+    // ecdi
+    {"ecdiGetSlaveIndex", &ecdiGetSlaveIndex},
+    {"ecdiGetSlaveID", &ecdiGetSlaveID},
+    {"ecdiGetNumChannels", &ecdiGetNumChannels},
+    {"ecdiGetOne", &ecdiGetOne},
+    {"ecdiGetMulti", &ecdiGetMulti},
+    {"ecdiGetLogicAddr", &ecdiGetLogicAddr},
+    {"ecdiLtc_AddChannel", &ecdiLtc_AddChannel},
+    {"ecdiLtc_DelChannel", &ecdiLtc_DelChannel},
+    {"ecdiLtc_SetFilter", &ecdiLtc_SetFilter},
+    {"ecdiLtc_GetFilter", &ecdiLtc_GetFilter},
+    {"ecdiLtc_SetLogicInvert", &ecdiLtc_SetLogicInvert},
+    {"ecdiLtc_GetLogicInvert", &ecdiLtc_GetLogicInvert},
+    {"ecdiLtc_GetOnCount", &ecdiLtc_GetOnCount},
+    {"ecdiLtc_ResetOnCount", &ecdiLtc_ResetOnCount},
+    {"ecdiGetOne_L", &ecdiGetOne_L},
+    {"ecdiGetMulti_L", &ecdiGetMulti_L},
+    {"ecdiLtc_AddChannel_L", &ecdiLtc_AddChannel_L},
+    {"ecdiLtc_DelChannel_L", &ecdiLtc_DelChannel_L},
+    {"ecdiLtc_SetFilter_L", &ecdiLtc_SetFilter_L},
+    {"ecdiLtc_GetFilter_L", &ecdiLtc_GetFilter_L},
+    {"ecdiLtc_SetLogicInvert_L", &ecdiLtc_SetLogicInvert_L},
+    {"ecdiLtc_GetLogicInvert_L", &ecdiLtc_GetLogicInvert_L},
+    {"ecdiLtc_GetOnCount_L", &ecdiLtc_GetOnCount_L},
+    {"ecdiLtc_ResetOnCount_L", &ecdiLtc_ResetOnCount_L},
+    {"ecdiLogBitAddr_FromGlobalChannel", &ecdiLogBitAddr_FromGlobalChannel},
+    {"ecdiLogBitAddr_FromLocalChannel", &ecdiLogBitAddr_FromLocalChannel},
+    {"ecdiLogBitAddr_FromOnboardChannel", &ecdiLogBitAddr_FromOnboardChannel},
+    {"ecdiLogBitAddr_ToGlobalChannel", &ecdiLogBitAddr_ToGlobalChannel},
+    {"ecdiLogBitAddr_ToLocalChannel", &ecdiLogBitAddr_ToLocalChannel},
+    {"ecdiLogBitAddr_ToOnboardChannel", &ecdiLogBitAddr_ToOnboardChannel},
+    {"ecdiLogBitAddr_GetChanType", &ecdiLogBitAddr_GetChanType},
+    // ecdo
+    {"ecdoGetSlaveIndex", &ecdoGetSlaveIndex},
+    {"ecdoGetSlaveID", &ecdoGetSlaveID},
+    {"ecdoGetNumChannels", &ecdoGetNumChannels},
+    {"ecdoPutOne", &ecdoPutOne},
+    {"ecdoPutMulti", &ecdoPutMulti},
+    {"ecdoGetOne", &ecdoGetOne},
+    {"ecdoGetMulti", &ecdoGetMulti},
+    {"ecdoPutOne_L", &ecdoPutOne_L},
+    {"ecdoPutMulti_L", &ecdoPutMulti_L},
+    {"ecdoGetOne_L", &ecdoGetOne_L},
+    {"ecdoGetMulti_L", &ecdoGetMulti_L},
+    {"ecdoLogBitAddr_FromGlobalChannel", &ecdoLogBitAddr_FromGlobalChannel},
+    {"ecdoLogBitAddr_FromLocalChannel", &ecdoLogBitAddr_FromLocalChannel},
+    {"ecdoLogBitAddr_FromOnboardChannel", &ecdoLogBitAddr_FromOnboardChannel},
+    {"ecdoLogBitAddr_ToGlobalChannel", &ecdoLogBitAddr_ToGlobalChannel},
+    {"ecdoLogBitAddr_ToLocalChannel", &ecdoLogBitAddr_ToLocalChannel},
+    {"ecdoLogBitAddr_ToOnboardChannel", &ecdoLogBitAddr_ToOnboardChannel},
+    {"ecdoLogBitAddr_GetChanType", &ecdoLogBitAddr_GetChanType},
+    // ecai
+    {"ecaiGetSlaveIndex", &ecaiGetSlaveIndex},
+    {"ecaiGetSlaveID", &ecaiGetSlaveID},
+    {"ecaiGetNumChannels", &ecaiGetNumChannels},
+    {"ecaiGetChanVal_I", &ecaiGetChanVal_I},
+    {"ecaiGetChanVal_F", &ecaiGetChanVal_F},
+    {"ecaiGetChanVal_FS", &ecaiGetChanVal_FS},
+    // ecao
+    {"ecaoGetSlaveIndex", &ecaoGetSlaveIndex},
+    {"ecaoGetSlaveID", &ecaoGetSlaveID},
+    {"ecaoGetNumChannels", &ecaoGetNumChannels},
+    {"ecaoSetChanVal_I", &ecaoSetChanVal_I},
+    {"ecaoSetChanVal_F", &ecaoSetChanVal_F},
+    {"ecaoSetChanVal_FS", &ecaoSetChanVal_FS},
+    {"ecaoGetOutValue_I", &ecaoGetOutValue_I},
+    {"ecaoGetOutValue_F", &ecaoGetOutValue_F},
+    {"ecaoGetOutValue_FS", &ecaoGetOutValue_FS},
+    // ecmGn
+    {"ecmGn_GetAxisList", &ecmGn_GetAxisList},
+    {"ecmGn_GetInPDOHeader", &ecmGn_GetInPDOHeader},
+    {"ecmGn_AxisToSlaveIndex", &ecmGn_AxisToSlaveIndex},
+    {"ecmGn_AxisToSlaveID", &ecmGn_AxisToSlaveID},
+    {"ecmGn_SlaveIndexToAxis", &ecmGn_SlaveIndexToAxis},
+    {"ecmGn_SlaveIDToAxis", &ecmGn_SlaveIDToAxis},
+    {"ecmGn_InitFromFile", &ecmGn_InitFromFile},
+    // ecmHEMG
+    {"ecmHEMG_SetInputEnv", &ecmHEMG_SetInputEnv},
+    {"ecmHEMG_GetInputEnv", &ecmHEMG_GetInputEnv},
+    {"ecmHEMG_SetInputEnv_Multi", &ecmHEMG_SetInputEnv_Multi},
+    {"ecmHEMG_GetInputEnv_Multi", &ecmHEMG_GetInputEnv_Multi},
+    {"ecmHEMG_GetNumInputs", &ecmHEMG_GetNumInputs},
+    {"ecmHEMG_SetStopMode", &ecmHEMG_SetStopMode},
+    {"ecmHEMG_GetStopMode", &ecmHEMG_GetStopMode},
+    {"ecmHEMG_SetEnable", &ecmHEMG_SetEnable},
+    {"ecmHEMG_GetEnable", &ecmHEMG_GetEnable},
+    {"ecmHEMG_GetState", &ecmHEMG_GetState},
+    // ecmSEMG
+    {"ecmSEMG_SetStopMode", &ecmSEMG_SetStopMode},
+    {"ecmSEMG_GetStopMode", &ecmSEMG_GetStopMode},
+    {"ecmSEMG_SetState", &ecmSEMG_SetState},
+    {"ecmSEMG_GetState", &ecmSEMG_GetState},
+    // ecmCollA
+    {"ecmCollA_SetEnv", &ecmCollA_SetEnv},
+    {"ecmCollA_GetEnv", &ecmCollA_GetEnv},
+    {"ecmCollA_SetStopMode", &ecmCollA_SetStopMode},
+    {"ecmCollA_GetStopMode", &ecmCollA_GetStopMode},
+    {"ecmCollA_SetEnable", &ecmCollA_SetEnable},
+    {"ecmCollA_GetEnable", &ecmCollA_GetEnable},
+    // ecmSxCfg
+    {"ecmSxCfg_SetUnitDist", &ecmSxCfg_SetUnitDist},
+    {"ecmSxCfg_GetUnitDist", &ecmSxCfg_GetUnitDist},
+    {"ecmSxCfg_GetSoftLimit", &ecmSxCfg_GetSoftLimit},
+    {"ecmSxCfg_SetSoftLimit", &ecmSxCfg_SetSoftLimit},
+    {"ecmSxCfg_SetOperMode", &ecmSxCfg_SetOperMode},
+    {"ecmSxCfg_GetOperMode", &ecmSxCfg_GetOperMode},
+    {"ecmSxCfg_SetUnitSpeed", &ecmSxCfg_SetUnitSpeed},
+    {"ecmSxCfg_GetUnitSpeed", &ecmSxCfg_GetUnitSpeed},
+    {"ecmSxCfg_SetMioProp", &ecmSxCfg_SetMioProp},
+    {"ecmSxCfg_GetMioProp", &ecmSxCfg_GetMioProp},
+    {"ecmSxCfg_SetMastInp", &ecmSxCfg_SetMastInp},
+    {"ecmSxCfg_GetMastInp", &ecmSxCfg_GetMastInp},
+    {"ecmSxCfg_SetMastInp_Cnt", &ecmSxCfg_SetMastInp_Cnt},
+    {"ecmSxCfg_GetMastInp_Cnt", &ecmSxCfg_GetMastInp_Cnt},
+    {"ecmSxCfg_SetSpeedPatt", &ecmSxCfg_SetSpeedPatt},
+    {"ecmSxCfg_SetSpeedPatt_FF", &ecmSxCfg_SetSpeedPatt_FF},
+    {"ecmSxCfg_GetSpeedPatt", &ecmSxCfg_GetSpeedPatt},
+    {"ecmSxCfg_SetSpeedPatt_Time", &ecmSxCfg_SetSpeedPatt_Time},
+    {"ecmSxCfg_SetSpeedPatt_Time_FF", &ecmSxCfg_SetSpeedPatt_Time_FF},
+    {"ecmSxCfg_GetSpeedPatt_Time", &ecmSxCfg_GetSpeedPatt_Time},
+    {"ecmSxCfg_SetSpeedRatio", &ecmSxCfg_SetSpeedRatio},
+    {"ecmSxCfg_SetSpeedRatio_FF", &ecmSxCfg_SetSpeedRatio_FF},
+    {"ecmSxCfg_GetSpeedRatio", &ecmSxCfg_GetSpeedRatio},
+    {"ecmSxCfg_SetJerkRatio", &ecmSxCfg_SetJerkRatio},
+    {"ecmSxCfg_SetJerkRatio_FF", &ecmSxCfg_SetJerkRatio_FF},
+    {"ecmSxCfg_GetJerkRatio", &ecmSxCfg_GetJerkRatio},
+    {"ecmSxCfg_SetJerkMode", &ecmSxCfg_SetJerkMode},
+    {"ecmSxCfg_GetJerkMode", &ecmSxCfg_GetJerkMode},
+    {"ecmSxCfg_SetJerk", &ecmSxCfg_SetJerk},
+    {"ecmSxCfg_GetJerk", &ecmSxCfg_GetJerk},
+    {"ecmSxCfg_SetSecondaryAcc", &ecmSxCfg_SetSecondaryAcc},
+    {"ecmSxCfg_GetSecondaryAcc", &ecmSxCfg_GetSecondaryAcc},
+    {"ecmSxCfg_SetSecondaryDec", &ecmSxCfg_SetSecondaryDec},
+    {"ecmSxCfg_GetSecondaryDec", &ecmSxCfg_GetSecondaryDec},
+    {"ecmSxCfg_SetMinAccDecTime", &ecmSxCfg_SetMinAccDecTime},
+    {"ecmSxCfg_GetMinAccDecTime", &ecmSxCfg_GetMinAccDecTime},
+    {"ecmSxCfg_SetTouchProbeFunc", &ecmSxCfg_SetTouchProbeFunc},
+    {"ecmSxCfg_GetTouchProbeFunc", &ecmSxCfg_GetTouchProbeFunc},
+    {"ecmSxCfg_SetSyncOtherEnv", &ecmSxCfg_SetSyncOtherEnv},
+    {"ecmSxCfg_GetSyncOtherEnv", &ecmSxCfg_GetSyncOtherEnv},
+    {"ecmSxCfg_SetSyncOtherEnable", &ecmSxCfg_SetSyncOtherEnable},
+    {"ecmSxCfg_GetSyncOtherEnable", &ecmSxCfg_GetSyncOtherEnable},
+    {"ecmSxCfg_PosCorr_SetTableSize", &ecmSxCfg_PosCorr_SetTableSize},
+    {"ecmSxCfg_PosCorr_GetTableSize", &ecmSxCfg_PosCorr_GetTableSize},
+    {"ecmSxCfg_PosCorr_SetTableData", &ecmSxCfg_PosCorr_SetTableData},
+    {"ecmSxCfg_PosCorr_GetTableData", &ecmSxCfg_PosCorr_GetTableData},
+    {"ecmSxCfg_PosCorr_SetTableFromFile", &ecmSxCfg_PosCorr_SetTableFromFile},
+    {"ecmSxCfg_PosCorr_SetEnable", &ecmSxCfg_PosCorr_SetEnable},
+    {"ecmSxCfg_PosCorr_GetEnable", &ecmSxCfg_PosCorr_GetEnable},
+    {"ecmSxCfg_PosCorr_ClearTable", &ecmSxCfg_PosCorr_ClearTable},
+    {"ecmSxCfg_PosCorr2D_Reset", &ecmSxCfg_PosCorr2D_Reset},
+    {"ecmSxCfg_PosCorr2D_SetTableHeader", &ecmSxCfg_PosCorr2D_SetTableHeader},
+    {"ecmSxCfg_PosCorr2D_GetTableHeader", &ecmSxCfg_PosCorr2D_GetTableHeader},
+    {"ecmSxCfg_PosCorr2D_SetTableData", &ecmSxCfg_PosCorr2D_SetTableData},
+    {"ecmSxCfg_PosCorr2D_GetTableData", &ecmSxCfg_PosCorr2D_GetTableData},
+    {"ecmSxCfg_PosCorr2D_SetTableFromFile", &ecmSxCfg_PosCorr2D_SetTableFromFile},
+    {"ecmSxCfg_PosCorr2D_SetEnable", &ecmSxCfg_PosCorr2D_SetEnable},
+    {"ecmSxCfg_PosCorr2D_GetEnable", &ecmSxCfg_PosCorr2D_GetEnable},
+    {"ecmSxCfg_AutoTorq_SetValMode", &ecmSxCfg_AutoTorq_SetValMode},
+    {"ecmSxCfg_AutoTorq_GetValMode", &ecmSxCfg_AutoTorq_GetValMode},
+    {"ecmSxCfg_AutoTorq_SetMultiVal", &ecmSxCfg_AutoTorq_SetMultiVal},
+    {"ecmSxCfg_AutoTorq_GetMultiVal", &ecmSxCfg_AutoTorq_GetMultiVal},
+    {"ecmSxCfg_AutoTorq_SetValue", &ecmSxCfg_AutoTorq_SetValue},
+    {"ecmSxCfg_AutoTorq_GetValue", &ecmSxCfg_AutoTorq_GetValue},
+    {"ecmSxCfg_AutoTorq_SetLimit", &ecmSxCfg_AutoTorq_SetLimit},
+    {"ecmSxCfg_AutoTorq_GetLimit", &ecmSxCfg_AutoTorq_GetLimit},
+    {"ecmSxCfg_AutoTorq_SetEnable", &ecmSxCfg_AutoTorq_SetEnable},
+    {"ecmSxCfg_AutoTorq_GetEnable", &ecmSxCfg_AutoTorq_GetEnable},
+    {"ecmSxCfg_Ring_GetEnable", &ecmSxCfg_Ring_GetEnable},
+    {"ecmSxCfg_Ring_SetEnable", &ecmSxCfg_Ring_SetEnable},
+    {"ecmSxCfg_Ring_GetPosRange", &ecmSxCfg_Ring_GetPosRange},
+    {"ecmSxCfg_Ring_SetPosRange", &ecmSxCfg_Ring_SetPosRange},
+    {"ecmSxCfg_Ring_GetDirMode", &ecmSxCfg_Ring_GetDirMode},
+    {"ecmSxCfg_Ring_SetDirMode", &ecmSxCfg_Ring_SetDirMode},
+    {"ecmSxCfg_ExtStop_SetEnable", &ecmSxCfg_ExtStop_SetEnable},
+    {"ecmSxCfg_ExtStop_GetEnable", &ecmSxCfg_ExtStop_GetEnable},
+    {"ecmSxCfg_ExtStop_SetEnv", &ecmSxCfg_ExtStop_SetEnv},
+    {"ecmSxCfg_ExtStop_SetEnv2", &ecmSxCfg_ExtStop_SetEnv2},
+    {"ecmSxCfg_ExtStop_SetEnv3", &ecmSxCfg_ExtStop_SetEnv3},
+    {"ecmSxCfg_ExtStop_GetEnv", &ecmSxCfg_ExtStop_GetEnv},
+    {"ecmSxCfg_ExtStop_GetEnv2", &ecmSxCfg_ExtStop_GetEnv2},
+    {"ecmSxCfg_ExtStop_GetEnv3", &ecmSxCfg_ExtStop_GetEnv3},
+    {"ecmSxCfg_ExtStop_SetOfsDistMode", &ecmSxCfg_ExtStop_SetOfsDistMode},
+    {"ecmSxCfg_ExtStop_GetOfsDistMode", &ecmSxCfg_ExtStop_GetOfsDistMode},
+    {"ecmSxCfg_SetMaxTorqOfCV", &ecmSxCfg_SetMaxTorqOfCV},
+    {"ecmSxCfg_GetMaxTorqOfCV", &ecmSxCfg_GetMaxTorqOfCV},
+    {"ecmSxCfg_SetMaxSpdOfCT", &ecmSxCfg_SetMaxSpdOfCT},
+    {"ecmSxCfg_GetMaxSpdOfCT", &ecmSxCfg_GetMaxSpdOfCT},
+    {"ecmSxCfg_SetMaxProfSpdOfCT", &ecmSxCfg_SetMaxProfSpdOfCT},
+    {"ecmSxCfg_GetMaxProfSpdOfCT", &ecmSxCfg_GetMaxProfSpdOfCT},
+    // ecmSxCtl
+    {"ecmSxCtl_SetSvon", &ecmSxCtl_SetSvon},
+    {"ecmSxCtl_GetSvon", &ecmSxCtl_GetSvon},
+    {"ecmSxCtl_SetSvon_FF", &ecmSxCtl_SetSvon_FF},
+    {"ecmSxCtl_SetAlmRst", &ecmSxCtl_SetAlmRst},
+    {"ecmSxCtl_SetAlmRst_FF", &ecmSxCtl_SetAlmRst_FF},
+    {"ecmSxCtl_ResetAlm", &ecmSxCtl_ResetAlm},
+    {"ecmSxCtl_ResetAlm_FF", &ecmSxCtl_ResetAlm_FF},
+    // ecmSxMot
+    {"ecmSxMot_SetTargTorq", &ecmSxMot_SetTargTorq},
+    {"ecmSxMot_GetTargTorq", &ecmSxMot_GetTargTorq},
+    {"ecmSxMot_SetTargVel", &ecmSxMot_SetTargVel},
+    {"ecmSxMot_GetTargVel", &ecmSxMot_GetTargVel},
+    {"ecmSxMot_VMoveStart", &ecmSxMot_VMoveStart},
+    {"ecmSxMot_VMoveStart_FF", &ecmSxMot_VMoveStart_FF},
+    {"ecmSxMot_MoveStart", &ecmSxMot_MoveStart},
+    {"ecmSxMot_MoveStart_FF", &ecmSxMot_MoveStart_FF},
+    {"ecmSxMot_Move", &ecmSxMot_Move},
+    {"ecmSxMot_Move_NB", &ecmSxMot_Move_NB},
+    {"ecmSxMot_MoveToStart", &ecmSxMot_MoveToStart},
+    {"ecmSxMot_MoveToStart_FF", &ecmSxMot_MoveToStart_FF},
+    {"ecmSxMot_MoveTo", &ecmSxMot_MoveTo},
+    {"ecmSxMot_MoveTo_NB", &ecmSxMot_MoveTo_NB},
+    {"ecmSxMot_OverrideSpeed", &ecmSxMot_OverrideSpeed},
+    {"ecmSxMot_OverrideMove", &ecmSxMot_OverrideMove},
+    {"ecmSxMot_OverrideMoveTo", &ecmSxMot_OverrideMoveTo},
+    {"ecmSxMot_Stop", &ecmSxMot_Stop},
+    {"ecmSxMot_Stop_FF", &ecmSxMot_Stop_FF},
+    // ecmMxMot
+    {"ecmMxMot_VMoveStart", &ecmMxMot_VMoveStart},
+    {"ecmMxMot_VMoveStart_FF", &ecmMxMot_VMoveStart_FF},
+    {"ecmMxMot_MoveStart", &ecmMxMot_MoveStart},
+    {"ecmMxMot_MoveStart_FF", &ecmMxMot_MoveStart_FF},
+    {"ecmMxMot_MoveToStart", &ecmMxMot_MoveToStart},
+    {"ecmMxMot_MoveToStart_FF", &ecmMxMot_MoveToStart_FF},
+    {"ecmMxMot_Stop", &ecmMxMot_Stop},
+    {"ecmMxMot_Stop_FF", &ecmMxMot_Stop_FF},
+    // ecmMxSt
+    {"ecmMxSt_IsBusy", &ecmMxSt_IsBusy},
+    {"ecmMxSt_WaitCompt", &ecmMxSt_WaitCompt},
+    {"ecmMxSt_WaitCompt_NB", &ecmMxSt_WaitCompt_NB},
+    // ecmSxSt
+    {"ecmSxSt_IsConnected", &ecmSxSt_IsConnected},
+    {"ecmSxSt_GetInPDOPtr", &ecmSxSt_GetInPDOPtr},
+    {"ecmSxSt_IsBusy", &ecmSxSt_IsBusy},
+    {"ecmSxSt_WaitCompt", &ecmSxSt_WaitCompt},
+    {"ecmSxSt_WaitCompt_NB", &ecmSxSt_WaitCompt_NB},
+    {"ecmSxSt_SetCount", &ecmSxSt_SetCount},
+    {"ecmSxSt_GetCount", &ecmSxSt_GetCount},
+    {"ecmSxSt_SetPosition", &ecmSxSt_SetPosition},
+    {"ecmSxSt_GetPosition", &ecmSxSt_GetPosition},
+    {"ecmSxSt_GetCurSpeed", &ecmSxSt_GetCurSpeed},
+    {"ecmSxSt_GetCurTorque", &ecmSxSt_GetCurTorque},
+    {"ecmSxSt_GetMotState", &ecmSxSt_GetMotState},
+    {"ecmSxSt_GetFlags", &ecmSxSt_GetFlags},
+    {"ecmSxSt_GetDI", &ecmSxSt_GetDI},
+    {"ecmSxSt_GetTouchProbeSts", &ecmSxSt_GetTouchProbeSts},
+    {"ecmSxSt_GetTouchProbePos", &ecmSxSt_GetTouchProbePos},
+    {"ecmSxSt_GetOpModeDisp", &ecmSxSt_GetOpModeDisp},
+    {"ecmSxSt_GetLmMapIdx", &ecmSxSt_GetLmMapIdx},
+    {"ecmSxSt_GetPtmMapIdx", &ecmSxSt_GetPtmMapIdx},
+    // ecmSxCmpOne
+    {"ecmSxCmpOne_SetHandler", &ecmSxCmpOne_SetHandler},
+    {"ecmSxCmpOne_SetEnable", &ecmSxCmpOne_SetEnable},
+    {"ecmSxCmpOne_GetEnable", &ecmSxCmpOne_GetEnable},
+    {"ecmSxCmpOne_SetEnv", &ecmSxCmpOne_SetEnv},
+    {"ecmSxCmpOne_GetEnv", &ecmSxCmpOne_GetEnv},
+    {"ecmSxCmpOne_GetOutSts", &ecmSxCmpOne_GetOutSts},
+    {"ecmSxCmpOne_ResetOutSts", &ecmSxCmpOne_ResetOutSts},
+    // ecmSxCmpCont
+    {"ecmSxCmpCont_SetEnable", &ecmSxCmpCont_SetEnable},
+    {"ecmSxCmpCont_GetEnable", &ecmSxCmpCont_GetEnable},
+    {"ecmSxCmpCont_SetTableSize", &ecmSxCmpCont_SetTableSize},
+    {"ecmSxCmpCont_GetTableSize", &ecmSxCmpCont_GetTableSize},
+    {"ecmSxCmpCont_SetTableData", &ecmSxCmpCont_SetTableData},
+    {"ecmSxCmpCont_GetTableData", &ecmSxCmpCont_GetTableData},
+    {"ecmSxCmpCont_GetActTblIdx", &ecmSxCmpCont_GetActTblIdx},
+    {"ecmSxCmpCont_SetActTblIdx", &ecmSxCmpCont_SetActTblIdx},
+    {"ecmSxCmpCont_GetOutSts", &ecmSxCmpCont_GetOutSts},
+    {"ecmSxCmpCont_ResetOutSts", &ecmSxCmpCont_ResetOutSts},
+    // ecmSxSD
+    {"ecmSxSD_SetInputEnv", &ecmSxSD_SetInputEnv},
+    {"ecmSxSD_GetInputEnv", &ecmSxSD_GetInputEnv},
+    {"ecmSxSD_SetSpeed", &ecmSxSD_SetSpeed},
+    {"ecmSxSD_GetSpeed", &ecmSxSD_GetSpeed},
+    {"ecmSxSD_SetOffset", &ecmSxSD_SetOffset},
+    {"ecmSxSD_GetOffset", &ecmSxSD_GetOffset},
+    {"ecmSxSD_SetLatchMode", &ecmSxSD_SetLatchMode},
+    {"ecmSxSD_GetLatchMode", &ecmSxSD_GetLatchMode},
+    {"ecmSxSD_SetEnable", &ecmSxSD_SetEnable},
+    {"ecmSxSD_GetEnable", &ecmSxSD_GetEnable},
+    {"ecmSxSD_RestoreSpeed", &ecmSxSD_RestoreSpeed},
+    {"ecmSxSD_GetInputStatus", &ecmSxSD_GetInputStatus},
+    {"ecmSxSD_GetActStatus", &ecmSxSD_GetActStatus},
+    // ecmSxMulTorq1
+    {"ecmSxMulTorq1_Start", &ecmSxMulTorq1_Start},
+    {"ecmSxMulTorq1_Stop", &ecmSxMulTorq1_Stop},
+    // ecmIxCfg
+    {"ecmIxCfg_MapAxes", &ecmIxCfg_MapAxes},
+    {"ecmIxCfg_MapAxes_FF", &ecmIxCfg_MapAxes_FF},
+    {"ecmIxCfg_UnmapAxes", &ecmIxCfg_UnmapAxes},
+    {"ecmIxCfg_UnmapAxes_FF", &ecmIxCfg_UnmapAxes_FF},
+    {"ecmIxCfg_SetSpeedPatt", &ecmIxCfg_SetSpeedPatt},
+    {"ecmIxCfg_SetSpeedPatt_FF", &ecmIxCfg_SetSpeedPatt_FF},
+    {"ecmIxCfg_GetSpeedPatt", &ecmIxCfg_GetSpeedPatt},
+    {"ecmIxCfg_SetSpeedPatt_MR", &ecmIxCfg_SetSpeedPatt_MR},
+    {"ecmIxCfg_SetSpeedPatt_MR_FF", &ecmIxCfg_SetSpeedPatt_MR_FF},
+    {"ecmIxCfg_GetSpeedPatt_MR", &ecmIxCfg_GetSpeedPatt_MR},
+    {"ecmIxCfg_SetMastWeight", &ecmIxCfg_SetMastWeight},
+    {"ecmIxCfg_GetMastWeight", &ecmIxCfg_GetMastWeight},
+    {"ecmIxCfg_SetJerkRatio", &ecmIxCfg_SetJerkRatio},
+    {"ecmIxCfg_SetJerkRatio_FF", &ecmIxCfg_SetJerkRatio_FF},
+    {"ecmIxCfg_GetJerkRatio", &ecmIxCfg_GetJerkRatio},
+    {"ecmIxCfg_Spline_ClearPool", &ecmIxCfg_Spline_ClearPool},
+    {"ecmIxCfg_Spline_AddNewObj", &ecmIxCfg_Spline_AddNewObj},
+    {"ecmIxCfg_Spline_SetRefPoint", &ecmIxCfg_Spline_SetRefPoint},
+    {"ecmIxCfg_Spline_BuildObj", &ecmIxCfg_Spline_BuildObj},
+    {"ecmIxCfg_Spline_SetTrgOutEnv", &ecmIxCfg_Spline_SetTrgOutEnv},
+    {"ecmIxCfg_Spline_GetTrgOutEnv", &ecmIxCfg_Spline_GetTrgOutEnv},
+    {"ecmIxCfg_Spline_GetTrgOutPos", &ecmIxCfg_Spline_GetTrgOutPos},
+    {"ecmIxCfg_Spline_SetJsType", &ecmIxCfg_Spline_SetJsType},
+    {"ecmIxCfg_Spline_GetJsType", &ecmIxCfg_Spline_GetJsType},
+    {"ecmIxCfg_Spline_SetJsProp_F", &ecmIxCfg_Spline_SetJsProp_F},
+    {"ecmIxCfg_Spline_GetJsProp_F", &ecmIxCfg_Spline_GetJsProp_F},
+    {"ecmIxCfg_Spline_SetJerkThresh", &ecmIxCfg_Spline_SetJerkThresh},
+    {"ecmIxCfg_Spline_GetJerkThresh", &ecmIxCfg_Spline_GetJerkThresh},
+    {"ecmIxCfg_MPRLin2X_ClearPool", &ecmIxCfg_MPRLin2X_ClearPool},
+    {"ecmIxCfg_MPRLin2X_AddNewObj", &ecmIxCfg_MPRLin2X_AddNewObj},
+    {"ecmIxCfg_MPRLin2X_SetRefPoint", &ecmIxCfg_MPRLin2X_SetRefPoint},
+    {"ecmIxCfg_MPRLin2X_BuildObj", &ecmIxCfg_MPRLin2X_BuildObj},
+    // ecmIxMot
+    {"ecmIxMot_LineStart", &ecmIxMot_LineStart},
+    {"ecmIxMot_LineStart_FF", &ecmIxMot_LineStart_FF},
+    {"ecmIxMot_Line", &ecmIxMot_Line},
+    {"ecmIxMot_Line_NB", &ecmIxMot_Line_NB},
+    {"ecmIxMot_LineToStart", &ecmIxMot_LineToStart},
+    {"ecmIxMot_LineToStart_FF", &ecmIxMot_LineToStart_FF},
+    {"ecmIxMot_LineTo", &ecmIxMot_LineTo},
+    {"ecmIxMot_LineTo_NB", &ecmIxMot_LineTo_NB},
+    {"ecmIxMot_ArcAng_R_Start", &ecmIxMot_ArcAng_R_Start},
+    {"ecmIxMot_ArcAng_R_Start_FF", &ecmIxMot_ArcAng_R_Start_FF},
+    {"ecmIxMot_ArcAng_R", &ecmIxMot_ArcAng_R},
+    {"ecmIxMot_ArcAng_R_NB", &ecmIxMot_ArcAng_R_NB},
+    {"ecmIxMot_ArcAng_A_Start", &ecmIxMot_ArcAng_A_Start},
+    {"ecmIxMot_ArcAng_A_Start_FF", &ecmIxMot_ArcAng_A_Start_FF},
+    {"ecmIxMot_ArcAng_A", &ecmIxMot_ArcAng_A},
+    {"ecmIxMot_ArcAng_A_NB", &ecmIxMot_ArcAng_A_NB},
+    {"ecmIxMot_ArcPos_R_Start", &ecmIxMot_ArcPos_R_Start},
+    {"ecmIxMot_ArcPos_R_Start_FF", &ecmIxMot_ArcPos_R_Start_FF},
+    {"ecmIxMot_ArcPos_R", &ecmIxMot_ArcPos_R},
+    {"ecmIxMot_ArcPos_R_NB", &ecmIxMot_ArcPos_R_NB},
+    {"ecmIxMot_ArcPos_A_Start", &ecmIxMot_ArcPos_A_Start},
+    {"ecmIxMot_ArcPos_A_Start_FF", &ecmIxMot_ArcPos_A_Start_FF},
+    {"ecmIxMot_ArcPos_A", &ecmIxMot_ArcPos_A},
+    {"ecmIxMot_ArcPos_A_NB", &ecmIxMot_ArcPos_A_NB},
+    {"ecmIxMot_Arc3P_R_Start", &ecmIxMot_Arc3P_R_Start},
+    {"ecmIxMot_Arc3P_R_Start_FF", &ecmIxMot_Arc3P_R_Start_FF},
+    {"ecmIxMot_Arc3P_R", &ecmIxMot_Arc3P_R},
+    {"ecmIxMot_Arc3P_R_NB", &ecmIxMot_Arc3P_R_NB},
+    {"ecmIxMot_Arc3P_A_Start", &ecmIxMot_Arc3P_A_Start},
+    {"ecmIxMot_Arc3P_A_FF", &ecmIxMot_Arc3P_A_FF},
+    {"ecmIxMot_Arc3P_A", &ecmIxMot_Arc3P_A},
+    {"ecmIxMot_Arc3P_A_NB", &ecmIxMot_Arc3P_A_NB},
+    {"ecmIxMot_Spline_Start", &ecmIxMot_Spline_Start},
+    {"ecmIxMot_MPRLin2X_Start", &ecmIxMot_MPRLin2X_Start},
+    {"ecmIxMot_MoveVia2X_Start", &ecmIxMot_MoveVia2X_Start},
+    {"ecmIxMot_MoveVia2X_OverrideTP", &ecmIxMot_MoveVia2X_OverrideTP},
+    {"ecmIxMot_Stop", &ecmIxMot_Stop},
+    {"ecmIxMot_Stop_FF", &ecmIxMot_Stop_FF},
+    // ecmIxSt
+    {"ecmIxSt_IsBusy", &ecmIxSt_IsBusy},
+    {"ecmIxSt_WaitCompt", &ecmIxSt_WaitCompt},
+    {"ecmIxSt_WaitCompt_NB", &ecmIxSt_WaitCompt_NB},
+    // ecmHomeCfg
+    {"ecmHomeCfg_SetOption", &ecmHomeCfg_SetOption},
+    {"ecmHomeCfg_GetOption", &ecmHomeCfg_GetOption},
+    {"ecmHomeCfg_SetMode", &ecmHomeCfg_SetMode},
+    {"ecmHomeCfg_GetMode", &ecmHomeCfg_GetMode},
+    {"ecmHomeCfg_SetOffset", &ecmHomeCfg_SetOffset},
+    {"ecmHomeCfg_GetOffset", &ecmHomeCfg_GetOffset},
+    {"ecmHomeCfg_SetSpeedPatt", &ecmHomeCfg_SetSpeedPatt},
+    {"ecmHomeCfg_GetSpeedPatt", &ecmHomeCfg_GetSpeedPatt},
+    // ecmHomeMot
+    {"ecmHomeMot_MoveStart", &ecmHomeMot_MoveStart},
+    {"ecmHomeMot_MoveStart_FF", &ecmHomeMot_MoveStart_FF},
+    {"ecmHomeMot_Move", &ecmHomeMot_Move},
+    // ecmHomeSt
+    {"ecmHomeSt_IsBusy", &ecmHomeSt_IsBusy},
+    {"ecmHomeSt_WaitCompt", &ecmHomeSt_WaitCompt},
+    {"ecmHomeSt_GetFlags", &ecmHomeSt_GetFlags},
+    // ecmMsCfg
+    {"ecmMsCfg_SetSlvEnv", &ecmMsCfg_SetSlvEnv},
+    {"ecmMsCfg_GetSlvEnv", &ecmMsCfg_GetSlvEnv},
+    // ecmMsCtl
+    {"ecmMsCtl_StartSlv", &ecmMsCtl_StartSlv},
+    {"ecmMsCtl_StopSlv", &ecmMsCtl_StopSlv},
+    {"ecmMsCtl_SynchSlv", &ecmMsCtl_SynchSlv},
+    // ecmMsSt
+    {"ecmMsSt_IsSlvStarted", &ecmMsSt_IsSlvStarted},
+    // ecmLm
+    {"ecmLmResetAll", &ecmLmResetAll},
+    {"ecmLmCtl_Begin", &ecmLmCtl_Begin},
+    {"ecmLmCtl_End", &ecmLmCtl_End},
+    {"ecmLmCtl_Run", &ecmLmCtl_Run},
+    {"ecmLmCtl_Stop", &ecmLmCtl_Stop},
+    {"ecmLmCtl_ClearQue", &ecmLmCtl_ClearQue},
+    {"ecmLmCfg_SetQueFullMode", &ecmLmCfg_SetQueFullMode},
+    {"ecmLmCfg_GetQueFullMode", &ecmLmCfg_GetQueFullMode},
+    {"ecmLmCfg_SetQueDepth", &ecmLmCfg_SetQueDepth},
+    {"ecmLmCfg_GetQueDepth", &ecmLmCfg_GetQueDepth},
+    {"ecmLmCfg_SetStepId", &ecmLmCfg_SetStepId},
+    {"ecmLmCfg_GetStepId", &ecmLmCfg_GetStepId},
+    {"ecmLmCfg_SetStepParam", &ecmLmCfg_SetStepParam},
+    {"ecmLmCfg_GetStepParam", &ecmLmCfg_GetStepParam},
+    {"ecmLmSt_GetRunSts", &ecmLmSt_GetRunSts},
+    {"ecmLmSt_GetRemStepCount", &ecmLmSt_GetRemStepCount},
+    {"ecmLmSt_GetRunStepInfo", &ecmLmSt_GetRunStepInfo},
+    {"ecmLmSt_GetRunStepParam", &ecmLmSt_GetRunStepParam},
+    {"ecmLmCmd_Delay", &ecmLmCmd_Delay},
+    // ecmPtm
+    {"ecmPtmResetAll", &ecmPtmResetAll},
+    {"ecmPtmCtl_Begin", &ecmPtmCtl_Begin},
+    {"ecmPtmCtl_End", &ecmPtmCtl_End},
+    {"ecmPtmCtl_SetHold", &ecmPtmCtl_SetHold},
+    {"ecmPtmCmd_AddItem_PT", &ecmPtmCmd_AddItem_PT},
+    {"ecmPtmSt_GetRunSts", &ecmPtmSt_GetRunSts},
+    {"ecmPtmSt_GetRunStepInfo", &ecmPtmSt_GetRunStepInfo},
+    // ecmMPMon
+    {"ecmMPMon_AddAxis", &ecmMPMon_AddAxis},
+    {"ecmMPMon_DelAxis", &ecmMPMon_DelAxis},
+    {"ecmMPMon_SetAxisEnable", &ecmMPMon_SetAxisEnable},
+    {"ecmMPMon_GetAxisStatus", &ecmMPMon_GetAxisStatus},
+    {"ecmMPMon_ResetAxisData", &ecmMPMon_ResetAxisData},
+    {"ecmMPMon_ResetSectData", &ecmMPMon_ResetSectData},
+    {"ecmMPMon_SetTorqThreshVal", &ecmMPMon_SetTorqThreshVal},
+    {"ecmMPMon_GetTorqThreshVal", &ecmMPMon_GetTorqThreshVal},
+    {"ecmMPMon_SetDevThreshVal", &ecmMPMon_SetDevThreshVal},
+    {"ecmMPMon_GetDevThreshVal", &ecmMPMon_GetDevThreshVal},
+    {"ecmMPMon_ReadAxisData", &ecmMPMon_ReadAxisData},
+    {"ecmMPMon_WriteAxisData", &ecmMPMon_WriteAxisData},
+    // ecUtl
+    {"ecUtl_ShowError_A", &ecUtl_ShowError_A},
+    {"ecUtl_ShowError_W", &ecUtl_ShowError_W},
+    {"ecUtl_ShowMessage_A", &ecUtl_ShowMessage_A},
+    {"ecUtl_ShowMessage_W", &ecUtl_ShowMessage_W},
+    {"ecUtl_GetCntDiff_UI32", &ecUtl_GetCntDiff_UI32},
+    {"ecUtl_GetCntDiff_UI16", &ecUtl_GetCntDiff_UI16},
+    {"ecUtl_IsTimeOut", &ecUtl_IsTimeOut},
+    {nullptr, nullptr},
+};

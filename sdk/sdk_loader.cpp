@@ -1,0 +1,57 @@
+#include "sdk/sdk_loader.h"
+
+#include "platform/win32/dynamic_library.h"
+#include "platform/win32/message_box.h"
+#include "sdk/ecat_sdk.h"
+#include "sdk/sdk_entry_table.h"
+
+namespace {
+
+HMODULE g_library = nullptr;
+
+constexpr int32_t kAlStateOperational = 8;
+
+}  // namespace
+
+bool LoadSdkLibrary() {
+  g_library = LoadLibraryA(kSdkLibraryName);
+  if (g_library == nullptr) return false;
+  for (const SdkEntry* entry = SdkEntryTable; entry->slot != nullptr; ++entry) {
+    entry->slot->Assign(reinterpret_cast<sdk::SlotBase::RawFunction>(
+        GetProcAddress(g_library, entry->name)));
+  }
+  return true;
+}
+
+bool UnloadSdkLibrary() {
+  if (g_library != nullptr) {
+    FreeLibrary(g_library);
+    g_library = nullptr;
+  }
+  return true;
+}
+
+int32_t IsSdkLibraryLoaded() { return g_library != nullptr ? 1 : 0; }
+
+int32_t OpenNetwork() {
+  int32_t ErrCode = 0;
+  if (!LoadSdkLibrary()) {
+    // No main window exists yet, so the box has no owner; the caption is the application's name.
+    MessageBoxA(nullptr, "DLL Library Load Fail!", platform::ApplicationName(), MB_OK);
+    return 0;
+  }
+  if (ecGn_LoadDevice(&ErrCode) == 0) {
+    ecUtl_ShowError_A(nullptr, "Device Load Fail! error-code = %d", ErrCode);
+    return 0;
+  }
+  if (ecNet_SetAlState(0, kAlStateOperational, &ErrCode) == 0) {
+    ecUtl_ShowError_A(nullptr, "ecNet_SetAlState() function fail! error-code = %d", ErrCode);
+  }
+  return 1;
+}
+
+int32_t CloseNetwork() {
+  ecGn_UnloadDevices(0);
+  UnloadSdkLibrary();
+  return 1;
+}
