@@ -1,0 +1,30 @@
+// Helpers shared by the source files of SixAxisDrive; not part of its interface.
+#pragma once
+
+#include <cstdint>
+
+#include "cia402/cia402.h"
+
+namespace drive_internal {
+
+// Every SDK call of the drive addresses network 0.
+inline constexpr int32_t kNetwork = 0;
+
+inline void Report(int32_t* err, int32_t code) {
+  if (err != nullptr) *err = code;
+}
+
+// Axis numbers 1-6 at the interface become indexes 0-5. Computed without overflow, so any number a
+// caller passes yields some index, which the record accessors then test.
+inline int32_t AxisIndexOf(int32_t axis) {
+  return static_cast<int32_t>(static_cast<uint32_t>(axis) - 1u);
+}
+
+// Per-axis objects repeat every 0x800 indexes. The axis is used as given, unchecked; the arithmetic
+// is unsigned so that no number a caller passes can overflow, and the SDK gets the low 16 bits.
+inline uint16_t AxisObject(uint16_t index, int32_t axis) {
+  return static_cast<uint16_t>(index +
+                               (static_cast<uint32_t>(axis) - 1u) * cia402::kAxisIndexStride);
+}
+
+}  // namespace drive_internal

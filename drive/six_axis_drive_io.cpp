@@ -1,0 +1,140 @@
+// The status word and the drive's own digital inputs and outputs.
+#include "drive/six_axis_drive.h"
+
+#include "drive/drive_internal.h"
+#include "platform/win32/clock.h"
+
+using drive_internal::Report;
+
+namespace {
+
+constexpr DWORD kOutputSettleMillis = 5;
+
+bool BitInWord(int32_t bit, int32_t channels) {
+  return bit >= 0 && bit < channels;
+}
+
+// The multi-bit operations accept first + count <= channels. A negative first bit is refused too:
+// it would shift by a negative amount.
+bool RangeFits(int32_t first, int32_t count, int32_t channels) {
+  return first >= 0 && !(channels - first < count);
+}
+
+uint16_t BitOf(uint16_t word, int32_t bit) {
+  return static_cast<uint16_t>((word >> bit) & 1u);
+}
+
+// Bit i of the result is bit (first + i) of the word. The word is read again for every bit, so one
+// result may combine the inputs of two cycles.
+template <typename Word>
+uint16_t GatherBits(const Word& word, int32_t first, int32_t count) {
+  uint16_t result = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    result = static_cast<uint16_t>(result | (BitOf(word.Value(), first + i) << i));
+  }
+  return result;
+}
+
+}  // namespace
+
+int32_t SixAxisDrive::StGetMotFlag(int32_t axis, uint16_t* status, int32_t* err) const {
+  const auto in = GetAxisInputImage(drive_internal::AxisIndexOf(axis));
+  if (!in) {
+    Report(err, ErrInImage);
+    return 0;
+  }
+  *status = in->StatusWord();
+  return 1;
+}
+
+int32_t SixAxisDrive::DiGetOne(int32_t bit, int32_t* err) const {
+  if (!BitInWord(bit, cia402::kDigitalInputs)) {
+    Report(err, ErrBitRange);
+    return 0;
+  }
+  const auto word = GetDiWord();
+  if (!word) {
+    Report(err, ErrInImage);
+    return 0;
+  }
+  return BitOf(word->Value(), bit);
+}
+
+uint16_t SixAxisDrive::DiGetMulti(int32_t first, int32_t count, int32_t* err) const {
+  Report(err, 0);
+  if (!RangeFits(first, count, cia402::kDigitalInputs)) {
+    Report(err, ErrBitRange);
+    return 0;
+  }
+  const auto word = GetDiWord();
+  if (!word) {
+    Report(err, ErrInImage);
+    return 0;
+  }
+  return GatherBits(*word, first, count);
+}
+
+int32_t SixAxisDrive::DoGetOne(int32_t bit, int32_t* err) const {
+  if (!BitInWord(bit, cia402::kDigitalOutputs)) {
+    Report(err, ErrBitRange);
+    return 0;
+  }
+  const auto word = GetDoWord();
+  if (!word) {
+    Report(err, ErrOutImage);
+    return 0;
+  }
+  return BitOf(word->Value(), bit);
+}
+
+uint16_t SixAxisDrive::DoGetMulti(int32_t first, int32_t count, int32_t* err) const {
+  Report(err, 0);
+  if (!RangeFits(first, count, cia402::kDigitalOutputs)) {
+    Report(err, ErrBitRange);
+    return 0;
+  }
+  const auto word = GetDoWord();
+  if (!word) {
+    Report(err, ErrOutImage);
+    return 0;
+  }
+  return GatherBits(*word, first, count);
+}
+
+int32_t SixAxisDrive::DoPutOne(int32_t bit, int32_t on, int32_t* err) const {
+  if (!BitInWord(bit, cia402::kDigitalOutputs)) {
+    Report(err, ErrBitRange);
+    return 0;
+  }
+  const auto word = GetDoWord();
+  if (!word) {
+    Report(err, ErrOutImage);
+    return 0;
+  }
+  const auto mask = static_cast<uint16_t>(1u << bit);
+  const uint16_t value = word->Value();
+  word->SetValue(static_cast<uint16_t>(on != 0 ? value | mask : value & ~mask));
+  Sleep(kOutputSettleMillis);
+  return 1;
+}
+
+int32_t SixAxisDrive::DoPutMulti(int32_t first, int32_t count, uint16_t value, int32_t* err) const {
+  Report(err, 0);
+  if (!RangeFits(first, count, cia402::kDigitalOutputs)) {
+    Report(err, ErrBitRange);
+    return 0;
+  }
+  const auto word = GetDoWord();
+  if (!word) {
+    Report(err, ErrOutImage);
+    return 0;
+  }
+  // One read-modify-write per bit: a cycle in between may carry a partly updated word.
+  for (int32_t i = 0; i < count; ++i) {
+    const auto mask = static_cast<uint16_t>(1u << (first + i));
+    const uint16_t current = word->Value();
+    word->SetValue(static_cast<uint16_t>(BitOf(value, i) != 0 ? current | mask : current & ~mask));
+  }
+  Sleep(kOutputSettleMillis);
+  return 1;
+}
