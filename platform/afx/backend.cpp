@@ -1,0 +1,55 @@
+#include "platform/afx/backend.h"
+
+#include <atomic>
+#include <utility>
+
+namespace afx {
+namespace {
+
+std::atomic<Backend*> g_current{nullptr};
+
+std::unique_ptr<Backend>& Owned() {
+  static std::unique_ptr<Backend> owned;
+  return owned;
+}
+
+int PresentThroughBackend(const platform::MessageBoxRequest& request) {
+  Backend* backend = g_current.load(std::memory_order_acquire);
+  return backend != nullptr ? backend->ShowMessageBox(request)
+                            : platform::PresentOnStandardError(request);
+}
+
+}  // namespace
+
+Backend* CurrentBackend() {
+  return g_current.load(std::memory_order_acquire);
+}
+
+Backend* SetBackend(Backend* backend) {
+  Backend* previous = g_current.exchange(backend, std::memory_order_acq_rel);
+  platform::SetMessageBoxPresenter(backend != nullptr
+                                       ? platform::MessageBoxPresenter(&PresentThroughBackend)
+                                       : platform::MessageBoxPresenter());
+  return previous;
+}
+
+void SetBackend(std::unique_ptr<Backend> backend) {
+  std::unique_ptr<Backend> old = std::exchange(Owned(), std::move(backend));
+  SetBackend(Owned().get());
+}
+
+void ResetBackend() {
+  SetBackend(static_cast<Backend*>(nullptr));
+  Owned().reset();
+}
+
+ScopedBackend::ScopedBackend(std::unique_ptr<Backend> backend)
+    : owned_(std::move(backend)), previous_(SetBackend(owned_.get())) {}
+
+ScopedBackend::ScopedBackend(Backend& backend) : previous_(SetBackend(&backend)) {}
+
+ScopedBackend::~ScopedBackend() {
+  SetBackend(previous_);
+}
+
+}  // namespace afx

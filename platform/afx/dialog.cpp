@@ -1,0 +1,210 @@
+#include "platform/afx/dialog.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "platform/afx/backend.h"
+#include "platform/afx/combo_box.h"
+#include "platform/afx/window_state.h"
+
+namespace afx {
+namespace {
+
+std::vector<CDialog*>& ModalStack() {
+  static std::vector<CDialog*> stack;
+  return stack;
+}
+
+std::unique_ptr<CWnd> MakeControlObject(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::kComboBox:
+      return std::make_unique<CComboBox>();
+    case ControlKind::kPushButton:
+    case ControlKind::kDefPushButton:
+    case ControlKind::kCheckBox:
+    case ControlKind::kGroupBox:
+      return std::make_unique<CButton>();
+    default:
+      return std::make_unique<CWnd>();
+  }
+}
+
+bool IsPushButton(const WindowState& state) {
+  return state.kind == ControlKind::kPushButton || state.kind == ControlKind::kDefPushButton;
+}
+
+}  // namespace
+
+CDialog* ActiveDialog() {
+  return ModalStack().empty() ? nullptr : ModalStack().back();
+}
+
+void WindowAccess::PressEscape(CDialog& dialog) {
+  dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+void WindowAccess::PressEnter(CDialog& dialog, CWnd* focused) {
+  if (focused != nullptr && focused->state_ && IsPushButton(*focused->state_)) {
+    // A push button with the focus is the default one for the moment.
+    OperatorClicked(*focused);
+    return;
+  }
+  int id = IDOK;
+  if (dialog.state_) {
+    for (const auto& child : dialog.state_->children) {
+      if (child->state_->kind == ControlKind::kDefPushButton) {
+        id = child->state_->id;
+        break;
+      }
+    }
+  }
+  CWnd* button = dialog.GetDlgItem(id);
+  if (button != nullptr && IsPushButton(*button->state_)) {
+    OperatorClicked(*button);
+  } else {
+    dialog.SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(id), BN_CLICKED), 0);
+  }
+}
+
+}  // namespace afx
+
+using afx::ControlKind;
+using afx::WindowState;
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+ON_COMMAND(IDOK, &CDialog::OnOK)
+ON_COMMAND(IDCANCEL, &CDialog::OnCancel)
+END_MESSAGE_MAP()
+
+BEGIN_MESSAGE_MAP(CDialogEx, CDialog)
+END_MESSAGE_MAP()
+
+CDialog::CDialog(UINT template_id, CWnd* parent) : template_id_(template_id), parent_(parent) {}
+
+CDialog::~CDialog() {
+  DestroyWindowState();
+}
+
+void CDialog::CreateFromTemplate(const afx::DialogTemplate& dialog_template) {
+  auto state = std::make_unique<WindowState>();
+  state->is_dialog = true;
+  state->style = dialog_template.style;
+  state->ex_style = dialog_template.ex_style;
+  state->dialog_units = CRect(0, 0, dialog_template.cx, dialog_template.cy);
+  state->dialog_template = &dialog_template;
+  state->text = dialog_template.caption != nullptr ? dialog_template.caption : "";
+  state->parent = parent_;
+  afx::WindowAccess::Attach(*this, std::move(state));
+
+  int index = 0;
+  for (const afx::ControlTemplate& control : dialog_template.controls) {
+    std::unique_ptr<CWnd> child = afx::MakeControlObject(control.kind);
+    auto child_state = std::make_unique<WindowState>();
+    child_state->parent = this;
+    child_state->id = control.id;
+    child_state->kind = control.kind;
+    child_state->style = control.style;
+    child_state->ex_style = control.ex_style;
+    child_state->dialog_units =
+        CRect(control.x, control.y, control.x + control.cx, control.y + control.cy);
+    child_state->template_index = index++;
+    const bool has_label = control.kind != ControlKind::kIcon &&
+                           control.kind != ControlKind::kComboBox && control.text != nullptr;
+    if (has_label) child_state->text = control.text;
+    afx::WindowAccess::Attach(*child, std::move(child_state));
+    state_->children.push_back(std::move(child));
+  }
+}
+
+void CDialog::DestroyWindowState() {
+  afx::WindowAccess::Detach(*this);
+}
+
+INT_PTR CDialog::DoModal() {
+  afx::Backend* backend = afx::CurrentBackend();
+  if (state_) {
+    std::fprintf(stderr, "Dialog %u is already open.\n", template_id_);
+    return -1;
+  }
+  if (backend == nullptr) {
+    std::fprintf(stderr, "Dialog %u cannot open: no window back end is installed.\n", template_id_);
+    return -1;
+  }
+  const afx::DialogTemplate* dialog_template = afx::FindDialogTemplate(template_id_);
+  if (dialog_template == nullptr) {
+    std::fprintf(stderr, "Dialog %u cannot open: the resources hold no such dialog.\n",
+                 template_id_);
+    return -1;
+  }
+
+  ended_ = false;
+  result_ = -1;
+  CreateFromTemplate(*dialog_template);
+  afx::ModalStack().push_back(this);
+
+  // Whatever happens inside (a test's step may throw), the window goes away with this scope.
+  struct WindowScope {
+    CDialog& dialog;
+    afx::Backend& backend;
+    bool created = false;
+    ~WindowScope() {
+      auto& stack = afx::ModalStack();
+      stack.erase(std::remove(stack.begin(), stack.end(), &dialog), stack.end());
+      if (created) backend.DestroyDialogWindow(dialog);
+      dialog.DestroyWindowState();
+    }
+  } scope{*this, *backend};
+
+  backend->CreateDialogWindow(*this);
+  scope.created = true;
+  const BOOL focus_first = OnInitDialog();
+  if (!ended_) {
+    backend->ShowDialogWindow(*this);
+    if (focus_first && state_) {
+      for (const auto& child : state_->children) {
+        if ((afx::WindowAccess::State(*child)->style & WS_TABSTOP) != 0) {
+          child->SetFocus();
+          break;
+        }
+      }
+    }
+    backend->RunModalLoop(*this);
+  }
+  return result_;
+}
+
+BOOL CDialog::OnInitDialog() {
+  if (state_ && state_->dialog_template != nullptr) {
+    for (const afx::ComboInitData& data : state_->dialog_template->init_data) {
+      CComboBox* combo = GetComboBox(data.control_id);
+      if (combo == nullptr) continue;
+      for (const char* item : data.items) combo->AddString(item);
+    }
+  }
+  if (!UpdateData(FALSE)) {
+    EndDialog(-1);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CDialog::EndDialog(int result) {
+  if (!state_) return;
+  ended_ = true;
+  result_ = result;
+  if (afx::Backend* backend = afx::CurrentBackend()) backend->EndModalLoop(*this);
+}
+
+void CDialog::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() {
+  EndDialog(IDCANCEL);
+}
+
+void CDialog::DefaultClose() {
+  SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}

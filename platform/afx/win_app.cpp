@@ -1,0 +1,106 @@
+#include "platform/afx/win_app.h"
+
+#include <cstdio>
+
+#include "platform/afx/dialog.h"
+#include "platform/afx/resources.h"
+#include "platform/win32/dynamic_library.h"
+#include "platform/win32/message_box.h"
+
+namespace {
+
+CWinApp* g_app = nullptr;
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+END_MESSAGE_MAP()
+
+CWinApp::CWinApp(const char* app_name) : previous_(g_app) {
+  app_name_ = app_name != nullptr ? app_name : platform::ApplicationName();
+  m_pszAppName = app_name_.c_str();
+  g_app = this;
+}
+
+CWinApp::~CWinApp() {
+  if (g_app == this) g_app = previous_;
+}
+
+BOOL CWinApp::InitInstance() {
+  return TRUE;
+}
+
+int CWinApp::ExitInstance() {
+  return 0;
+}
+
+HICON CWinApp::LoadIcon(UINT id) const {
+  return afx::IconHandle(id);
+}
+
+void CWinApp::SetRegistryKey(const char* key) {
+  registry_key_ = key != nullptr ? key : "";
+  m_pszRegistryKey = registry_key_.c_str();
+}
+
+void CWinApp::OnHelp() {}
+
+CWinApp* AfxGetApp() {
+  return g_app;
+}
+
+int AfxMessageBox(const char* text, UINT type, UINT /*help_id*/) {
+  HWND owner = nullptr;
+  if (CDialog* active = afx::ActiveDialog()) {
+    owner = active->GetSafeHwnd();
+  } else if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd != nullptr) {
+    owner = app->m_pMainWnd->GetSafeHwnd();
+  }
+  return ::MessageBoxA(owner, text, afx::ApplicationName(), type);
+}
+
+BOOL AfxEnableControlContainer(void* /*occ_manager*/) {
+  return TRUE;
+}
+
+namespace afx {
+
+const char* ApplicationName() {
+  CWinApp* app = AfxGetApp();
+  return app != nullptr && app->m_pszAppName != nullptr ? app->m_pszAppName
+                                                        : platform::ApplicationName();
+}
+
+int RunApplication(int /*argc*/, char** /*argv*/) {
+  CWinApp* app = AfxGetApp();
+  if (app == nullptr) {
+    std::fprintf(stderr, "%s: there is no application object to run.\n",
+                 platform::ApplicationName());
+    return 1;
+  }
+  // Every window here is a modal dialog that runs its own loop inside InitInstance, so a TRUE
+  // result finds no window left to serve and goes straight on, as FALSE does.
+  app->InitInstance();
+  return app->ExitInstance();
+}
+
+}  // namespace afx
+
+#ifndef _WIN32
+BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) {
+  return init != nullptr && init->dwSize == sizeof(INITCOMMONCONTROLSEX) ? TRUE : FALSE;
+}
+
+int GetSystemMetrics(int index) {
+  switch (index) {
+    case SM_CXICON:
+    case SM_CYICON:
+      return 32;
+    case SM_CXSMICON:
+    case SM_CYSMICON:
+      return 16;
+    default:
+      return 0;
+  }
+}
+#endif

@@ -1,0 +1,59 @@
+// The application object and the program's entry into the framework.
+#pragma once
+
+#include <string>
+
+#include "platform/afx/message_map.h"
+#include "platform/afx/wnd.h"
+
+class CWinApp : public CCmdTarget {
+ public:
+  // Without a name, the name is the executable's file name without extension.
+  explicit CWinApp(const char* app_name = nullptr);
+  ~CWinApp() override;
+
+  // Called once by afx::RunApplication. FALSE ends the program without a message loop.
+  virtual BOOL InitInstance();
+  // Called after InitInstance (and the message loop, if any); its result is the exit code.
+  virtual int ExitInstance();
+
+  HICON LoadIcon(UINT id) const;
+  // Names the per-user settings key; kept as given, nothing is stored anywhere.
+  void SetRegistryKey(const char* key);
+  // The standard Help command; there is no help file, so it does nothing.
+  void OnHelp();
+
+  const char* m_pszAppName = nullptr;
+  const char* m_pszRegistryKey = nullptr;
+  CWnd* m_pMainWnd = nullptr;
+  // Accepted for the shape of start-up; no restart manager exists here.
+  DWORD m_dwRestartManagerSupportFlags = 0;
+
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  std::string app_name_;
+  std::string registry_key_;
+  CWinApp* previous_;
+};
+
+// The application object (the most recently constructed one that still exists); null if none.
+CWinApp* AfxGetApp();
+// A box owned by the active dialog, captioned with the application name.
+int AfxMessageBox(const char* text, UINT type = MB_OK, UINT help_id = 0);
+// No control container is needed; accepted for the shape of start-up.
+BOOL AfxEnableControlContainer(void* occ_manager = nullptr);
+
+// The class library's shell manager; nothing of the shell is managed here.
+class CShellManager {
+ public:
+  CShellManager() = default;
+};
+
+namespace afx {
+// Runs the application object: InitInstance once; a FALSE result ends without a message loop;
+// then ExitInstance, whose result is returned as the exit code. Arguments change nothing.
+int RunApplication(int argc, char** argv);
+// The application's name for captions: the application object's, or the executable's.
+const char* ApplicationName();
+}  // namespace afx
