@@ -13,7 +13,8 @@ extern "C" {
 
 /* Called by a blocking SDK call in stepped mode once per bus cycle period that it waits (SDO
  * transfer, AL state change, servo on). A host with a virtual clock advances it by micros there;
- * its clock in turn steps the bus. Without a hook the call steps the bus itself. Null removes it. */
+ * its clock in turn steps the bus. Without a hook the call steps the bus itself. Null removes it.
+ */
 typedef void (*zsim_WaitHookFn)(uint32_t micros);
 void zsim_SetWaitHook(zsim_WaitHookFn hook);
 typedef void (*zsim_SetWaitHook_t)(zsim_WaitHookFn hook);

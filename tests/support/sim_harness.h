@@ -69,7 +69,9 @@ class SimHarness {
   SimHarness(const SimHarness&) = delete;
   SimHarness& operator=(const SimHarness&) = delete;
 
-  // The program's bring-up and tear-down (sdk/sdk_loader.h); CloseNetwork is idempotent here.
+  // The program's bring-up and tear-down (sdk/sdk_loader.h). CloseNetwork runs the program's only
+  // while it holds the library, so the test may call it and the destructor again. After the
+  // harness every SDK slot is empty again.
   int32_t OpenNetwork();
   int32_t CloseNetwork();
   // What OpenNetwork() returned (-1 before it ran).
@@ -113,7 +115,6 @@ class SimHarness {
   uint64_t last_tick_micros_ = 0;
   uint64_t unstepped_micros_ = 0;
   int32_t open_result_ = -1;
-  bool network_open_ = false;
 };
 
 }  // namespace simtest

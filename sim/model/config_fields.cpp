@@ -1,0 +1,99 @@
+#include "sim/model/config_fields.h"
+
+#include <charconv>
+#include <limits>
+
+#include "sim/model/config_error.h"
+
+namespace zsim {
+namespace {
+
+const char* TypeName(const nlohmann::json& value) {
+  return value.type_name();
+}
+
+}  // namespace
+
+void FailAt(const std::string& path, const std::string& what) {
+  throw ConfigError((path.empty() ? std::string("top level") : path) + ": " + what);
+}
+
+std::string MemberPath(const std::string& object_path, std::string_view key) {
+  return object_path.empty() ? std::string(key) : object_path + "." + std::string(key);
+}
+
+std::string ElementPath(const std::string& array_path, std::size_t index) {
+  return array_path + "[" + std::to_string(index) + "]";
+}
+
+void RequireObjectWithKeys(const nlohmann::json& value, const std::string& path,
+                           std::initializer_list<std::string_view> allowed) {
+  if (!value.is_object()) {
+    FailAt(path, std::string("expected an object, found ") + TypeName(value));
+  }
+  for (const auto& [key, member] : value.items()) {
+    bool known = false;
+    for (std::string_view name : allowed) known = known || key == name;
+    if (!known) {
+      std::string names;
+      for (std::string_view name : allowed) {
+        names += names.empty() ? "" : ", ";
+        names += "\"" + std::string(name) + "\"";
+      }
+      FailAt(MemberPath(path, key), "unknown key (allowed here: " + names + ")");
+    }
+  }
+}
+
+int64_t ReadInteger(const nlohmann::json& value, const std::string& path, int64_t min,
+                    int64_t max) {
+  int64_t number = 0;
+  if (value.is_number_unsigned()) {
+    const uint64_t raw = value.get<uint64_t>();
+    if (raw > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+      FailAt(path, "number " + std::to_string(raw) + " is out of range");
+    }
+    number = static_cast<int64_t>(raw);
+  } else if (value.is_number_integer()) {
+    number = value.get<int64_t>();
+  } else if (value.is_string()) {
+    const std::string text = value.get<std::string>();
+    const bool negative = text.size() > 3 && text[0] == '-';
+    const std::string_view digits = std::string_view(text).substr(negative ? 1 : 0);
+    uint64_t raw = 0;
+    const char* end = digits.data() + digits.size();
+    if (digits.size() < 3 || digits[0] != '0' || (digits[1] != 'x' && digits[1] != 'X') ||
+        std::from_chars(digits.data() + 2, end, raw, 16).ptr != end ||
+        raw > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+      FailAt(path, "\"" + text +
+                       "\" is not an integer (write a number or a hexadecimal string "
+                       "such as \"0x6040\")");
+    }
+    number = negative ? -static_cast<int64_t>(raw) : static_cast<int64_t>(raw);
+  } else {
+    FailAt(path, std::string("expected an integer, found ") + TypeName(value));
+  }
+  if (number < min || number > max) {
+    FailAt(path, std::to_string(number) + " is out of range (" + std::to_string(min) + " to " +
+                     std::to_string(max) + ")");
+  }
+  return number;
+}
+
+uint32_t ReadU32(const nlohmann::json& value, const std::string& path) {
+  return static_cast<uint32_t>(ReadInteger(value, path, 0, std::numeric_limits<uint32_t>::max()));
+}
+
+bool ReadBool(const nlohmann::json& value, const std::string& path) {
+  if (!value.is_boolean()) {
+    FailAt(path, std::string("expected true or false, found ") + TypeName(value));
+  }
+  return value.get<bool>();
+}
+
+std::string ReadString(const nlohmann::json& value, const std::string& path) {
+  if (!value.is_string()) FailAt(path, std::string("expected a string, found ") + TypeName(value));
+  return value.get<std::string>();
+}
+
+}  // namespace zsim
