@@ -193,16 +193,20 @@ std::string AccessibleNameOf(const CWnd& wnd) {
   } else if (state->parent != nullptr) {
     const WindowState* dialog = WindowAccess::State(*state->parent);
     const CRect& me = state->dialog_units;
+    // The nearest control at the left on the same row labels it, if that is a static text.
     const WindowState* best = nullptr;
     for (const auto& sibling : dialog->children) {
       const WindowState* other = WindowAccess::State(*sibling);
-      if (other->kind != ControlKind::kStatic || other->text.empty()) continue;
       const CRect& r = other->dialog_units;
       const bool same_row = r.top < me.bottom && me.top < r.bottom;
-      if (!same_row || r.right > me.left) continue;
+      if (other == state || other->kind == ControlKind::kGroupBox || !same_row ||
+          r.right > me.left) {
+        continue;
+      }
       if (best == nullptr || r.right > best->dialog_units.right) best = other;
     }
-    if (best != nullptr) return label_of(best->text);
+    if (best != nullptr && best->kind != ControlKind::kStatic) best = nullptr;
+    if (best != nullptr && !best->text.empty()) return label_of(best->text);
   }
   return "id " + std::to_string(state->id);
 }
