@@ -1,0 +1,274 @@
+// The Qt back end on the offscreen platform: layout in pixels from the dialog font, rendering
+// (Korean included), keys, the close box, the window menu and message boxes.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRawFont>
+
+#include "tests/afx/qt_test_support.h"
+
+namespace afx_test {
+namespace {
+
+::testing::Environment* const kQt = ::testing::AddGlobalTestEnvironment(new QtBackendEnvironment);
+
+template <typename T>
+T* Widget(CDialog& dialog, int id) {
+  return qobject_cast<T*>(afx::qt::WidgetFor(dialog.GetDlgItem(id)));
+}
+
+int InkPixels(const QImage& image) {
+  const QRgb background = image.pixel(0, 0);
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) count += image.pixel(x, y) != background ? 1 : 0;
+  }
+  return count;
+}
+
+TEST(QtBackend, ControlsSitAtTheirDialogUnitRectanglesInTheFontsBaseUnits) {
+  CTestDlg dlg;
+  RunWithSteps(
+      dlg, {[&] {
+        auto* window = afx::qt::WidgetFor(&dlg);
+        // Base units measured here, from the font the dialog shows.
+        const QFontMetrics metrics(window->font());
+        const int alphabet = metrics.horizontalAdvance(
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+        const afx::BaseUnits base{(alphabet / 26 + 1) / 2, metrics.ascent() + metrics.descent()};
+        EXPECT_EQ(afx::qt::BaseUnitsOf(&dlg), base);
+        EXPECT_GT(base.x, 3);
+        EXPECT_GT(base.y, 8);
+        const afx::DialogTemplate& t = TestDialogTemplate();
+        EXPECT_EQ(window->width(), afx::MulDiv(t.cx, base.x, 4));
+        EXPECT_EQ(window->height(), afx::MulDiv(t.cy, base.y, 8));
+
+        for (const afx::ControlTemplate& c : t.controls) {
+          if (c.id == IDC_STATIC) continue;
+          const CRect expected =
+              afx::DialogUnitsToPixels(CRect(c.x, c.y, c.x + c.cx, c.y + c.cy), base);
+          const CRect actual = afx::qt::ControlPixelRect(&dlg, c.id);
+          EXPECT_EQ(actual.TopLeft(), expected.TopLeft()) << "control " << c.id;
+          EXPECT_EQ(actual.Width(), expected.Width()) << "control " << c.id;
+          if (c.kind == afx::ControlKind::kComboBox) {
+            EXPECT_LT(actual.Height(), expected.Height()) << "closed, not the list";
+          } else {
+            EXPECT_EQ(actual.Height(), expected.Height()) << "control " << c.id;
+          }
+        }
+        EXPECT_TRUE(afx::qt::RenderToPng(&dlg, ArtefactPath("test_dialog.png")));
+        dlg.EndDialog(IDOK);
+        return true;
+      }});
+  EXPECT_TRUE(std::filesystem::file_size(ArtefactPath("test_dialog.png")) > 1000);
+}
+
+TEST(QtBackend, KoreanTextRendersWithRealGlyphs) {
+  CTestDlg dlg;
+  RunWithSteps(dlg, {[&] {
+                 auto* label = Widget<QLabel>(dlg, kKorean);
+                 EXPECT_EQ(label->text(), QStringLiteral("한국어 정보 표시"));
+                 const QRawFont raw = QRawFont::fromFont(label->font());
+                 for (char32_t c : {U'한', U'국', U'정', U'보'}) {
+                   EXPECT_TRUE(raw.supportsCharacter(c)) << "U+" << std::hex << int(c);
+                 }
+                 if (QFontDatabase::hasFamily(QStringLiteral("NanumGothic"))) {
+                   EXPECT_EQ(QFontInfo(label->font()).family(), QStringLiteral("NanumGothic"));
+                 }
+                 const QImage image = label->grab().toImage();
+                 image.save(QString::fromStdString(ArtefactPath("korean_label.png")));
+                 EXPECT_GT(InkPixels(image), 100) << "the glyphs leave ink";
+                 dlg.EndDialog(IDOK);
+                 return true;
+               }});
+}
+
+TEST(QtBackend, ControlsShowTheirStylesNamesAndTabOrder) {
+  CTestDlg dlg;
+  RunWithSteps(
+      dlg, {[&] {
+        auto* status = Widget<QLineEdit>(dlg, kStatus);
+        auto* speed = Widget<QLineEdit>(dlg, kSpeed);
+        EXPECT_TRUE(status->isReadOnly());
+        EXPECT_EQ(status->palette().color(QPalette::Base),
+                  status->palette().color(QPalette::Window))
+            << "read-only edits are grey";
+        EXPECT_NE(speed->palette().color(QPalette::Base), speed->palette().color(QPalette::Window));
+        EXPECT_EQ(Widget<QPushButton>(dlg, kGo)->text(), QStringLiteral("Go\nNow"));
+        EXPECT_EQ(speed->objectName(), QStringLiteral("ctl_101"));
+        EXPECT_EQ(speed->accessibleName(), QStringLiteral("Speed"));
+        EXPECT_EQ(Widget<QComboBox>(dlg, kUnsorted)->count(), 8);
+        EXPECT_EQ(Widget<QComboBox>(dlg, kUnsorted)->currentText(), QString());
+        EXPECT_EQ(afx::qt::WidgetFor(&dlg)->focusWidget(), speed) << "the first tab stop";
+
+        std::vector<QString> order;
+        QWidget* w = speed;
+        do {
+          if (w->objectName().startsWith(QStringLiteral("ctl_")) &&
+              w->focusPolicy() != Qt::NoFocus) {
+            order.push_back(w->objectName());
+          }
+          w = w->nextInFocusChain();
+        } while (w != speed && order.size() < 20);
+        EXPECT_EQ(order,
+                  (std::vector<QString>{"ctl_101", "ctl_102", "ctl_103", "ctl_104", "ctl_110",
+                                        "ctl_111", "ctl_120", "ctl_130", "ctl_131"}));
+
+        dlg.GetDlgItem(kStatus)->SetToolTipText("Operation enabled");
+        EXPECT_EQ(status->toolTip(), QStringLiteral("Operation enabled"));
+        dlg.EndDialog(IDOK);
+        return true;
+      }});
+}
+
+TEST(QtBackend, OperatorInputReachesTheFrameworkAndEnterEndsAfterTheExchange) {
+  CTestDlg dlg;
+  const INT_PTR result =
+      RunWithSteps(dlg, {[&] {
+                     auto* speed = Widget<QLineEdit>(dlg, kSpeed);
+                     speed->setFocus();
+                     speed->selectAll();
+                     speed->insert(QStringLiteral("42"));  // as typed: textEdited
+                     Widget<QCheckBox>(dlg, kEnable)->click();
+                     auto* combo = Widget<QComboBox>(dlg, kUnsorted);
+                     combo->setCurrentIndex(3);
+                     emit combo->activated(3);
+                     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                     QApplication::sendEvent(speed, &enter);
+                     return true;
+                   }});
+  EXPECT_EQ(result, IDOK);
+  EXPECT_EQ(dlg.speed, 42);
+  EXPECT_EQ(dlg.log, (std::vector<std::string>{"enable on", "selendok 28 text 28", "OnOK"}));
+}
+
+TEST(QtBackend, EscapeAndTheCloseBoxCancel) {
+  for (const bool close_box : {false, true}) {
+    CTestDlg dlg;
+    const INT_PTR result =
+        RunWithSteps(dlg, {[&] {
+                       QWidget* window = afx::qt::WidgetFor(&dlg);
+                       if (close_box) {
+                         window->close();
+                       } else {
+                         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                         QApplication::sendEvent(window, &escape);
+                       }
+                       return true;
+                     }});
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(dlg.log.back(), "OnCancel");
+  }
+}
+
+TEST(QtBackend, MessageBoxesArePlainUnlessAskedAndOwnedByTheDialog) {
+  CTestDlg dlg;
+  int answer = 0;
+  bool asked = false;
+  RunWithSteps(dlg, {[&] {
+                       if (!asked) {
+                         asked = true;
+                         // Runs the box's own loop; the next steps run inside it.
+                         QTimer::singleShot(0,
+                                            [&] { answer = AfxMessageBox("한국어 box", MB_OK); });
+                       }
+                       return true;
+                     },
+                     [&] {
+                       QMessageBox* box = OpenMessageBox();
+                       if (box == nullptr) return false;
+                       EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+                       EXPECT_EQ(box->windowTitle(), QString::fromUtf8(afx::ApplicationName()));
+                       EXPECT_EQ(box->text(), QStringLiteral("한국어 box"));
+                       EXPECT_EQ(box->parentWidget(), afx::qt::WidgetFor(&dlg));
+                       for (QAbstractButton* button : box->buttons()) {
+                         EXPECT_TRUE(button->icon().isNull());
+                       }
+                       box->grab().save(QString::fromStdString(ArtefactPath("message_box.png")));
+                       box->button(QMessageBox::Ok)->click();
+                       return true;
+                     },
+                     [&] {
+                       if (answer == 0) return false;
+                       dlg.EndDialog(IDOK);
+                       return true;
+                     }});
+  EXPECT_EQ(answer, IDOK);
+}
+
+TEST(QtBackend, ContextMenuIsTheWindowMenuAndItsEntryOpensTheNestedDialog) {
+  CTestDlg dlg;
+  bool menu_requested = false;
+  RunWithSteps(dlg,
+               {[&] {
+                  if (!menu_requested) {
+                    menu_requested = true;
+                    QTimer::singleShot(0, [&] {
+                      QWidget* window = afx::qt::WidgetFor(&dlg);
+                      QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                              window->mapToGlobal(QPoint(5, 5)));
+                      QApplication::sendEvent(window, &event);
+                    });
+                  }
+                  return true;
+                },
+                [&] {
+                  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                  if (menu == nullptr) return false;
+                  QStringList texts;
+                  QAction* entry = nullptr;
+                  for (QAction* action : menu->actions()) {
+                    texts << action->text();
+                    if (action->text() == QStringLiteral("Nested 정보(&A)...")) entry = action;
+                  }
+                  EXPECT_EQ(texts, (QStringList{"&Close\tAlt+F4", "", "Nested 정보(&A)..."}));
+                  if (entry == nullptr) {
+                    menu->close();
+                    return true;
+                  }
+                  menu->setActiveAction(entry);
+                  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                  QApplication::sendEvent(menu, &enter);
+                  return true;
+                },
+                [&] {
+                  auto* modal = QApplication::activeModalWidget();
+                  if (modal == nullptr || modal->windowTitle() != QStringLiteral("Nested 정보")) {
+                    return false;
+                  }
+                  modal->grab().save(QString::fromStdString(ArtefactPath("nested_dialog.png")));
+                  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                  QApplication::sendEvent(modal, &enter);  // its default button, IDOK
+                  return true;
+                },
+                [&] {
+                  if (QApplication::activeModalWidget() != afx::qt::WidgetFor(&dlg)) return false;
+                  dlg.EndDialog(IDOK);
+                  return true;
+                }});
+  ASSERT_FALSE(dlg.log.empty());
+  EXPECT_EQ(dlg.log.front(), "syscommand " + std::to_string(kOpenNestedCommand));
+}
+
+TEST(QtBackend, MinimisedIconPathPaintsTheIconInsideAPaintCycle) {
+  CTestDlg dlg;
+  RunWithSteps(dlg, {[&] {
+                 QWidget* window = afx::qt::WidgetFor(&dlg);
+                 QImage image(window->size(), QImage::Format_ARGB32);
+                 image.fill(Qt::white);
+                 window->render(&image);  // a paint cycle: WM_PAINT reaches OnPaint
+                 EXPECT_FALSE(dlg.IsIconic());
+                 CPaintDC outside(&dlg);
+                 EXPECT_TRUE(outside.DrawIcon(0, 0, dlg.icon)) << "clipped, not an error";
+                 dlg.EndDialog(IDOK);
+                 return true;
+               }});
+}
+
+}  // namespace
+}  // namespace afx_test
