@@ -1,0 +1,16 @@
+#include "network_fixture.h"
+
+#include "sim/model/topology.h"
+
+namespace simtest {
+
+nlohmann::json DefaultTopology() {
+  return nlohmann::json::parse(zsim::DefaultConfigText());
+}
+
+std::unique_ptr<zsim::Network> MakeNetwork(nlohmann::json config, bool stepped) {
+  if (stepped) config["mode"] = "stepped";
+  return zsim::BuildNetwork(zsim::ParseConfig(config, "test.json"));
+}
+
+}  // namespace simtest
