@@ -43,6 +43,10 @@ void ResetBackend() {
   Owned().reset();
 }
 
+void ReleaseOwnedBackend() {
+  if (Owned() && CurrentBackend() == Owned().get()) ResetBackend();
+}
+
 ScopedBackend::ScopedBackend(std::unique_ptr<Backend> backend)
     : owned_(std::move(backend)), previous_(SetBackend(owned_.get())) {}
 

@@ -68,6 +68,8 @@ Backend* SetBackend(Backend* backend);
 // Installs a back end owned by the framework (destroyed when replaced or reset).
 void SetBackend(std::unique_ptr<Backend> backend);
 void ResetBackend();
+// Resets the framework-owned back end if it is the one in use; others stay.
+void ReleaseOwnedBackend();
 
 // Installs a back end for the lifetime of the object (main() and tests), restoring the previous.
 class ScopedBackend {

@@ -6,6 +6,7 @@
 
 #include "platform/afx/backend.h"
 #include "platform/afx/combo_box.h"
+#include "platform/afx/win_app.h"
 #include "platform/afx/window_state.h"
 
 namespace afx {
@@ -118,6 +119,11 @@ void CDialog::CreateFromTemplate(const afx::DialogTemplate& dialog_template) {
 }
 
 void CDialog::DestroyWindowState() {
+  // The application forgets its main window when that window goes, so nothing can reach the
+  // dialog object through it afterwards.
+  if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd == this && state_) {
+    app->m_pMainWnd = nullptr;
+  }
   afx::WindowAccess::Detach(*this);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/afx/backend.h"
 #include "platform/afx/dialog.h"
 #include "platform/afx/resources.h"
 #include "platform/win32/dynamic_library.h"
@@ -81,7 +82,10 @@ int RunApplication(int /*argc*/, char** /*argv*/) {
   // Every window here is a modal dialog that runs its own loop inside InitInstance, so a TRUE
   // result finds no window left to serve and goes straight on, as FALSE does.
   app->InitInstance();
-  return app->ExitInstance();
+  const int exit_code = app->ExitInstance();
+  // A back end handed to the framework ends with the application, before static destruction.
+  ReleaseOwnedBackend();
+  return exit_code;
 }
 
 }  // namespace afx

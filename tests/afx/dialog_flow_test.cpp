@@ -229,5 +229,12 @@ TEST_F(DialogFlowTest, RunApplicationRunsInitInstanceOnceThenExitInstance) {
   EXPECT_EQ(AfxGetApp(), nullptr);
 }
 
+TEST_F(DialogFlowTest, TheApplicationForgetsItsMainWindowWhenTheWindowGoes) {
+  CountingApp app(FALSE);
+  app.m_pMainWnd = &dlg;
+  ui.RunModal(dlg, [&](ScriptedUi&) { EXPECT_EQ(app.m_pMainWnd, &dlg); });
+  EXPECT_EQ(app.m_pMainWnd, nullptr);
+}
+
 }  // namespace
 }  // namespace afx_test
