@@ -1,0 +1,153 @@
+// The panel as it opens: the axis list for each SDK axis list and drive, the edits, the home-method
+// list, the system menu and its About box.
+#include <string>
+#include <vector>
+
+#include "tests/panel/panel_fixture.h"
+
+namespace panel_test {
+namespace {
+
+using Items = std::vector<std::string>;
+
+struct AxisListCase {
+  const char* situation;
+  bool drive_present;
+  std::vector<int> sdk_axes;
+  Items items;           // in list order
+  std::string selected;  // "" for none
+  int axis_count;
+  int drive_axis_count;
+};
+
+class AxisListTest : public PanelTest, public ::testing::WithParamInterface<AxisListCase> {};
+
+TEST_P(AxisListTest, ListsSdkAxesThenDriveAxesSortedByText) {
+  const AxisListCase& c = GetParam();
+  nlohmann::json config = SimHarness::DefaultConfig();
+  // Axis numbers without a servo of their own have no slave; the list shows them all the same.
+  config["axes"] = nlohmann::json::array();
+  for (int axis : c.sdk_axes) config["axes"].push_back({{"axis", axis}, {"slave", nullptr}});
+  if (!c.drive_present) config = WithoutDrive(config);
+  Start(config);
+
+  RunPanel([&](ScriptedUi& ui) {
+    EXPECT_EQ(ui.ComboItems(IDC_AXIS_LIST), c.items);
+    const int selection = ui.ComboSelection(IDC_AXIS_LIST);
+    if (c.selected.empty()) {
+      EXPECT_EQ(selection, CB_ERR);
+      EXPECT_EQ(ui.Text(IDC_AXIS_LIST), "");
+    } else {
+      ASSERT_NE(selection, CB_ERR);
+      EXPECT_EQ(ui.ComboItems(IDC_AXIS_LIST)[static_cast<size_t>(selection)], c.selected);
+    }
+    EXPECT_EQ(dlg().m_nAxisCount, c.axis_count);
+    EXPECT_EQ(dlg().m_nDriveAxisCount, c.drive_axis_count);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Topologies, AxisListTest,
+    ::testing::Values(
+        AxisListCase{
+            "drive, no SDK axes", true, {}, {"01", "02", "03", "04", "05", "06"}, "01", 6, 6},
+        AxisListCase{"drive, SDK axes 1-3",
+                     true,
+                     {1, 2, 3},
+                     {"01", "02", "03", "04", "05", "06", "07", "08", "09"},
+                     "01",
+                     9,
+                     6},
+        AxisListCase{"drive, SDK axes 0-2: 00 selected, no 03",
+                     true,
+                     {0, 1, 2},
+                     {"00", "01", "02", "04", "05", "06", "07", "08", "09"},
+                     "00",
+                     9,
+                     6},
+        AxisListCase{"no drive, SDK axes 1 and 2", false, {1, 2}, {"01", "02"}, "01", 2, 0},
+        AxisListCase{"no drive, SDK axis 7", false, {7}, {"07"}, "07", 1, 0},
+        AxisListCase{"drive, SDK axis 100 sorts before 11",
+                     true,
+                     {100},
+                     {"02", "03", "04", "05", "06", "07", "100"},
+                     "02",
+                     7,
+                     6},
+        AxisListCase{"drive, SDK axes 5 and 6 share numbers with drive items",
+                     true,
+                     {5, 6},
+                     {"03", "04", "05", "05", "06", "06", "07", "08"},
+                     "03",
+                     8,
+                     6},
+        AxisListCase{"no drive, no SDK axes: empty, nothing selected", false, {}, {}, "", 0, 0}));
+
+TEST_F(PanelTest, DefaultTopologyListsSdkAxesZeroAndOneThenTheDrive) {
+  Start();
+  RunPanel([&](ScriptedUi& ui) {
+    EXPECT_EQ(ui.ComboItems(IDC_AXIS_LIST),
+              (Items{"00", "01", "03", "04", "05", "06", "07", "08"}));
+    EXPECT_EQ(ui.Text(IDC_AXIS_LIST), "00");
+  });
+}
+
+TEST_F(PanelTest, OpensWithZerosInTheEditsAndNoHomeMethodChosen) {
+  Start();
+  RunPanel([&](ScriptedUi& ui) {
+    for (int id : {IDC_WORK_SPEED, IDC_ACCELERATION, IDC_DECELERATION, IDC_TARGET_POSITION,
+                   IDC_TARGET_VELOCITY, IDC_HOME_W_SPEED, IDC_HOME_S_SPEED, IDC_HOME_ACC_DEC}) {
+      EXPECT_EQ(ui.Text(id), "0") << "edit " << id;
+    }
+    EXPECT_EQ(ui.ComboItems(IDC_HOME_METHOD),
+              (Items{"17", "18", "24", "28", "-1", "-2", "-3", "-4"}));
+    EXPECT_EQ(ui.ComboSelection(IDC_HOME_METHOD), CB_ERR);
+    // Nothing is refreshed before the servo box is used.
+    EXPECT_FALSE(ui.HasTimer(0));
+    ui.AdvanceTime(500);
+    EXPECT_EQ(ui.Text(IDC_AXIS_AL_STATE), "");
+    EXPECT_EQ(ui.Text(IDC_MOTION_FLAG_WORD), "");
+    EXPECT_EQ(ui.FocusedControl(), IDC_AXIS_LIST);
+  });
+  EXPECT_TRUE(ui().Boxes().empty());
+}
+
+TEST_F(PanelTest, SystemMenuOpensTheAboutBoxWhileTheRefreshGoesOn) {
+  Start();
+  std::string about_caption;
+  std::string about_button;
+  uint32_t refreshes_while_open = 0;
+  ui().OnDialog([&](CDialog& /*about*/, ScriptedUi& ui) {
+    about_caption = ui.Caption();
+    about_button = ui.Text(IDOK);
+    const uint32_t before = sim().CallCount("ecSlv_GetAlState_A");
+    ui.AdvanceTime(250);
+    refreshes_while_open = sim().CallCount("ecSlv_GetAlState_A") - before;
+    ui.Click(IDOK);
+  });
+  RunPanel([&](ScriptedUi& ui) {
+    const std::vector<CMenu::Item> menu = ui.SystemMenuItems();
+    ASSERT_GE(menu.size(), 2u);
+    EXPECT_EQ(menu.back().text, "Vexo_TestApp 정보(&A)...");
+    EXPECT_EQ(menu.back().id, static_cast<UINT_PTR>(IDM_ABOUTBOX));
+    EXPECT_EQ(menu[menu.size() - 2].flags & MF_SEPARATOR, MF_SEPARATOR);
+
+    SelectAxis("03");
+    ServoOn(150);
+    const std::string al_state = ui.Text(IDC_AXIS_AL_STATE);
+    ui.SystemCommand(IDM_ABOUTBOX);
+
+    EXPECT_EQ(ui.OpenDialogCount(), 1);
+    EXPECT_EQ(ui.Caption(), "Vexo_TestApp");
+    EXPECT_EQ(ui.Text(IDC_AXIS_LIST), "03");
+    EXPECT_EQ(ui.Text(IDC_AXIS_AL_STATE), al_state);
+  });
+  EXPECT_EQ(about_caption, "Vexo_TestApp 정보");
+  EXPECT_EQ(about_button, "확인");
+  // Ticks every 100 ms of the 250 ms, the time the ticks' own transfers take adding to it.
+  EXPECT_GE(refreshes_while_open, 2u);
+  EXPECT_TRUE(ui().Boxes().empty());
+}
+
+}  // namespace
+}  // namespace panel_test
