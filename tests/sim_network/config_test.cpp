@@ -70,6 +70,10 @@ struct BadFile {
   const char* complaint;  // must appear in the message, which starts with the file name
 };
 
+void PrintTo(const BadFile& c, std::ostream* os) {
+  *os << c.text;
+}
+
 class BadConfig : public testing::TestWithParam<BadFile> {};
 
 TEST_P(BadConfig, IsRejectedWithTheFileThePathAndWhatIsWrong) {

@@ -16,6 +16,10 @@ struct AxisListCase {
   std::vector<int32_t> slaves;  // per listed axis; negative: the SDK error for it
 };
 
+void PrintTo(const AxisListCase& c, std::ostream* os) {
+  *os << c.axes.dump();
+}
+
 class AxisList : public testing::TestWithParam<AxisListCase> {};
 
 TEST_P(AxisList, ReportsTheConfiguredAxesAndTheirSlaves) {

@@ -92,6 +92,10 @@ struct MissingBuffer {
   bool output_missing;
 };
 
+void PrintTo(const MissingBuffer& c, std::ostream* os) {
+  *os << c.which;
+}
+
 class NoBufferFault : public testing::TestWithParam<MissingBuffer> {};
 
 TEST_P(NoBufferFault, RemovesExactlyTheNamedBuffer) {

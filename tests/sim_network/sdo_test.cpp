@@ -49,6 +49,10 @@ struct AbortCase {
   uint32_t abort;
 };
 
+void PrintTo(const AbortCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
 class SdoAbort : public testing::TestWithParam<AbortCase> {};
 
 TEST_P(SdoAbort, ReachesTheCallerAfterTheLatencyWithItsCode) {
