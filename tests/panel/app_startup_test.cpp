@@ -1,0 +1,89 @@
+// Start-up and shut-down of the program: the network comes up (or fails to, in its own words), the
+// panel opens whatever happened, and the network goes down exactly once after the panel's window
+// is gone.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/vexo_testapp.h"
+#include "platform/afx/scripted/scripted_ui.h"
+#include "res/program_resources.h"
+#include "res/resource.h"
+#include "sdk/sdk_loader.h"
+#include "tests/support/sim_harness.h"
+
+namespace {
+
+using afx::scripted::ScriptedUi;
+using simtest::SimHarness;
+
+struct StartupCase {
+  const char* situation;
+  const char* fault;  // member of the configuration's "faults", or null
+  int32_t code;
+  std::vector<std::string> boxes;
+  uint32_t al_state_requests;
+  std::vector<std::string> axis_items;
+};
+
+class StartupTest : public ::testing::TestWithParam<StartupCase> {};
+
+TEST_P(StartupTest, PanelOpensAndTheNetworkClosesOnceAfterIt) {
+  const StartupCase& c = GetParam();
+  nlohmann::json config = SimHarness::DefaultConfig();
+  if (c.fault != nullptr) config["faults"][c.fault] = c.code;
+  SimHarness sim(config, SimHarness::Options{.open_network = false, .capture_boxes = false});
+  ScriptedUi ui;
+  afx::UseResources(res::ProgramResources());
+
+  bool panel_opened = false;
+  uint32_t unloads_while_open = 0;
+  std::vector<std::string> items;
+  ui.OnDialog([&](CDialog& dialog, ScriptedUi& operator_ui) {
+    panel_opened = operator_ui.Caption() == "Vexo_TestApp";
+    EXPECT_EQ(AfxGetApp()->m_pMainWnd, &dialog);
+    unloads_while_open = sim.CallCount("ecGn_UnloadDevices");
+    items = operator_ui.ComboItems(IDC_AXIS_LIST);
+    operator_ui.PressEscape();
+  });
+
+  afx::RunApplication(0, nullptr);
+
+  EXPECT_TRUE(panel_opened);
+  std::vector<std::string> texts;
+  for (const auto& box : ui.Boxes()) texts.push_back(box.text);
+  EXPECT_EQ(texts, c.boxes);
+  EXPECT_EQ(sim.CallCount("ecGn_LoadDevice"), 1u);
+  EXPECT_EQ(sim.CallCount("ecNet_SetAlState"), c.al_state_requests);
+  EXPECT_EQ(items, c.axis_items);
+  EXPECT_EQ(unloads_while_open, 0u);
+  EXPECT_EQ(sim.CallCount("ecGn_UnloadDevices"), 1u);
+  EXPECT_EQ(IsSdkLibraryLoaded(), 0) << "the library is freed at shut-down";
+  EXPECT_EQ(theApp.m_pMainWnd, nullptr) << "no pointer to the gone dialog is left behind";
+}
+
+const std::vector<std::string> kDefaultItems = {"00", "01", "03", "04", "05", "06", "07", "08"};
+
+INSTANTIATE_TEST_SUITE_P(
+    BringUp, StartupTest,
+    ::testing::Values(StartupCase{"all well", nullptr, 0, {}, 1, kDefaultItems},
+                      StartupCase{"device fails to load",
+                                  "load_device_error",
+                                  -5,
+                                  {"Device Load Fail! error-code = -5"},
+                                  0,
+                                  {}},
+                      StartupCase{"Operational refused",
+                                  "op_refused_error",
+                                  -1041,
+                                  {"ecNet_SetAlState() function fail! error-code = -1041"},
+                                  1,
+                                  kDefaultItems}));
+
+TEST(Startup, ApplicationObjectAsksForRestartAndTakesTheExecutablesName) {
+  EXPECT_EQ(theApp.m_dwRestartManagerSupportFlags, AFX_RESTART_MANAGER_SUPPORT_RESTART);
+  EXPECT_STREQ(theApp.m_pszAppName, "app_startup_test");
+}
+
+}  // namespace
