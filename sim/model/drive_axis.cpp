@@ -1,0 +1,622 @@
+#include "sim/model/drive_axis.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zsim {
+namespace {
+
+using cia402::PowerState;
+
+constexpr uint32_t kWindowOff = 0xFFFFFFFF;
+
+int32_t ClampToInt32(double value) {
+  if (!(value > -2147483648.0)) return std::numeric_limits<int32_t>::min();
+  if (!(value < 2147483647.0)) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(std::lround(value));
+}
+
+int32_t ClampToInt32(int64_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
+}
+
+bool IsSupportedMode(int8_t mode) {
+  return mode == cia402::mode::kProfilePosition || mode == cia402::mode::kProfileVelocity ||
+         mode == cia402::mode::kHoming;
+}
+
+}  // namespace
+
+DriveAxis::DriveAxis(const AxisSetup& setup, const AxisParameters& parameters)
+    : setup_(setup), parameters_(parameters), noise_state_(setup.noise_seed | 1) {
+  plan_.Hold(0);
+  UpdateFeedback();
+}
+
+DriveAxis::Command DriveAxis::Decode(uint16_t cw) {
+  if ((cw & 0x82) == 0x00) return Command::kDisableVoltage;
+  if ((cw & 0x86) == 0x02) return Command::kQuickStop;
+  if ((cw & 0x87) == 0x06) return Command::kShutdown;
+  if ((cw & 0x8F) == 0x07) return Command::kSwitchOn;
+  if ((cw & 0x8F) == 0x0F) return Command::kEnableOperation;
+  return Command::kNone;  // bit 7 set: fault reset
+}
+
+void DriveAxis::Step(const AxisCommand& command, bool command_valid, double dt,
+                     double lag_seconds) {
+  dt_ = dt;
+  if (command_valid) {
+    ApplyCommand(command);
+  } else {
+    LoseMaster();
+  }
+  Move(dt, lag_seconds);
+  AutomaticTransitions();
+  UpdateFeedback();
+}
+
+void DriveAxis::ApplyCommand(const AxisCommand& command) {
+  const uint16_t cw = command.control_word;
+  const bool new_set_point = (cw & cia402::cw::kNewSetPoint) != 0 &&
+                             (previous_control_word_ & cia402::cw::kNewSetPoint) == 0;
+  const bool fault_reset = (cw & cia402::cw::kFaultReset) != 0 &&
+                           (previous_control_word_ & cia402::cw::kFaultReset) == 0;
+  previous_control_word_ = cw;
+  command_ = command;
+
+  if (!setup_.stuck && command.mode != mode_ && IsSupportedMode(command.mode)) {
+    ChangeMode(command.mode);
+  }
+  if (power_ == PowerState::kFault) {
+    if (fault_reset) ResetFault();
+  } else if (power_ != PowerState::kFaultReactionActive) {
+    ApplyPowerCommand(Decode(cw));
+  }
+  if (power_ != PowerState::kOperationEnabled) return;
+  const bool halt = (cw & cia402::cw::kHalt) != 0;
+  switch (mode_) {
+    case cia402::mode::kProfilePosition:
+      OperateProfilePosition(command, new_set_point, halt);
+      break;
+    case cia402::mode::kProfileVelocity:
+      OperateProfileVelocity(command, halt);
+      break;
+    case cia402::mode::kHoming:
+      OperateHoming(new_set_point, halt);
+      break;
+    default:
+      break;
+  }
+}
+
+void DriveAxis::ApplyPowerCommand(Command command) {
+  if (command != Command::kEnableOperation || power_ != PowerState::kSwitchedOn) {
+    brake_elapsed_ = 0;
+  }
+  switch (power_) {
+    case PowerState::kSwitchOnDisabled:
+      if (command == Command::kShutdown ||
+          (command == Command::kEnableOperation && !setup_.strict_enable)) {
+        power_ = PowerState::kReadyToSwitchOn;
+      }
+      break;
+    case PowerState::kReadyToSwitchOn:
+      if (command == Command::kSwitchOn || command == Command::kEnableOperation) {
+        power_ = PowerState::kSwitchedOn;
+      } else if (command == Command::kDisableVoltage || command == Command::kQuickStop) {
+        power_ = PowerState::kSwitchOnDisabled;
+      }
+      break;
+    case PowerState::kSwitchedOn:
+      if (command == Command::kEnableOperation) {
+        // The brake needs its release time before the axis takes torque.
+        if (brake_elapsed_ * 1000.0 + 1e-9 >= parameters_.brake_release_ms) {
+          EnterOperationEnabled();
+        } else {
+          brake_elapsed_ += dt_;
+        }
+      } else if (command == Command::kShutdown) {
+        power_ = PowerState::kReadyToSwitchOn;
+      } else if (command == Command::kDisableVoltage || command == Command::kQuickStop) {
+        power_ = PowerState::kSwitchOnDisabled;
+      }
+      break;
+    case PowerState::kOperationEnabled:
+      if (command == Command::kSwitchOn) {
+        LeaveOperation(PowerState::kSwitchedOn);
+      } else if (command == Command::kShutdown) {
+        LeaveOperation(PowerState::kReadyToSwitchOn);
+      } else if (command == Command::kDisableVoltage) {
+        LeaveOperation(PowerState::kSwitchOnDisabled);
+      } else if (command == Command::kQuickStop) {
+        EnterQuickStop();
+      }
+      break;
+    case PowerState::kQuickStopActive:
+      if (command == Command::kDisableVoltage) {
+        LeaveOperation(PowerState::kSwitchOnDisabled);
+      } else if (command == Command::kEnableOperation && parameters_.quick_stop_option >= 5) {
+        EnterOperationEnabled();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void DriveAxis::LoseMaster() {
+  switch (power_) {
+    case PowerState::kReadyToSwitchOn:
+    case PowerState::kSwitchedOn:
+    case PowerState::kOperationEnabled:
+    case PowerState::kQuickStopActive:
+      LeaveOperation(PowerState::kSwitchOnDisabled);
+      break;
+    default:
+      break;
+  }
+  brake_elapsed_ = 0;
+}
+
+void DriveAxis::EnterOperationEnabled() {
+  power_ = PowerState::kOperationEnabled;
+  brake_elapsed_ = 0;
+  plan_.Hold(demand_.position);
+  demand_ = plan_.Current();
+  halted_ = false;
+  move_active_ = false;
+  buffer_full_ = false;
+  set_point_acknowledged_ = false;
+  position_limited_ = false;
+  active_target_ = ClampToInt32(ToUser(demand_.position));
+  last_target_ = active_target_;
+  velocity_planned_ = false;
+  velocity_limited_ = false;
+}
+
+void DriveAxis::LeaveOperation(PowerState to) {
+  StopAtOnce();
+  if (homing_status_ == HomingStatus::kInProgress ||
+      homing_status_ == HomingStatus::kAttainedMoving) {
+    homing_status_ = homing_status_ == HomingStatus::kAttainedMoving ? HomingStatus::kCompleted
+                                                                     : HomingStatus::kIdle;
+  }
+  move_active_ = false;
+  buffer_full_ = false;
+  set_point_acknowledged_ = false;
+  power_ = to;
+}
+
+void DriveAxis::EnterQuickStop() {
+  power_ = PowerState::kQuickStopActive;
+  move_active_ = false;
+  buffer_full_ = false;
+  set_point_acknowledged_ = false;
+  if (homing_status_ == HomingStatus::kInProgress) homing_status_ = HomingStatus::kIdle;
+  switch (parameters_.quick_stop_option) {
+    case 1:
+    case 5:
+      plan_.Stop(demand_, parameters_.profile_deceleration);
+      break;
+    case 2:
+    case 6:
+      plan_.Stop(demand_, parameters_.quick_stop_deceleration);
+      break;
+    default:  // 0: the power stage switches off and the axis coasts
+      StopAtOnce();
+      break;
+  }
+}
+
+void DriveAxis::RaiseFault(uint16_t code) {
+  if (power_ == PowerState::kFault || power_ == PowerState::kFaultReactionActive) return;
+  const bool powered =
+      power_ == PowerState::kOperationEnabled || power_ == PowerState::kQuickStopActive;
+  error_code_ = code;
+  move_active_ = false;
+  buffer_full_ = false;
+  set_point_acknowledged_ = false;
+  if (homing_status_ == HomingStatus::kInProgress) homing_status_ = HomingStatus::kIdle;
+  if (powered) {
+    power_ = PowerState::kFaultReactionActive;
+    plan_.Stop(demand_, parameters_.quick_stop_deceleration);
+  } else {
+    StopAtOnce();
+    power_ = PowerState::kFault;
+  }
+}
+
+bool DriveAxis::ResetFault() {
+  if (power_ != PowerState::kFault) return false;
+  power_ = PowerState::kSwitchOnDisabled;
+  error_code_ = 0;
+  return true;
+}
+
+void DriveAxis::ChangeMode(int8_t mode) {
+  mode_ = mode;
+  if (power_ != PowerState::kOperationEnabled) return;
+  // The old mode's motion ends on the profile deceleration; the new one starts from there.
+  plan_.Stop(demand_, parameters_.profile_deceleration);
+  const double v = demand_.velocity;
+  const double stop_at =
+      demand_.position + v * std::abs(v) / (2.0 * parameters_.profile_deceleration);
+  move_active_ = false;
+  buffer_full_ = false;
+  set_point_acknowledged_ = false;
+  position_limited_ = false;
+  active_target_ = ClampToInt32(ToUser(stop_at));
+  last_target_ = active_target_;
+  velocity_planned_ = false;
+  velocity_limited_ = false;
+  halted_ = false;
+  if (homing_status_ == HomingStatus::kInProgress) homing_status_ = HomingStatus::kIdle;
+}
+
+void DriveAxis::StopAtOnce() {
+  plan_.Hold(actual_position_);
+  demand_ = plan_.Current();
+}
+
+void DriveAxis::OperateProfilePosition(const AxisCommand& command, bool new_set_point, bool halt) {
+  const uint16_t cw = command.control_word;
+  if (halt && !halted_) {
+    halted_ = true;
+    plan_.Stop(demand_, HaltDeceleration());
+  } else if (!halt && halted_) {
+    halted_ = false;
+    if (move_active_) StartMove(active_target_);
+  }
+  if (new_set_point && !buffer_full_) {
+    const int64_t base = (cw & cia402::cw::kRelative) ? last_target_ : 0;
+    int32_t target = ClampToInt32(base + command.target_position);
+    position_limited_ = false;
+    if (parameters_.software_limit_min < parameters_.software_limit_max) {
+      const int32_t clamped =
+          std::clamp(target, parameters_.software_limit_min, parameters_.software_limit_max);
+      position_limited_ = clamped != target;
+      target = clamped;
+    }
+    last_target_ = target;
+    if (!move_active_ || (cw & cia402::cw::kChangeSetImmediately)) {
+      StartMove(target);
+    } else {
+      buffered_target_ = target;
+      buffer_full_ = true;
+    }
+    set_point_acknowledged_ = true;
+  }
+  if ((cw & cia402::cw::kNewSetPoint) == 0 && !buffer_full_) set_point_acknowledged_ = false;
+}
+
+void DriveAxis::StartMove(int32_t user_target) {
+  active_target_ = user_target;
+  move_active_ = true;
+  if (halted_) return;
+  const double speed = std::min(parameters_.profile_velocity, parameters_.max_profile_velocity);
+  plan_.MoveTo(demand_, ToMachine(user_target), speed, parameters_.profile_acceleration,
+               parameters_.profile_deceleration);
+}
+
+void DriveAxis::OperateProfileVelocity(const AxisCommand& command, bool halt) {
+  const double limit = parameters_.max_profile_velocity;
+  const double wanted = VelocitySign() * command.target_velocity;
+  const double target = std::clamp(wanted, -limit, limit);
+  velocity_limited_ = target != wanted;
+  const double goal = halt ? 0.0 : target;
+  const double accel = halt ? HaltDeceleration() : parameters_.profile_acceleration;
+  const double decel = halt ? HaltDeceleration() : parameters_.profile_deceleration;
+  halted_ = halt;
+  if (!velocity_planned_ || goal != velocity_goal_ || accel != velocity_accel_ ||
+      decel != velocity_decel_) {
+    plan_.RampToVelocity(demand_, goal, accel, decel);
+    velocity_planned_ = true;
+    velocity_goal_ = goal;
+    velocity_accel_ = accel;
+    velocity_decel_ = decel;
+  }
+}
+
+void DriveAxis::OperateHoming(bool start, bool halt) {
+  // Bit 4 starts homing on its rising edge; the master may drop it at once (a pulse) and homing
+  // goes on. Halt interrupts it.
+  if (halt) {
+    if (homing_status_ == HomingStatus::kInProgress) {
+      homing_status_ = HomingStatus::kIdle;
+      plan_.Stop(demand_, parameters_.homing_acceleration);
+    }
+    halted_ = true;
+    return;
+  }
+  halted_ = false;
+  if (start) StartHoming();
+}
+
+void DriveAxis::StartHoming() {
+  const int method = parameters_.homing_method;
+  if (!IsSupportedHomingMethod(method)) {
+    FailHoming();
+    return;
+  }
+  homing_ = HomingProgramFor(method);
+  if (homing_.current_position_is_home) {
+    SetHomeAt(actual_position_);
+    homing_status_ = HomingStatus::kCompleted;
+    return;
+  }
+  if (parameters_.homing_switch_speed == 0 || parameters_.homing_zero_speed == 0) {
+    FailHoming();
+    return;
+  }
+  homing_status_ = HomingStatus::kInProgress;
+  BeginLeg(SwitchActive(homing_.start_switch) ? homing_.first_leg_if_active : 0);
+}
+
+void DriveAxis::BeginLeg(int leg) {
+  homing_leg_ = leg;
+  homing_phase_ = HomingPhase::kSearching;
+  const HomingLeg& l = homing_.legs[leg];
+  homing_level_ = SwitchActive(l.until);
+  const double speed =
+      std::min<double>(l.slow ? parameters_.homing_zero_speed : parameters_.homing_switch_speed,
+                       parameters_.max_profile_velocity);
+  plan_.RampToVelocity(demand_, l.direction * speed, parameters_.homing_acceleration,
+                       parameters_.homing_acceleration);
+}
+
+void DriveAxis::FailHoming() {
+  homing_status_ = HomingStatus::kError;
+  plan_.Stop(demand_, parameters_.homing_acceleration);
+}
+
+void DriveAxis::SetHomeAt(double machine_position) {
+  origin_ = machine_position -
+            PositionSign() * setup_.home_offset_sign * static_cast<double>(parameters_.home_offset);
+  active_target_ = ClampToInt32(ToUser(demand_.position));
+  last_target_ = active_target_;
+}
+
+void DriveAxis::FollowHoming() {
+  if (homing_status_ == HomingStatus::kAttainedMoving) {
+    if (plan_.AtRest()) homing_status_ = HomingStatus::kCompleted;
+    return;
+  }
+  if (homing_status_ != HomingStatus::kInProgress) return;
+  if (homing_phase_ == HomingPhase::kStopping) {
+    if (plan_.AtRest()) BeginLeg(homing_next_leg_);
+    return;
+  }
+  const HomingLeg& leg = homing_.legs[homing_leg_];
+  const bool level = SwitchActive(leg.until);
+  const bool edge = level == leg.until_active && homing_level_ != leg.until_active;
+  homing_level_ = level;
+  if (edge) {
+    if (leg.final) {
+      double at = actual_position_;
+      const AxisSwitches& s = setup_.switches;
+      switch (leg.until) {
+        case HomingSwitch::kNegativeLimit:
+          at = s.negative_limit;
+          break;
+        case HomingSwitch::kPositiveLimit:
+          at = s.positive_limit;
+          break;
+        case HomingSwitch::kHomeSwitch:
+          at = ((leg.direction > 0) != leg.until_active) ? s.home_switch_high : s.home_switch_low;
+          break;
+        case HomingSwitch::kEndStop:
+          at = leg.direction > 0 ? s.end_stop_positive : s.end_stop_negative;
+          StopAtOnce();
+          break;
+      }
+      SetHomeAt(at);
+      homing_status_ = HomingStatus::kAttainedMoving;
+      plan_.Stop(demand_, parameters_.homing_acceleration);
+      if (plan_.AtRest()) homing_status_ = HomingStatus::kCompleted;
+    } else {
+      homing_phase_ = HomingPhase::kStopping;
+      homing_next_leg_ = homing_leg_ + 1;
+      plan_.Stop(demand_, parameters_.homing_acceleration);
+    }
+    return;
+  }
+  const HomingSwitch ahead =
+      leg.direction > 0 ? HomingSwitch::kPositiveLimit : HomingSwitch::kNegativeLimit;
+  const bool blocked = leg.direction > 0 ? blocked_positive_ : blocked_negative_;
+  if (leg.until == HomingSwitch::kEndStop) return;  // hard-stop methods run past the switches
+  if (leg.until != ahead && SwitchActive(ahead)) {
+    if (leg.on_limit_ahead >= 0) {
+      homing_phase_ = HomingPhase::kStopping;
+      homing_next_leg_ = leg.on_limit_ahead;
+      plan_.Stop(demand_, parameters_.homing_acceleration);
+    } else {
+      FailHoming();
+    }
+  } else if (blocked) {
+    StopAtOnce();
+    FailHoming();
+  }
+}
+
+bool DriveAxis::SwitchActive(HomingSwitch which) const {
+  const AxisSwitches& s = setup_.switches;
+  const double x = actual_position_;
+  switch (which) {
+    case HomingSwitch::kNegativeLimit:
+      return s.has_negative_limit && x <= s.negative_limit;
+    case HomingSwitch::kPositiveLimit:
+      return s.has_positive_limit && x >= s.positive_limit;
+    case HomingSwitch::kHomeSwitch:
+      return s.has_home_switch && x >= s.home_switch_low && x <= s.home_switch_high;
+    case HomingSwitch::kEndStop:
+      return blocked_negative_ || blocked_positive_;
+  }
+  return false;
+}
+
+void DriveAxis::Move(double dt, double lag_seconds) {
+  const bool powered = power_ == PowerState::kOperationEnabled ||
+                       power_ == PowerState::kQuickStopActive ||
+                       power_ == PowerState::kFaultReactionActive;
+  if (!powered) {
+    actual_velocity_ = 0;
+    blocked_negative_ = blocked_positive_ = false;
+    return;
+  }
+  demand_ = plan_.Advance(dt);
+  const double previous = actual_position_;
+  const double follow = lag_seconds > 0 ? dt / (lag_seconds + dt) : 1.0;
+  double next = actual_position_ + (demand_.position - actual_position_) * follow;
+  const AxisSwitches& s = setup_.switches;
+  blocked_negative_ = next <= s.end_stop_negative && demand_.position < s.end_stop_negative;
+  blocked_positive_ = next >= s.end_stop_positive && demand_.position > s.end_stop_positive;
+  next = std::clamp(next, s.end_stop_negative, s.end_stop_positive);
+  actual_position_ = next;
+  actual_velocity_ = (next - previous) / dt;
+
+  if (power_ == PowerState::kOperationEnabled) {
+    if (mode_ == cia402::mode::kProfilePosition && move_active_ && !halted_ && plan_.Finished()) {
+      move_active_ = false;
+      if (buffer_full_) {
+        buffer_full_ = false;
+        StartMove(buffered_target_);
+      }
+    } else if (mode_ == cia402::mode::kHoming) {
+      FollowHoming();
+    }
+  }
+  const uint32_t window = parameters_.following_window;
+  if (window != kWindowOff && std::abs(demand_.position - actual_position_) > window) {
+    RaiseFault(kFollowingErrorCode);
+  }
+}
+
+void DriveAxis::AutomaticTransitions() {
+  if (power_ == PowerState::kQuickStopActive && plan_.AtRest() &&
+      parameters_.quick_stop_option <= 4) {
+    LeaveOperation(PowerState::kSwitchOnDisabled);
+  } else if (power_ == PowerState::kFaultReactionActive && plan_.AtRest()) {
+    StopAtOnce();
+    power_ = PowerState::kFault;
+  }
+}
+
+uint16_t DriveAxis::ComputeStatusWord() const {
+  namespace sw = cia402::sw;
+  switch (power_) {
+    case PowerState::kNotReadyToSwitchOn:
+      return sw::kRemote;
+    case PowerState::kSwitchOnDisabled:
+      return 0x0250;
+    case PowerState::kReadyToSwitchOn:
+      return 0x0231;
+    case PowerState::kSwitchedOn:
+      return 0x0233;
+    case PowerState::kQuickStopActive:
+      return static_cast<uint16_t>(0x0217 | (plan_.AtRest() ? sw::kTargetReached : 0));
+    case PowerState::kFaultReactionActive:
+      return 0x021F;
+    case PowerState::kFault:
+      return 0x0218;
+    case PowerState::kOperationEnabled:
+      break;
+  }
+  uint16_t status = 0x0237;
+  const double actual_user = ToUser(actual_position_);
+  switch (mode_) {
+    case cia402::mode::kProfilePosition: {
+      const bool reached =
+          halted_ ? plan_.AtRest()
+                  : !move_active_ && !buffer_full_ &&
+                        std::abs(actual_user - active_target_) <= parameters_.position_window;
+      if (reached) status |= sw::kTargetReached;
+      if (set_point_acknowledged_) status |= sw::kOperationSpecific12;
+      if (position_limited_) status |= sw::kInternalLimit;
+      break;
+    }
+    case cia402::mode::kProfileVelocity: {
+      const double goal = halted_ ? 0.0 : velocity_goal_;
+      if (std::abs(actual_velocity_ - goal) <= parameters_.velocity_window) {
+        status |= sw::kTargetReached;
+      }
+      if (std::abs(actual_velocity_) <= parameters_.velocity_threshold) {
+        status |= sw::kOperationSpecific12;
+      }
+      if (velocity_limited_) status |= sw::kInternalLimit;
+      break;
+    }
+    case cia402::mode::kHoming:
+      switch (homing_status_) {
+        case HomingStatus::kIdle:
+          status |= sw::kTargetReached;
+          break;
+        case HomingStatus::kInProgress:
+          break;
+        case HomingStatus::kAttainedMoving:
+          status |= sw::kOperationSpecific12;
+          break;
+        case HomingStatus::kCompleted:
+          status |= sw::kOperationSpecific12 | sw::kTargetReached;
+          break;
+        case HomingStatus::kError:
+          status |= sw::kOperationSpecific13;
+          if (plan_.AtRest()) status |= sw::kTargetReached;
+          break;
+      }
+      break;
+    default:
+      break;
+  }
+  return status;
+}
+
+void DriveAxis::UpdateFeedback() {
+  feedback_.status_word = ComputeStatusWord();
+  double position = ToUser(actual_position_);
+  if (setup_.position_noise > 0) position += setup_.position_noise * NextNoise();
+  feedback_.position_actual = ClampToInt32(position);
+  feedback_.velocity_actual = ClampToInt32(VelocitySign() * actual_velocity_);
+  feedback_.mode_display = mode_;
+}
+
+int32_t DriveAxis::PositionDemand() const {
+  return ClampToInt32(ToUser(demand_.position));
+}
+
+int32_t DriveAxis::VelocityDemand() const {
+  return ClampToInt32(VelocitySign() * demand_.velocity);
+}
+
+int32_t DriveAxis::FollowingError() const {
+  return ClampToInt32(PositionSign() * (demand_.position - actual_position_));
+}
+
+uint32_t DriveAxis::DigitalInputs() const {
+  return (SwitchActive(HomingSwitch::kNegativeLimit) ? 1u : 0u) |
+         (SwitchActive(HomingSwitch::kPositiveLimit) ? 2u : 0u) |
+         (SwitchActive(HomingSwitch::kHomeSwitch) ? 4u : 0u);
+}
+
+double DriveAxis::ToUser(double machine_position) const {
+  return PositionSign() * (machine_position - origin_);
+}
+
+double DriveAxis::ToMachine(double user_position) const {
+  return origin_ + PositionSign() * user_position;
+}
+
+double DriveAxis::HaltDeceleration() const {
+  return parameters_.halt_option == 2 ? parameters_.quick_stop_deceleration
+                                      : parameters_.profile_deceleration;
+}
+
+double DriveAxis::NextNoise() {
+  // xorshift64: the same sequence every run, in [-1, 1).
+  noise_state_ ^= noise_state_ << 13;
+  noise_state_ ^= noise_state_ >> 7;
+  noise_state_ ^= noise_state_ << 17;
+  return static_cast<double>(noise_state_ >> 11) / static_cast<double>(1ULL << 52) - 1.0;
+}
+
+}  // namespace zsim

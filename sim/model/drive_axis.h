@@ -1,0 +1,212 @@
+// One axis of the simulated six-axis drive: the CiA 402 power state machine, the modes profile
+// position, profile velocity and homing, halt and quick stop with their option codes, and a servo
+// that follows the demand with a first-order lag. Positions and velocities are counts and
+// counts/s. Internally the axis moves in machine coordinates, where its switches and end stops
+// sit; polarity and the home position map them to the values the master sees.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+
+#include "cia402/cia402.h"
+#include "sim/model/axis_homing.h"
+#include "sim/model/motion_plan.h"
+
+namespace zsim {
+
+// The axis's parameters, as the object dictionary reads and writes them.
+struct AxisParameters {
+  int16_t quick_stop_option = 2;       // 0x605A
+  int16_t halt_option = 1;             // 0x605D
+  uint32_t following_window = 100000;  // 0x6065; 0xFFFFFFFF switches the check off
+  uint32_t position_window = 10;       // 0x6067
+  uint16_t velocity_window = 100;      // 0x606D
+  uint16_t velocity_threshold = 10;    // 0x606F
+  int32_t home_offset = 0;             // 0x607C
+  int32_t software_limit_min = std::numeric_limits<int32_t>::min();  // 0x607D:1
+  int32_t software_limit_max = std::numeric_limits<int32_t>::max();  // 0x607D:2
+  uint8_t polarity = 0;                        // 0x607E: bit 7 positions, bit 6 velocities
+  uint32_t max_profile_velocity = 1000000;     // 0x607F
+  uint32_t profile_velocity = 10000;           // 0x6081
+  uint32_t profile_acceleration = 100000;      // 0x6083
+  uint32_t profile_deceleration = 100000;      // 0x6084
+  uint32_t quick_stop_deceleration = 1000000;  // 0x6085
+  int16_t homing_method = 17;                  // 0x6098
+  uint32_t homing_switch_speed = 20000;        // 0x6099:1
+  uint32_t homing_zero_speed = 5000;           // 0x6099:2
+  uint32_t homing_acceleration = 100000;       // 0x609A
+  uint16_t peak_current_limit = 3000;          // 0x200A: 0.1 % of rated current
+  uint8_t brake_release_ms = 0;                // 0x200B
+};
+
+// Where the axis's switches and end stops sit, in machine coordinates. A switch that is absent
+// never becomes active.
+struct AxisSwitches {
+  bool has_negative_limit = true;
+  double negative_limit = -50000;  // active at or below
+  bool has_positive_limit = true;
+  double positive_limit = 50000;  // active at or above
+  bool has_home_switch = true;
+  double home_switch_low = -1000;  // active from low to high
+  double home_switch_high = 1000;
+  double end_stop_negative = -60000;  // the axis cannot move past these
+  double end_stop_positive = 60000;
+};
+
+struct AxisSetup {
+  AxisSwitches switches;
+  bool strict_enable = false;  // 0x000F does not walk out of switch on disabled
+  bool stuck = false;          // never takes a new mode of operation
+  double position_noise = 0;   // amplitude in counts added to the position actual value
+  int home_offset_sign = 1;    // home position reads +0x607C (1) or -0x607C (-1)
+  uint32_t noise_seed = 1;
+};
+
+// One axis's record of the output image and of the input image.
+struct AxisCommand {
+  uint16_t control_word = 0;
+  int32_t target_position = 0;
+  int32_t target_velocity = 0;
+  int8_t mode = 0;
+};
+struct AxisFeedback {
+  uint16_t status_word = 0;
+  int32_t position_actual = 0;
+  int32_t velocity_actual = 0;
+  int8_t mode_display = 0;
+};
+
+enum class HomingStatus : uint8_t { kIdle, kInProgress, kAttainedMoving, kCompleted, kError };
+
+// CoE error codes (0x603F) the axis raises itself.
+inline constexpr uint16_t kFollowingErrorCode = 0x8611;
+
+class DriveAxis {
+ public:
+  DriveAxis(const AxisSetup& setup, const AxisParameters& parameters);
+
+  // One bus cycle of dt seconds. The command is acted on when valid (it arrived while the slave
+  // was in Op); otherwise an enabled axis stops at once and falls to switch on disabled.
+  // lag_seconds: time constant of the servo (0: the actual values equal the demand).
+  void Step(const AxisCommand& command, bool command_valid, double dt, double lag_seconds);
+
+  // Raises a fault with the error code, as a drive does when it detects one.
+  void RaiseFault(uint16_t code);
+  // Acts like the fault-reset edge of the control word. True when the axis was in fault.
+  bool ResetFault();
+
+  const AxisFeedback& Feedback() const { return feedback_; }
+  AxisParameters& Parameters() { return parameters_; }
+  const AxisParameters& Parameters() const { return parameters_; }
+  const AxisCommand& LastCommand() const { return command_; }
+
+  cia402::PowerState State() const { return power_; }
+  uint16_t StatusWord() const { return feedback_.status_word; }
+  uint16_t ErrorCode() const { return error_code_; }
+  int8_t ModeDisplay() const { return mode_; }
+  HomingStatus Homing() const { return homing_status_; }
+  int32_t PositionDemand() const;
+  int32_t PositionActual() const { return feedback_.position_actual; }
+  int32_t VelocityDemand() const;
+  int32_t VelocityActual() const { return feedback_.velocity_actual; }
+  int32_t FollowingError() const;
+  double DemandAcceleration() const { return demand_.acceleration; }
+  // 0x60FD: bit 0 negative limit switch, bit 1 positive limit switch, bit 2 home switch.
+  uint32_t DigitalInputs() const;
+  // Machine-coordinate state, for tests and the trace.
+  double MachinePosition() const { return actual_position_; }
+  double MachineDemand() const { return demand_.position; }
+
+ private:
+  enum class Command : uint8_t {
+    kNone,
+    kShutdown,
+    kSwitchOn,
+    kEnableOperation,
+    kDisableVoltage,
+    kQuickStop
+  };
+  enum class HomingPhase : uint8_t { kSearching, kStopping, kFinalStop };
+
+  static Command Decode(uint16_t control_word);
+  void ApplyCommand(const AxisCommand& command);
+  void ApplyPowerCommand(Command command);
+  void LoseMaster();
+  void EnterOperationEnabled();
+  void LeaveOperation(cia402::PowerState to);
+  void EnterQuickStop();
+  void ChangeMode(int8_t mode);
+  void StopAtOnce();
+
+  void OperateProfilePosition(const AxisCommand& command, bool new_set_point, bool halt);
+  void StartMove(int32_t user_target);
+  void OperateProfileVelocity(const AxisCommand& command, bool halt);
+  void OperateHoming(bool start, bool halt);
+  void StartHoming();
+  void BeginLeg(int leg);
+  void FailHoming();
+  void SetHomeAt(double machine_position);
+  void FollowHoming();
+
+  void Move(double dt, double lag_seconds);
+  void AutomaticTransitions();
+  uint16_t ComputeStatusWord() const;
+  void UpdateFeedback();
+
+  bool SwitchActive(HomingSwitch which) const;
+  double PositionSign() const { return (parameters_.polarity & 0x80) ? -1.0 : 1.0; }
+  double VelocitySign() const { return (parameters_.polarity & 0x40) ? -1.0 : 1.0; }
+  double ToUser(double machine_position) const;
+  double ToMachine(double user_position) const;
+  double HaltDeceleration() const;
+  double NextNoise();
+
+  AxisSetup setup_;
+  AxisParameters parameters_;
+  AxisCommand command_;
+  AxisFeedback feedback_;
+
+  cia402::PowerState power_ = cia402::PowerState::kSwitchOnDisabled;
+  uint16_t previous_control_word_ = 0;
+  uint16_t error_code_ = 0;
+  int8_t mode_ = 0;
+  double brake_elapsed_ = 0;
+  double dt_ = 0.001;
+
+  MotionPlan plan_;
+  MotionSample demand_;
+  double actual_position_ = 0;
+  double actual_velocity_ = 0;
+  double origin_ = 0;  // machine position of user position 0
+  bool blocked_negative_ = false;
+  bool blocked_positive_ = false;
+  bool halted_ = false;
+
+  // Profile position.
+  bool move_active_ = false;
+  bool buffer_full_ = false;
+  bool set_point_acknowledged_ = false;
+  bool position_limited_ = false;
+  int32_t last_target_ = 0;
+  int32_t active_target_ = 0;
+  int32_t buffered_target_ = 0;
+
+  // Profile velocity.
+  bool velocity_planned_ = false;
+  bool velocity_limited_ = false;
+  double velocity_goal_ = 0;
+  double velocity_accel_ = 0;
+  double velocity_decel_ = 0;
+
+  // Homing.
+  HomingStatus homing_status_ = HomingStatus::kIdle;
+  HomingPhase homing_phase_ = HomingPhase::kSearching;
+  HomingProgram homing_;
+  int homing_leg_ = 0;
+  int homing_next_leg_ = 0;
+  bool homing_level_ = false;
+
+  uint64_t noise_state_ = 1;
+};
+
+}  // namespace zsim

@@ -1,0 +1,40 @@
+// A CSV record of chosen axes of the simulated drive, one row per axis and bus cycle, for people
+// who would rather look at a plot (tools/plot_trace.sh) than read status words.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace zsim {
+
+struct TraceRow {
+  uint16_t control_word;
+  uint16_t status_word;
+  int8_t mode;
+  int32_t position_demand;
+  int32_t position_actual;
+  int32_t velocity_demand;
+  int32_t velocity_actual;
+};
+
+class DriveTrace {
+ public:
+  // Creates (truncates) the file and writes the header. Throws ConfigError when it cannot.
+  DriveTrace(const std::string& file, std::vector<int> axes);
+  ~DriveTrace();
+  DriveTrace(const DriveTrace&) = delete;
+  DriveTrace& operator=(const DriveTrace&) = delete;
+
+  const std::vector<int>& Axes() const { return axes_; }
+  void Record(uint64_t cycle, uint32_t cycle_micros, int axis, const TraceRow& row);
+  void Flush();
+
+ private:
+  std::FILE* file_ = nullptr;
+  std::vector<int> axes_;
+  std::vector<char> buffer_;
+};
+
+}  // namespace zsim
