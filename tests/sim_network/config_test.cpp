@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "network_fixture.h"
@@ -36,6 +37,24 @@ TEST(Config, DefaultIsTheDocumentedTopology) {
   EXPECT_EQ(config.axes[0].slave, 1);
   EXPECT_EQ(config.axes[1].axis, 1);
   EXPECT_EQ(config.axes[1].slave, 2);
+}
+
+// The example of the README's section on the configuration is a configuration that loads.
+TEST(Config, ReadmeExampleLoads) {
+  std::ifstream readme(VEXO_README);
+  ASSERT_TRUE(readme) << VEXO_README;
+  std::string line;
+  while (std::getline(readme, line) && line != "## Configuring the simulated controller") {
+  }
+  while (std::getline(readme, line) && line != "```json") {
+  }
+  std::string example;
+  while (std::getline(readme, line) && line != "```") example += line + "\n";
+  ASSERT_FALSE(example.empty());
+  EXPECT_EQ(ComplaintAbout(example), "");
+  const SimConfig config = ParseConfigText(example, "README.md");
+  EXPECT_EQ(config.slaves.size(), 5u);
+  EXPECT_EQ(config.axes.size(), 3u);
 }
 
 TEST(Config, BareAxesTakeTheServosThatNoExplicitAxisNamed) {
