@@ -119,6 +119,19 @@ TEST(QtBackend, ControlsShowTheirStylesNamesAndTabOrder) {
                   (std::vector<QString>{"ctl_101", "ctl_102", "ctl_103", "ctl_104", "ctl_110",
                                         "ctl_111", "ctl_120", "ctl_130", "ctl_131"}));
 
+        QWidget* window = afx::qt::WidgetFor(&dlg);
+        EXPECT_NE(window->minimumSize(), window->maximumSize()) << "WS_THICKFRAME: resizable";
+        EXPECT_FALSE(window->windowIcon().isNull()) << "icon 128, set in OnInitDialog";
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Framework Test"));
+
+        // Every label shows its whole text inside its rectangle.
+        for (QLabel* label : afx::qt::WidgetFor(&dlg)->findChildren<QLabel*>()) {
+          if (label->text().isEmpty()) continue;
+          EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()),
+                    label->contentsRect().width())
+              << label->text().toStdString();
+        }
+
         dlg.GetDlgItem(kStatus)->SetToolTipText("Operation enabled");
         EXPECT_EQ(status->toolTip(), QStringLiteral("Operation enabled"));
         dlg.EndDialog(IDOK);
@@ -204,53 +217,56 @@ TEST(QtBackend, MessageBoxesArePlainUnlessAskedAndOwnedByTheDialog) {
 TEST(QtBackend, ContextMenuIsTheWindowMenuAndItsEntryOpensTheNestedDialog) {
   CTestDlg dlg;
   bool menu_requested = false;
-  RunWithSteps(dlg,
-               {[&] {
-                  if (!menu_requested) {
-                    menu_requested = true;
-                    QTimer::singleShot(0, [&] {
-                      QWidget* window = afx::qt::WidgetFor(&dlg);
-                      QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
-                                              window->mapToGlobal(QPoint(5, 5)));
-                      QApplication::sendEvent(window, &event);
-                    });
-                  }
-                  return true;
-                },
-                [&] {
-                  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                  if (menu == nullptr) return false;
-                  QStringList texts;
-                  QAction* entry = nullptr;
-                  for (QAction* action : menu->actions()) {
-                    texts << action->text();
-                    if (action->text() == QStringLiteral("Nested 정보(&A)...")) entry = action;
-                  }
-                  EXPECT_EQ(texts, (QStringList{"&Close\tAlt+F4", "", "Nested 정보(&A)..."}));
-                  if (entry == nullptr) {
-                    menu->close();
-                    return true;
-                  }
-                  menu->setActiveAction(entry);
-                  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-                  QApplication::sendEvent(menu, &enter);
-                  return true;
-                },
-                [&] {
-                  auto* modal = QApplication::activeModalWidget();
-                  if (modal == nullptr || modal->windowTitle() != QStringLiteral("Nested 정보")) {
-                    return false;
-                  }
-                  modal->grab().save(QString::fromStdString(ArtefactPath("nested_dialog.png")));
-                  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-                  QApplication::sendEvent(modal, &enter);  // its default button, IDOK
-                  return true;
-                },
-                [&] {
-                  if (QApplication::activeModalWidget() != afx::qt::WidgetFor(&dlg)) return false;
-                  dlg.EndDialog(IDOK);
-                  return true;
-                }});
+  RunWithSteps(
+      dlg, {[&] {
+              if (!menu_requested) {
+                menu_requested = true;
+                QTimer::singleShot(0, [&] {
+                  QWidget* window = afx::qt::WidgetFor(&dlg);
+                  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                          window->mapToGlobal(QPoint(5, 5)));
+                  QApplication::sendEvent(window, &event);
+                });
+              }
+              return true;
+            },
+            [&] {
+              auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+              if (menu == nullptr) return false;
+              QStringList texts;
+              QAction* entry = nullptr;
+              for (QAction* action : menu->actions()) {
+                texts << action->text();
+                if (action->text() == QStringLiteral("Nested 정보(&A)...")) entry = action;
+              }
+              EXPECT_EQ(texts, (QStringList{"&Close\tAlt+F4", "", "Nested 정보(&A)..."}));
+              if (entry == nullptr) {
+                menu->close();
+                return true;
+              }
+              menu->setActiveAction(entry);
+              QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+              QApplication::sendEvent(menu, &enter);
+              return true;
+            },
+            [&] {
+              auto* modal = QApplication::activeModalWidget();
+              if (modal == nullptr || modal->windowTitle() != QStringLiteral("Nested 정보")) {
+                return false;
+              }
+              modal->grab().save(QString::fromStdString(ArtefactPath("nested_dialog.png")));
+              EXPECT_EQ(modal->minimumSize(), modal->maximumSize()) << "no WS_THICKFRAME: fixed";
+              EXPECT_EQ(modal->parentWidget(), afx::qt::WidgetFor(&dlg))
+                  << "owned by the outer one";
+              QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+              QApplication::sendEvent(modal, &enter);  // its default button, IDOK
+              return true;
+            },
+            [&] {
+              if (QApplication::activeModalWidget() != afx::qt::WidgetFor(&dlg)) return false;
+              dlg.EndDialog(IDOK);
+              return true;
+            }});
   ASSERT_FALSE(dlg.log.empty());
   EXPECT_EQ(dlg.log.front(), "syscommand " + std::to_string(kOpenNestedCommand));
 }

@@ -24,6 +24,7 @@ const afx::ControlTemplate kControls[] = {
     {kBaseOnly, ControlKind::kPushButton, "&Base", 150, 58, 45, 14, WS_TABSTOP, 0},
     {IDC_STATIC, ControlKind::kGroupBox, "Limits", 5, 60, 140, 40, 0, 0},
     {IDC_STATIC, ControlKind::kIcon, "#128", 10, 72, 21, 20, SS_ICON, 0},
+    {IDC_STATIC, ControlKind::kStatic, "Motion Flag Word", 150, 76, 56, 14, SS_CENTERIMAGE, 0},
     {kKorean, ControlKind::kStatic, "한국어 정보 표시", 40, 76, 100, 10, SS_NOPREFIX, 0},
 };
 

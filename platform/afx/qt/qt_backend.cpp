@@ -16,6 +16,7 @@
 #include <QStyleFactory>
 #include <QThread>
 #include <QTimer>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -72,6 +73,26 @@ BaseUnits BaseUnitsOfFont(const QFont& font) {
 
 QRect ToQRect(const CRect& r) {
   return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
+// The templates were laid out for the original system's dialog font, whose Latin letters are a
+// little narrower than those of the font standing in for it here, so a label may come out a few
+// pixels wider than its rectangle. Rather than clip it or move anything, such a label's letters
+// are set slightly closer (down to 85 % of their advance) until the text fits.
+void FitLabelText(QLabel* label) {
+  QFont font = label->parentWidget() != nullptr ? label->parentWidget()->font() : label->font();
+  const QFontMetrics metrics(font);
+  int needed = 0;
+  for (const QString& line : label->text().split(QLatin1Char('\n'))) {
+    needed = std::max(needed, metrics.horizontalAdvance(line));
+  }
+  const int available = label->contentsRect().width();
+  if (needed > available && available > 0) {
+    constexpr double kTightest = 85.0;
+    const double percent = std::floor(1000.0 * available / needed) / 10.0;
+    font.setLetterSpacing(QFont::PercentageSpacing, std::max(kTightest, percent));
+  }
+  label->setFont(font);
 }
 
 class QtBackend final : public Backend {
@@ -397,6 +418,7 @@ class QtBackend final : public Backend {
     widget->setAccessibleName(FromUtf8(AccessibleNameOf(control)));
     SetFocusPolicy(*state, widget);
     PlaceControl(*state, widget, rect, base);
+    if (state->kind == ControlKind::kStatic) FitLabelText(static_cast<QLabel*>(widget));
     if (state->kind == ControlKind::kComboBox) {
       ShowCombo(*state, static_cast<QComboBox*>(widget), Change::kItems);
     }
@@ -458,7 +480,10 @@ class QtBackend final : public Backend {
     if (state.is_dialog) {
       widget->setWindowTitle(FromUtf8(state.text));
     } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-      if (state.kind == ControlKind::kStatic) label->setText(StaticText(state));
+      if (state.kind == ControlKind::kStatic) {
+        label->setText(StaticText(state));
+        FitLabelText(label);
+      }
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
       if (edit->text() != FromUtf8(state.text)) edit->setText(FromUtf8(state.text));
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
