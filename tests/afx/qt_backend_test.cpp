@@ -160,22 +160,31 @@ TEST(QtBackend, OperatorInputReachesTheFrameworkAndEnterEndsAfterTheExchange) {
   EXPECT_EQ(dlg.log, (std::vector<std::string>{"enable on", "selendok 28 text 28", "OnOK"}));
 }
 
-TEST(QtBackend, EscapeAndTheCloseBoxCancel) {
-  for (const bool close_box : {false, true}) {
+TEST(QtBackend, EscapeAndTheCloseBoxCancelEnterInAComboConfirms) {
+  enum class Act { kEscape, kCloseBox, kEnterInCombo };
+  for (const Act act : {Act::kEscape, Act::kCloseBox, Act::kEnterInCombo}) {
     CTestDlg dlg;
     const INT_PTR result =
         RunWithSteps(dlg, {[&] {
                        QWidget* window = afx::qt::WidgetFor(&dlg);
-                       if (close_box) {
+                       if (act == Act::kCloseBox) {
                          window->close();
-                       } else {
+                       } else if (act == Act::kEscape) {
                          QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
                          QApplication::sendEvent(window, &escape);
+                       } else {
+                         auto* combo = Widget<QComboBox>(dlg, kUnsorted);
+                         combo->setFocus();
+                         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                         QApplication::sendEvent(combo->lineEdit(), &enter);
                        }
                        return true;
                      }});
-    EXPECT_EQ(result, IDCANCEL);
-    EXPECT_EQ(dlg.log.back(), "OnCancel");
+    EXPECT_EQ(result, act == Act::kEnterInCombo ? IDOK : IDCANCEL);
+    EXPECT_EQ(dlg.log.back(), act == Act::kEnterInCombo ? "OnOK" : "OnCancel");
+    if (act == Act::kEnterInCombo) {
+      EXPECT_EQ(dlg.log.size(), 1u) << "nothing else, no item added";
+    }
   }
 }
 

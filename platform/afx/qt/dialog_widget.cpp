@@ -42,7 +42,7 @@ CWnd* WindowOfWidget(QWidget* widget) {
 DialogWidget::DialogWidget(CDialog& dialog, BaseUnits base_units, QWidget* parent)
     : QDialog(parent), dialog_(dialog), hwnd_(dialog.GetSafeHwnd()), base_units_(base_units) {
   TagWidget(this, hwnd_);
-  // Alt+Space opens the window menu, as the title bar's menu key does on the original system.
+  // Alt+Space opens the window menu, as it does on Windows.
   auto* menu_key = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
   menu_key->setContext(Qt::WindowShortcut);
   connect(menu_key, &QShortcut::activated, this,

@@ -75,7 +75,7 @@ QRect ToQRect(const CRect& r) {
   return QRect(r.left, r.top, r.Width(), r.Height());
 }
 
-// The templates were laid out for the original system's dialog font, whose Latin letters are a
+// The templates were laid out for the Windows dialog font, whose Latin letters are a
 // little narrower than those of the font standing in for it here, so a label may come out a few
 // pixels wider than its rectangle. Rather than clip it or move anything, such a label's letters
 // are set slightly closer (down to 85 % of their advance) until the text fits.
@@ -568,7 +568,7 @@ class QtBackend final : public Backend {
     }
     for (const Answer& answer : answers) {
       QAbstractButton* button = box.addButton(answer.button);
-      button->setIcon(QIcon());  // plain buttons, as the original system's boxes have
+      button->setIcon(QIcon());  // plain buttons, as Windows message boxes have
     }
     box.setDefaultButton(answers.front().button);
     // Escape answers Cancel where there is one, and the only button of an OK box.
@@ -621,7 +621,7 @@ bool RenderToPng(const CWnd* wnd, const std::string& path) {
 }
 
 std::string MappedFontFamily(const char* face_name) {
-  // The dialog templates name "MS Shell Dlg", the original system's alias for its dialog font.
+  // The dialog templates name "MS Shell Dlg", the Windows alias for its dialog font.
   // Linux has no such face; NanumGothic (fonts-nanum) has similar metrics and renders the
   // Korean texts, and the system's sans-serif font stands in where it is missing. A face that is
   // installed is used as it is.
