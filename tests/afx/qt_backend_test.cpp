@@ -177,13 +177,14 @@ TEST(QtBackend, EscapeAndTheCloseBoxCancelEnterInAComboConfirms) {
                          combo->setFocus();
                          QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
                          QApplication::sendEvent(combo->lineEdit(), &enter);
+                         EXPECT_EQ(combo->count(), 8) << "Enter adds no item to the list";
                        }
                        return true;
                      }});
     EXPECT_EQ(result, act == Act::kEnterInCombo ? IDOK : IDCANCEL);
     EXPECT_EQ(dlg.log.back(), act == Act::kEnterInCombo ? "OnOK" : "OnCancel");
     if (act == Act::kEnterInCombo) {
-      EXPECT_EQ(dlg.log.size(), 1u) << "nothing else, no item added";
+      EXPECT_EQ(dlg.log.size(), 1u) << "nothing but the exchange";
     }
   }
 }
