@@ -61,6 +61,7 @@ TEST_P(StartupTest, PanelOpensAndTheNetworkClosesOnceAfterIt) {
   EXPECT_EQ(sim.CallCount("ecGn_UnloadDevices"), 1u);
   EXPECT_EQ(IsSdkLibraryLoaded(), 0) << "the library is freed at shut-down";
   EXPECT_EQ(theApp.m_pMainWnd, nullptr) << "no pointer to the gone dialog is left behind";
+  EXPECT_STREQ(theApp.m_pszRegistryKey, "로컬 응용 프로그램 마법사에서 생성된 응용 프로그램");
 }
 
 const std::vector<std::string> kDefaultItems = {"00", "01", "03", "04", "05", "06", "07", "08"};

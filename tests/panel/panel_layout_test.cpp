@@ -149,5 +149,76 @@ TEST_F(PanelTest, SystemMenuOpensTheAboutBoxWhileTheRefreshGoesOn) {
   EXPECT_TRUE(ui().Boxes().empty());
 }
 
+TEST_F(PanelTest, WindowIconsAndTheMinimisedPaintingUseIcon128) {
+  Start();
+  RunPanel([&](ScriptedUi& ui) {
+    const HICON icon = afx::IconHandle(IDR_MAINFRAME);
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(ui.Icon(true), icon);
+    EXPECT_EQ(ui.Icon(false), icon);
+    EXPECT_EQ(reinterpret_cast<HICON>(dlg().SendMessage(WM_QUERYDRAGICON)), icon);
+
+    ui.Paint();
+    EXPECT_TRUE(ui.DrawnIcons().empty()) << "a window that is not minimised paints no icon";
+
+    ui.SetIconic(true);
+    ui.Paint();
+    ASSERT_EQ(ui.DrawnIcons().size(), 1u);
+    CRect client;
+    dlg().GetClientRect(&client);
+    EXPECT_EQ(ui.DrawnIcons()[0].x, (client.Width() - GetSystemMetrics(SM_CXICON) + 1) / 2);
+    EXPECT_EQ(ui.DrawnIcons()[0].y, (client.Height() - GetSystemMetrics(SM_CYICON) + 1) / 2);
+    EXPECT_EQ(ui.DrawnIcons()[0].icon, icon);
+    ui.SetIconic(false);
+  });
+}
+
+TEST_F(PanelTest, EveryControlHasAnAccessibleName) {
+  Start();
+  RunPanel([&](ScriptedUi& ui) {
+    for (int id = IDC_AXIS_LIST; id <= IDC_WRITE_HOME_CONFIG; ++id) {
+      EXPECT_FALSE(ui.AccessibleName(id).empty()) << "control " << id;
+    }
+    EXPECT_EQ(ui.AccessibleName(IDC_READ_AXIS_CONFIG), "Axis Config Read");
+    EXPECT_EQ(ui.AccessibleName(IDC_WRITE_HOME_CONFIG), "Home Config Write");
+    EXPECT_EQ(ui.AccessibleName(IDC_MOTION_FLAG_WORD), "Motion Flag Word");
+  });
+}
+
+// What "Write" takes from the Work Speed edit (on an SDK axis, where it only exchanges).
+struct ExchangeCase {
+  const char* text;
+  bool accepted;
+  int32_t value;  // the member afterwards
+};
+
+TEST_F(PanelTest, WriteTakesIntegersAsCScanningDoesAndPromptsForTheRest) {
+  const ExchangeCase cases[] = {
+      {"12", true, 12},          {"  -7", true, -7},
+      {"12a", true, 12},         {"+2147483647", true, 2147483647},
+      {"", false, 41},           {"abc", false, 41},
+      {"2147483648", false, 41}, {"-2147483649", false, 41},
+  };
+  Start();
+  RunPanel([&](ScriptedUi& ui) {
+    ASSERT_EQ(ui.Text(IDC_AXIS_LIST), "00");
+    for (const ExchangeCase& c : cases) {
+      ui.Type(IDC_WORK_SPEED, "41");
+      ui.Type(IDC_ACCELERATION, "1");
+      ui.Click(IDC_WRITE_AXIS_CONFIG);
+      ui.ClearBoxes();
+      ui.Type(IDC_WORK_SPEED, c.text);
+      ui.Type(IDC_ACCELERATION, "2");
+      ui.Click(IDC_WRITE_AXIS_CONFIG);
+      EXPECT_EQ(dlg().m_nWorkSpeed, c.value) << "\"" << c.text << "\"";
+      EXPECT_EQ(dlg().m_nAcceleration, c.accepted ? 2 : 1) << "the later members with it";
+      EXPECT_EQ(ui.Boxes().size(), c.accepted ? 0u : 1u) << "\"" << c.text << "\"";
+      // "Read" shows the members as "%d".
+      ui.Click(IDC_READ_AXIS_CONFIG);
+      EXPECT_EQ(ui.Text(IDC_WORK_SPEED), std::to_string(c.value));
+    }
+  });
+}
+
 }  // namespace
 }  // namespace panel_test
