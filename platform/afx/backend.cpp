@@ -27,9 +27,15 @@ Backend* CurrentBackend() {
 
 Backend* SetBackend(Backend* backend) {
   Backend* previous = g_current.exchange(backend, std::memory_order_acq_rel);
-  platform::SetMessageBoxPresenter(backend != nullptr
-                                       ? platform::MessageBoxPresenter(&PresentThroughBackend)
-                                       : platform::MessageBoxPresenter());
+  // While a back end is in use, boxes go through it; when none is, the presenter that was there
+  // before comes back (a test's recorder, or standard error).
+  static platform::MessageBoxPresenter replaced;
+  if (previous == nullptr && backend != nullptr) {
+    replaced = platform::SetMessageBoxPresenter(&PresentThroughBackend);
+  } else if (previous != nullptr && backend == nullptr) {
+    platform::SetMessageBoxPresenter(std::move(replaced));
+    replaced = nullptr;
+  }
   return previous;
 }
 

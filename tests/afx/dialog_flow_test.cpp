@@ -238,3 +238,26 @@ TEST_F(DialogFlowTest, TheApplicationForgetsItsMainWindowWhenTheWindowGoes) {
 
 }  // namespace
 }  // namespace afx_test
+
+namespace afx_test {
+namespace {
+
+TEST(BackendSeam, BoxesGoThroughTheBackEndWhileOneIsInUseThenBackToThePresenterBefore) {
+  std::vector<std::string> recorded;
+  auto previous = platform::SetMessageBoxPresenter([&](const platform::MessageBoxRequest& box) {
+    recorded.push_back(box.text);
+    return IDOK;
+  });
+  {
+    afx::scripted::ScriptedUi ui;
+    ::MessageBoxA(nullptr, "inside", "t", MB_OK);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text, "inside");
+  }
+  ::MessageBoxA(nullptr, "after", "t", MB_OK);
+  EXPECT_EQ(recorded, (std::vector<std::string>{"after"}));
+  platform::SetMessageBoxPresenter(std::move(previous));
+}
+
+}  // namespace
+}  // namespace afx_test
