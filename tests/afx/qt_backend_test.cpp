@@ -281,16 +281,22 @@ TEST(QtBackend, ContextMenuIsTheWindowMenuAndItsEntryOpensTheNestedDialog) {
   EXPECT_EQ(dlg.log.front(), "syscommand " + std::to_string(kOpenNestedCommand));
 }
 
-TEST(QtBackend, MinimisedIconPathPaintsTheIconInsideAPaintCycle) {
+TEST(QtBackend, MinimisedIconPathPaintsTheIconInsideAPaintCycleOnly) {
   CTestDlg dlg;
   RunWithSteps(dlg, {[&] {
                  QWidget* window = afx::qt::WidgetFor(&dlg);
-                 QImage image(window->size(), QImage::Format_ARGB32);
-                 image.fill(Qt::white);
-                 window->render(&image);  // a paint cycle: WM_PAINT reaches OnPaint
                  EXPECT_FALSE(dlg.IsIconic());
                  CPaintDC outside(&dlg);
-                 EXPECT_TRUE(outside.DrawIcon(0, 0, dlg.icon)) << "clipped, not an error";
+                 EXPECT_TRUE(outside.DrawIcon(0, 0, dlg.icon)) << "clipped away, not an error";
+
+                 dlg.paint_icon_always = true;
+                 const QImage image =
+                     window->grab().toImage();  // a paint cycle: WM_PAINT reaches OnPaint
+                 image.save(QString::fromStdString(ArtefactPath("icon_painted.png")));
+                 // The icon (a filled circle) centred as the handler computes it.
+                 const int x = (window->width() - 32 + 1) / 2;
+                 const int y = (window->height() - 32 + 1) / 2;
+                 EXPECT_EQ(image.pixelColor(x + 16, y + 16), QColor(0, 90, 160));
                  dlg.EndDialog(IDOK);
                  return true;
                }});

@@ -120,7 +120,7 @@ void CTestDlg::OnSysCommand(UINT id, LPARAM lparam) {
 }
 
 void CTestDlg::OnPaint() {
-  if (IsIconic()) {
+  if (IsIconic() || paint_icon_always) {
     CPaintDC dc(this);
     SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
     CRect rect;

@@ -55,6 +55,7 @@ class CTestDlg : public CTestBaseDlg {
   std::function<void(UINT_PTR)> on_timer;  // called from OnTimer
   std::function<BOOL()> on_init;           // replaces the work after the base's OnInitDialog
   HICON icon = nullptr;
+  bool paint_icon_always = false;  // takes the minimised painting path while not minimised
 
  protected:
   void DoDataExchange(CDataExchange* dx) override;
