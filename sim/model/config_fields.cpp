@@ -37,8 +37,8 @@ void RequireObjectWithKeys(const nlohmann::json& value, const std::string& path,
     if (!known) {
       std::string names;
       for (std::string_view name : allowed) {
-        names += names.empty() ? "" : ", ";
-        names += "\"" + std::string(name) + "\"";
+        if (!names.empty()) names.append(", ");
+        names.append(1, '"').append(name).append(1, '"');
       }
       FailAt(MemberPath(path, key), "unknown key (allowed here: " + names + ")");
     }
