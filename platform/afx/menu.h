@@ -26,6 +26,7 @@ class CMenu {
   UINT GetMenuItemID(int position) const;  // 0 for a separator, (UINT)-1 out of range
   const std::vector<Item>& Items() const { return items_; }
   void RemoveAll() { items_.clear(); }
+  CWnd* GetOwner() const { return owner_; }  // the window whose menu this is
 
  private:
   CWnd* owner_;
