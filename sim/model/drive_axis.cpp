@@ -10,10 +10,12 @@ using cia402::PowerState;
 
 constexpr uint32_t kWindowOff = 0xFFFFFFFF;
 
+// Rounds half away from zero, saturating; cheaper than lround, which is a library call.
 int32_t ClampToInt32(double value) {
   if (!(value > -2147483648.0)) return std::numeric_limits<int32_t>::min();
   if (!(value < 2147483647.0)) return std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(std::lround(value));
+  const double rounded = value >= 0 ? value + 0.5 : value - 0.5;
+  return static_cast<int32_t>(static_cast<int64_t>(rounded));
 }
 
 int32_t ClampToInt32(int64_t value) {
@@ -43,15 +45,14 @@ DriveAxis::Command DriveAxis::Decode(uint16_t cw) {
   return Command::kNone;  // bit 7 set: fault reset
 }
 
-void DriveAxis::Step(const AxisCommand& command, bool command_valid, double dt,
-                     double lag_seconds) {
-  dt_ = dt;
+void DriveAxis::Step(const AxisCommand& command, bool command_valid, const CycleTiming& timing) {
+  dt_ = timing.dt;
   if (command_valid) {
     ApplyCommand(command);
   } else {
     LoseMaster();
   }
-  Move(dt, lag_seconds);
+  Move(timing);
   AutomaticTransitions();
   UpdateFeedback();
 }
@@ -455,7 +456,7 @@ bool DriveAxis::SwitchActive(HomingSwitch which) const {
   return false;
 }
 
-void DriveAxis::Move(double dt, double lag_seconds) {
+void DriveAxis::Move(const CycleTiming& timing) {
   const bool powered = power_ == PowerState::kOperationEnabled ||
                        power_ == PowerState::kQuickStopActive ||
                        power_ == PowerState::kFaultReactionActive;
@@ -464,16 +465,15 @@ void DriveAxis::Move(double dt, double lag_seconds) {
     blocked_negative_ = blocked_positive_ = false;
     return;
   }
-  demand_ = plan_.Advance(dt);
+  demand_ = plan_.Advance(timing.dt);
   const double previous = actual_position_;
-  const double follow = lag_seconds > 0 ? dt / (lag_seconds + dt) : 1.0;
-  double next = actual_position_ + (demand_.position - actual_position_) * follow;
+  double next = actual_position_ + (demand_.position - actual_position_) * timing.follow;
   const AxisSwitches& s = setup_.switches;
   blocked_negative_ = next <= s.end_stop_negative && demand_.position < s.end_stop_negative;
   blocked_positive_ = next >= s.end_stop_positive && demand_.position > s.end_stop_positive;
   next = std::clamp(next, s.end_stop_negative, s.end_stop_positive);
   actual_position_ = next;
-  actual_velocity_ = (next - previous) / dt;
+  actual_velocity_ = (next - previous) * timing.per_dt;
 
   if (power_ == PowerState::kOperationEnabled) {
     if (mode_ == cia402::mode::kProfilePosition && move_active_ && !halted_ && plan_.Finished()) {

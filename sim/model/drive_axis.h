@@ -81,14 +81,24 @@ enum class HomingStatus : uint8_t { kIdle, kInProgress, kAttainedMoving, kComple
 // CoE error codes (0x603F) the axis raises itself.
 inline constexpr uint16_t kFollowingErrorCode = 0x8611;
 
+// The time base of one bus cycle, worked out once for all axes.
+struct CycleTiming {
+  CycleTiming(double cycle_seconds, double lag_seconds)
+      : dt(cycle_seconds),
+        per_dt(1.0 / cycle_seconds),
+        follow(lag_seconds > 0 ? cycle_seconds / (lag_seconds + cycle_seconds) : 1.0) {}
+  double dt;      // seconds
+  double per_dt;  // 1 / dt
+  double follow;  // share of the following error the servo makes up in one cycle
+};
+
 class DriveAxis {
  public:
   DriveAxis(const AxisSetup& setup, const AxisParameters& parameters);
 
-  // One bus cycle of dt seconds. The command is acted on when valid (it arrived while the slave
-  // was in Op); otherwise an enabled axis stops at once and falls to switch on disabled.
-  // lag_seconds: time constant of the servo (0: the actual values equal the demand).
-  void Step(const AxisCommand& command, bool command_valid, double dt, double lag_seconds);
+  // One bus cycle. The command is acted on when valid (it arrived while the slave was in Op);
+  // otherwise an enabled axis stops at once and falls to switch on disabled.
+  void Step(const AxisCommand& command, bool command_valid, const CycleTiming& timing);
 
   // Raises a fault with the error code, as a drive does when it detects one.
   void RaiseFault(uint16_t code);
@@ -148,7 +158,7 @@ class DriveAxis {
   void SetHomeAt(double machine_position);
   void FollowHoming();
 
-  void Move(double dt, double lag_seconds);
+  void Move(const CycleTiming& timing);
   void AutomaticTransitions();
   uint16_t ComputeStatusWord() const;
   void UpdateFeedback();

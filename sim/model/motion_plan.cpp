@@ -113,7 +113,7 @@ void MotionPlan::AppendMoveFromRest(double position, double target, double speed
   Append(peak / decel, -direction * decel);
 }
 
-const MotionSample& MotionPlan::Advance(double dt) {
+const MotionSample& MotionPlan::AdvanceThroughPhases(double dt) {
   double remaining = dt;
   while (phase_ < phase_count_ &&
          phase_time_ + remaining >= phases_[phase_].duration - kTimeEpsilon) {

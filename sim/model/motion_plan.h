@@ -31,7 +31,13 @@ class MotionPlan {
   void Stop(const MotionSample& from, double decel);
 
   // Advances by dt seconds and returns the new state.
-  const MotionSample& Advance(double dt);
+  const MotionSample& Advance(double dt) {
+    if (phase_ < phase_count_) return AdvanceThroughPhases(dt);
+    // Past the last phase (at rest or cruising): the common case of every cycle, kept inline.
+    current_.position += current_.velocity * dt;
+    current_.acceleration = 0;
+    return current_;
+  }
 
   const MotionSample& Current() const { return current_; }
   bool Finished() const { return phase_ >= phase_count_; }
@@ -49,6 +55,7 @@ class MotionPlan {
     double acceleration;
   };
 
+  const MotionSample& AdvanceThroughPhases(double dt);
   void Start(const MotionSample& from);
   void Append(double duration, double acceleration);
   void AppendMoveFromRest(double position, double target, double speed, double accel, double decel);

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <concepts>
 #include <string>
+#include <type_traits>
 
-#include "cia402/pdo_field.h"
 #include "sim/model/axis_homing.h"
 
 namespace zsim {
@@ -31,6 +31,27 @@ constexpr uint16_t kMaxPeakCurrent = 3000;
 
 bool Positive(uint32_t value) {
   return value > 0;
+}
+
+// The network hands the drive private copies of its images, so plain little-endian access does;
+// the compiler folds it into single loads and stores.
+template <std::integral T>
+T LoadLe(const uint8_t* base, std::size_t offset) {
+  using U = std::make_unsigned_t<T>;
+  U value = 0;
+  for (std::size_t i = 0; i < sizeof(T); ++i) {
+    value = static_cast<U>(value | static_cast<U>(static_cast<U>(base[offset + i]) << (8 * i)));
+  }
+  return static_cast<T>(value);
+}
+
+template <std::integral T>
+void StoreLe(uint8_t* base, std::size_t offset, T value) {
+  using U = std::make_unsigned_t<T>;
+  const U bits = static_cast<U>(value);
+  for (std::size_t i = 0; i < sizeof(T); ++i) {
+    base[offset + i] = static_cast<uint8_t>(bits >> (8 * i));
+  }
 }
 
 bool IsPowered(cia402::PowerState state) {
@@ -66,8 +87,7 @@ Identity SixAxisDrive::GetIdentity() const {
 
 void SixAxisDrive::Cycle(const CycleContext& context, std::span<const uint8_t> outputs,
                          std::span<uint8_t> inputs) {
-  const double dt = context.cycle_micros * 1e-6;
-  const double lag = servo_lag_ * 1e-5;
+  const CycleTiming timing(context.cycle_micros * 1e-6, servo_lag_ * 1e-5);
   const auto& faults = options_.faults;
   while (next_fault_ < faults.size() && faults[next_fault_].cycle <= context.cycle) {
     axes_[static_cast<std::size_t>(faults[next_fault_].axis - 1)].RaiseFault(
@@ -75,7 +95,7 @@ void SixAxisDrive::Cycle(const CycleContext& context, std::span<const uint8_t> o
     ++next_fault_;
   }
   for (std::size_t i = 0; i < cia402::kAxisCount; ++i) {
-    axes_[i].Step(received_[i], received_valid_, dt, lag);
+    axes_[i].Step(received_[i], received_valid_, timing);
   }
 
   if (inputs.size() >= cia402::kImageSize) {
@@ -83,15 +103,15 @@ void SixAxisDrive::Cycle(const CycleContext& context, std::span<const uint8_t> o
     for (std::size_t i = 0; i < cia402::kAxisCount; ++i) {
       const AxisFeedback& f = axes_[i].Feedback();
       const std::size_t at = i * cia402::kAxisRecordSize;
-      pdo::Store<uint16_t>(in, at + cia402::in::kStatusWord, f.status_word);
-      pdo::Store<int32_t>(in, at + cia402::in::kPositionActual, f.position_actual);
-      pdo::Store<int32_t>(in, at + cia402::in::kVelocityActual, f.velocity_actual);
-      pdo::Store<int8_t>(in, at + cia402::in::kModeDisplay, f.mode_display);
+      StoreLe<uint16_t>(in, at + cia402::in::kStatusWord, f.status_word);
+      StoreLe<int32_t>(in, at + cia402::in::kPositionActual, f.position_actual);
+      StoreLe<int32_t>(in, at + cia402::in::kVelocityActual, f.velocity_actual);
+      StoreLe<int8_t>(in, at + cia402::in::kModeDisplay, f.mode_display);
     }
     const uint16_t applied = received_valid_ ? received_outputs_ : safe_outputs_;
     uint16_t word = options_.digital_inputs;
     if (loopback_ != 0) word = static_cast<uint16_t>(word | (applied & 0x0FFF));
-    pdo::Store<uint16_t>(in, cia402::kIoWordOffset, static_cast<uint16_t>(word ^ input_inversion_));
+    StoreLe<uint16_t>(in, cia402::kIoWordOffset, static_cast<uint16_t>(word ^ input_inversion_));
   }
   if (trace_) RecordTrace(context);
 
@@ -101,12 +121,12 @@ void SixAxisDrive::Cycle(const CycleContext& context, std::span<const uint8_t> o
     for (std::size_t i = 0; i < cia402::kAxisCount; ++i) {
       const std::size_t at = i * cia402::kAxisRecordSize;
       AxisCommand& c = received_[i];
-      c.control_word = pdo::Load<uint16_t>(out, at + cia402::out::kControlWord);
-      c.target_position = pdo::Load<int32_t>(out, at + cia402::out::kTargetPosition);
-      c.target_velocity = pdo::Load<int32_t>(out, at + cia402::out::kTargetVelocity);
-      c.mode = pdo::Load<int8_t>(out, at + cia402::out::kModeOfOperation);
+      c.control_word = LoadLe<uint16_t>(out, at + cia402::out::kControlWord);
+      c.target_position = LoadLe<int32_t>(out, at + cia402::out::kTargetPosition);
+      c.target_velocity = LoadLe<int32_t>(out, at + cia402::out::kTargetVelocity);
+      c.mode = LoadLe<int8_t>(out, at + cia402::out::kModeOfOperation);
     }
-    received_outputs_ = pdo::Load<uint16_t>(out, cia402::kIoWordOffset);
+    received_outputs_ = LoadLe<uint16_t>(out, cia402::kIoWordOffset);
   }
 }
 
