@@ -281,6 +281,37 @@ TEST(QtBackend, ContextMenuIsTheWindowMenuAndItsEntryOpensTheNestedDialog) {
   EXPECT_EQ(dlg.log.front(), "syscommand " + std::to_string(kOpenNestedCommand));
 }
 
+TEST(QtBackend, AltSpaceOpensTheWindowMenu) {
+  CTestDlg dlg;
+  bool pressed = false;
+  RunWithSteps(dlg,
+               {[&] {
+                  if (!pressed) {
+                    pressed = true;
+                    QTimer::singleShot(0, [&] {
+                      QWidget* window = afx::qt::WidgetFor(&dlg);
+                      window->activateWindow();
+                      QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::AltModifier);
+                      QApplication::sendEvent(window->focusWidget(), &key);
+                    });
+                  }
+                  return true;
+                },
+                [&] {
+                  auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                  if (menu == nullptr) return false;
+                  EXPECT_EQ(menu->actions().size(), 3);
+                  menu->close();
+                  return true;
+                },
+                [&] {
+                  if (QApplication::activePopupWidget() != nullptr) return false;
+                  dlg.EndDialog(IDOK);
+                  return true;
+                }},
+               std::chrono::seconds(3));
+}
+
 TEST(QtBackend, MinimisedIconPathPaintsTheIconInsideAPaintCycleOnly) {
   CTestDlg dlg;
   RunWithSteps(dlg, {[&] {
