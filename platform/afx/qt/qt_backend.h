@@ -9,6 +9,11 @@
 //   a tick due while the thread is busy arrives once.
 // - The window menu opens as the dialog's context menu (right click on its background) and on
 //   Alt+Space.
+// - Every control's widget is named "ctl_<id>" ("static_<position in the template>" for controls
+//   without an id) and carries an accessible name (afx::AccessibleNameOf) and its tool tip.
+// - Controls sit at their template rectangles converted to pixels, in template (= tab) order;
+//   an icon takes the icon's size (32 x 32) and a drop-down combo box its closed height.
+// - Message boxes have no button icons and show a symbol only when the type asks for one.
 #pragma once
 
 #include <memory>
