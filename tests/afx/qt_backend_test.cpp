@@ -281,6 +281,35 @@ TEST(QtBackend, ContextMenuIsTheWindowMenuAndItsEntryOpensTheNestedDialog) {
   EXPECT_EQ(dlg.log.front(), "syscommand " + std::to_string(kOpenNestedCommand));
 }
 
+TEST(QtBackend, RightClickOnAButtonOpensNoWindowMenu) {
+  CTestDlg dlg;
+  int idle_rounds = 0;
+  RunWithSteps(dlg,
+               {[&] {
+                  QTimer::singleShot(0, [&] {
+                    QWidget* window = afx::qt::WidgetFor(&dlg);
+                    const QPoint on_button = Widget<QPushButton>(dlg, kGo)->geometry().center();
+                    QContextMenuEvent event(QContextMenuEvent::Mouse, on_button,
+                                            window->mapToGlobal(on_button));
+                    QApplication::sendEvent(window, &event);
+                  });
+                  return true;
+                },
+                [&] {
+                  if (auto* menu = QApplication::activePopupWidget()) {
+                    ADD_FAILURE() << "a menu opened over a button";
+                    menu->close();
+                    return false;
+                  }
+                  return ++idle_rounds > 5;
+                },
+                [&] {
+                  dlg.EndDialog(IDOK);
+                  return true;
+                }},
+               std::chrono::seconds(3));
+}
+
 TEST(QtBackend, AltSpaceOpensTheWindowMenu) {
   CTestDlg dlg;
   bool pressed = false;

@@ -4,7 +4,9 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QEventLoop>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QShortcut>
@@ -126,6 +128,15 @@ void DialogWidget::closeEvent(QCloseEvent* event) {
 }
 
 void DialogWidget::contextMenuEvent(QContextMenuEvent* event) {
+  // The dialog's background (labels and frames are part of it), or the menu key.
+  if (event->reason() == QContextMenuEvent::Mouse) {
+    QWidget* under = childAt(event->pos());
+    if (under != nullptr && qobject_cast<QLabel*>(under) == nullptr &&
+        qobject_cast<QGroupBox*>(under) == nullptr) {
+      event->ignore();
+      return;
+    }
+  }
   event->accept();
   ShowSystemMenu(event->globalPos());
 }
