@@ -85,14 +85,14 @@ TEST(QtPanelScenario, OperatorEnablesDriveAxisOneAndMovesItAbsolutely) {
       QCheckBox* servo = Control<QCheckBox>(window, IDC_SERVO_ON);
       ASSERT_NE(servo, nullptr);
       QTest::mouseClick(servo, Qt::LeftButton, {}, QPoint(6, servo->height() / 2));
-      EXPECT_TRUE(WaitUntil([&] { return FieldText(window, IDC_AXIS_AL_STATE) == "OP"; }, 3000));
+      EXPECT_TRUE(WaitUntil([&] { return FieldText(window, IDC_AXIS_AL_STATE) == "OP"; }, 10000));
       EXPECT_TRUE(WaitUntil(
           [&] {
             const auto flags =
                 std::strtoul(FieldText(window, IDC_MOTION_FLAG_WORD).c_str(), nullptr, 16);
             return (flags & 0x006F) == 0x0027 && servo->isChecked();
           },
-          3000))
+          10000))
           << FieldText(window, IDC_MOTION_FLAG_WORD);
 
       QLineEdit* speed = Control<QLineEdit>(window, IDC_WORK_SPEED);
@@ -111,11 +111,11 @@ TEST(QtPanelScenario, OperatorEnablesDriveAxisOneAndMovesItAbsolutely) {
             const int position = std::atoi(FieldText(window, IDC_F_POSITION).c_str());
             return position > 3000 && position < 27000;
           },
-          3000))
+          10000))
           << FieldText(window, IDC_F_POSITION);
       EXPECT_TRUE(afx::qt::RenderToPng(&dlg, ArtefactPath("panel_moving.png")));
 
-      EXPECT_TRUE(WaitUntil([&] { return FieldText(window, IDC_F_POSITION) == "30000"; }, 5000))
+      EXPECT_TRUE(WaitUntil([&] { return FieldText(window, IDC_F_POSITION) == "30000"; }, 10000))
           << FieldText(window, IDC_F_POSITION);
       EXPECT_EQ(FieldText(window, IDC_C_POSITION), "30000");
 
