@@ -1,5 +1,7 @@
 #include "sim/model/controller.h"
 
+#include <exception>
+
 #include "sim/model/config_error.h"
 #include "sim/model/sdk_error_codes.h"
 #include "sim/model/topology.h"
@@ -23,6 +25,12 @@ LoadOutcome Controller::Load(const std::string& config_path) {
     network = BuildNetwork(config);
   } catch (const ConfigError& error) {
     last_config_error_ = error.what();
+    return {sdk_error::kBadConfiguration, last_config_error_};
+  } catch (const std::exception& error) {
+    // A device that fails on its options in some other way: still a bad file, never a crash.
+    last_config_error_ =
+        (config_path.empty() ? std::string("built-in configuration") : config_path) + ": " +
+        error.what();
     return {sdk_error::kBadConfiguration, last_config_error_};
   }
   network->SetWaitHook(wait_hook_);
