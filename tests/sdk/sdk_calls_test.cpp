@@ -64,6 +64,15 @@ TEST(SdkCalls, SdoReadWritesTheErrorWordOnlyOnFailure) {
   EXPECT_EQ(data, 0x5555u);
 }
 
+TEST(SdkCalls, EightByteObjectsAreReadWhole) {
+  SimHarness sim;
+  std::array<char, 8> name{};
+  int32_t err = kUntouched;
+  EXPECT_EQ(ecSlv_ReadCoeSdo(0, kServo, 0x1008, 0, 0, 8, name.data(), &err), 1);
+  EXPECT_EQ(std::string(name.data(), name.size()), "SERVO-1A");
+  EXPECT_EQ(err, kUntouched);
+}
+
 TEST(SdkCalls, SdoTimeOutCostsItsTimeOnTheVirtualClock) {
   auto config = SimHarness::DefaultConfig();
   config["sdo_timeout_ms"] = 250;
