@@ -1,6 +1,5 @@
 #include "tests/support/sim_harness.h"
 
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
