@@ -41,7 +41,7 @@ struct NetworkTiming {
 class Network {
  public:
   static constexpr uint16_t kFirstStationAddress = 0x1001;
-  static constexpr uint32_t kServoTimeoutMs = 100;
+  static constexpr uint32_t kServoTimeoutMs = 1000;
 
   Network(NetworkTiming timing, std::vector<std::unique_ptr<SlaveNode>> slaves,
           std::vector<AxisConfig> axes, NetworkFaults faults);
