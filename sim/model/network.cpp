@@ -45,14 +45,14 @@ void Network::RunCycleLocked() {
   const uint64_t cycle = cycle_ + 1;
   for (const auto& node : slaves_) {
     node->DropOutIfDue(cycle);
-    node->StepAlState(TargetFor(*node));
+    node->StepAlState(TargetState());
     node->ExchangeProcessData(cycle, timing_.cycle_micros);
   }
   if (!mailbox_.empty()) ServeMailboxLocked(cycle);
   cycle_ = cycle;
 }
 
-AlState Network::TargetFor(const SlaveNode&) const {
+AlState Network::TargetState() const {
   if (requested_state_ == AlState::kOp && faults_.op_refused_error) return AlState::kSafeOp;
   return requested_state_;
 }
@@ -115,7 +115,7 @@ Network::Progress Network::AlRequestProgressLocked(AlState target, int32_t& erro
       error = sdk_error::kAlStateRefused;
       return Progress::kFailed;
     }
-    all_there = all_there && node->al_state() == TargetFor(*node);
+    all_there = all_there && node->al_state() == TargetState();
   }
   if (!all_there) return Progress::kPending;
   if (target == AlState::kOp && faults_.op_refused_error) {

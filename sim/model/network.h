@@ -100,7 +100,8 @@ class Network {
   void RunCycleLocked();
   void ServeMailboxLocked(uint64_t cycle);
   SlaveNode* NodeAt(uint16_t station_address) const;
-  AlState TargetFor(const SlaveNode& node) const;
+  // Where the slaves are walking: the requested state, or SafeOp when Op is refused.
+  AlState TargetState() const;
   Progress AlRequestProgressLocked(AlState target, int32_t& error) const;
   int32_t TransferSdo(uint16_t station_address, uint16_t index, uint8_t sub, bool upload,
                       uint8_t* data, std::size_t size);
