@@ -131,6 +131,8 @@ void SixAxisDrive::Cycle(const CycleContext& context, std::span<const uint8_t> o
 }
 
 void SixAxisDrive::RecordTrace(const CycleContext& context) {
+  // Once a second of bus time the rows reach the file, so that a trace can be watched as it grows.
+  if (context.cycle % 1000 == 0) trace_->Flush();
   for (int axis : trace_->Axes()) {
     const DriveAxis& a = Axis(axis);
     trace_->Record(

@@ -1,6 +1,8 @@
 // Profile position: moves against the analytic trapezoid and triangle, the set-point handshake,
 // relative targets, software limits and polarity.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -192,6 +194,34 @@ TEST(ProfilePosition, ActualFollowsDemandWithTheServoLag) {
   EXPECT_NEAR(lag, 10000 * 0.002, 2);
   EXPECT_EQ(rig.Read<int32_t>(0x2030, 1), lag);
   EXPECT_EQ(rig.VelocityActual(1), 10000);
+}
+
+TEST(ServoModel, LagFollowsObject2012) {
+  DriveRig rig;
+  ASSERT_EQ(rig.Write<uint16_t>(0x2012, 0, 0), 0u);  // no lag at all
+  rig.Enable(1, cia402::mode::kProfileVelocity);
+  rig.SetTargetVelocity(1, 5000);
+  rig.Step(300);
+  EXPECT_EQ(rig.Read<int32_t>(obj::kPositionDemand, 0), rig.PositionActual(1));
+  ASSERT_EQ(rig.Write<uint16_t>(0x2012, 0, 1000), 0u);  // 10 ms
+  rig.Step(300);
+  EXPECT_NEAR(rig.Read<int32_t>(obj::kPositionDemand, 0) - rig.PositionActual(1), 50, 1);
+}
+
+TEST(ServoModel, NoiseIsBoundedAndTheSameEveryRun) {
+  const auto run = [] {
+    DriveRig rig(nlohmann::json::parse(R"({"position_noise": 3})"));
+    std::vector<int32_t> positions;
+    for (int i = 0; i < 200; ++i) {
+      rig.Step();
+      positions.push_back(rig.PositionActual(1));
+    }
+    return positions;
+  };
+  const std::vector<int32_t> first = run();
+  EXPECT_EQ(first, run());
+  EXPECT_NE(std::count(first.begin(), first.end(), 0), 200);
+  for (int32_t p : first) EXPECT_LE(std::abs(p), 3);
 }
 
 }  // namespace
