@@ -4,6 +4,7 @@
 // bus period; the goal is under 2 %.
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,12 @@
 #include "sim/model/six_axis_drive_factory.h"
 
 namespace {
+
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 constexpr uint32_t kCycleMicros = 1000;
 
@@ -121,16 +128,22 @@ void BM_BusCycleSixAxisDrivesAllMoving(benchmark::State& state) {
   }
   const int moving_before = bus.MovingAxes();
   const auto start = std::chrono::steady_clock::now();
+  const double cpu_start = ThreadCpuSeconds();
   for (auto _ : state) {
     bus.Command();
     bus.Cycle();
   }
+  const double cpu = ThreadCpuSeconds() - cpu_start;
   const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-  const double per_cycle = elapsed.count() / static_cast<double>(state.iterations());
+  const double cycles = static_cast<double>(state.iterations());
+  const double period = kCycleMicros * 1e-6;
   state.counters["moving_axes_at_start"] = moving_before;
   state.counters["moving_axes_at_end"] = bus.MovingAxes();
-  state.counters["us_per_bus_cycle"] = per_cycle * 1e6;
-  state.counters["percent_of_1ms_period"] = per_cycle / (kCycleMicros * 1e-6) * 100.0;
+  // On a shared machine the wall time includes time the thread waited for a core; the CPU time
+  // is what the cycle costs.
+  state.counters["us_cpu_per_cycle"] = cpu / cycles * 1e6;
+  state.counters["percent_of_period_cpu"] = cpu / cycles / period * 100.0;
+  state.counters["percent_of_period_wall"] = elapsed.count() / cycles / period * 100.0;
 }
 void BM_ImageCopiesOnly(benchmark::State& state) {
   Bus bus(static_cast<int>(state.range(0)));

@@ -163,14 +163,13 @@ void DriveAxis::LoseMaster() {
 void DriveAxis::EnterOperationEnabled() {
   power_ = PowerState::kOperationEnabled;
   brake_elapsed_ = 0;
-  plan_.Hold(demand_.position);
-  demand_ = plan_.Current();
+  plan_.Hold(plan_.Current().position);
   halted_ = false;
   move_active_ = false;
   buffer_full_ = false;
   set_point_acknowledged_ = false;
   position_limited_ = false;
-  active_target_ = ClampToInt32(ToUser(demand_.position));
+  active_target_ = ClampToInt32(ToUser(plan_.Current().position));
   last_target_ = active_target_;
   velocity_planned_ = false;
   velocity_limited_ = false;
@@ -198,11 +197,11 @@ void DriveAxis::EnterQuickStop() {
   switch (parameters_.quick_stop_option) {
     case 1:
     case 5:
-      plan_.Stop(demand_, parameters_.profile_deceleration);
+      plan_.Stop(plan_.Current(), parameters_.profile_deceleration);
       break;
     case 2:
     case 6:
-      plan_.Stop(demand_, parameters_.quick_stop_deceleration);
+      plan_.Stop(plan_.Current(), parameters_.quick_stop_deceleration);
       break;
     default:  // 0: the power stage switches off and the axis coasts
       StopAtOnce();
@@ -221,7 +220,7 @@ void DriveAxis::RaiseFault(uint16_t code) {
   if (homing_status_ == HomingStatus::kInProgress) homing_status_ = HomingStatus::kIdle;
   if (powered) {
     power_ = PowerState::kFaultReactionActive;
-    plan_.Stop(demand_, parameters_.quick_stop_deceleration);
+    plan_.Stop(plan_.Current(), parameters_.quick_stop_deceleration);
   } else {
     StopAtOnce();
     power_ = PowerState::kFault;
@@ -239,10 +238,10 @@ void DriveAxis::ChangeMode(int8_t mode) {
   mode_ = mode;
   if (power_ != PowerState::kOperationEnabled) return;
   // The old mode's motion ends on the profile deceleration; the new one starts from there.
-  plan_.Stop(demand_, parameters_.profile_deceleration);
-  const double v = demand_.velocity;
+  plan_.Stop(plan_.Current(), parameters_.profile_deceleration);
+  const double v = plan_.Current().velocity;
   const double stop_at =
-      demand_.position + v * std::abs(v) / (2.0 * parameters_.profile_deceleration);
+      plan_.Current().position + v * std::abs(v) / (2.0 * parameters_.profile_deceleration);
   move_active_ = false;
   buffer_full_ = false;
   set_point_acknowledged_ = false;
@@ -257,14 +256,13 @@ void DriveAxis::ChangeMode(int8_t mode) {
 
 void DriveAxis::StopAtOnce() {
   plan_.Hold(actual_position_);
-  demand_ = plan_.Current();
 }
 
 void DriveAxis::OperateProfilePosition(const AxisCommand& command, bool new_set_point, bool halt) {
   const uint16_t cw = command.control_word;
   if (halt && !halted_) {
     halted_ = true;
-    plan_.Stop(demand_, HaltDeceleration());
+    plan_.Stop(plan_.Current(), HaltDeceleration());
   } else if (!halt && halted_) {
     halted_ = false;
     if (move_active_) StartMove(active_target_);
@@ -296,7 +294,7 @@ void DriveAxis::StartMove(int32_t user_target) {
   move_active_ = true;
   if (halted_) return;
   const double speed = std::min(parameters_.profile_velocity, parameters_.max_profile_velocity);
-  plan_.MoveTo(demand_, ToMachine(user_target), speed, parameters_.profile_acceleration,
+  plan_.MoveTo(plan_.Current(), ToMachine(user_target), speed, parameters_.profile_acceleration,
                parameters_.profile_deceleration);
 }
 
@@ -311,7 +309,7 @@ void DriveAxis::OperateProfileVelocity(const AxisCommand& command, bool halt) {
   halted_ = halt;
   if (!velocity_planned_ || goal != velocity_goal_ || accel != velocity_accel_ ||
       decel != velocity_decel_) {
-    plan_.RampToVelocity(demand_, goal, accel, decel);
+    plan_.RampToVelocity(plan_.Current(), goal, accel, decel);
     velocity_planned_ = true;
     velocity_goal_ = goal;
     velocity_accel_ = accel;
@@ -325,7 +323,7 @@ void DriveAxis::OperateHoming(bool start, bool halt) {
   if (halt) {
     if (homing_status_ == HomingStatus::kInProgress) {
       homing_status_ = HomingStatus::kIdle;
-      plan_.Stop(demand_, parameters_.homing_acceleration);
+      plan_.Stop(plan_.Current(), parameters_.homing_acceleration);
     }
     halted_ = true;
     return;
@@ -362,19 +360,19 @@ void DriveAxis::BeginLeg(int leg) {
   const double speed =
       std::min<double>(l.slow ? parameters_.homing_zero_speed : parameters_.homing_switch_speed,
                        parameters_.max_profile_velocity);
-  plan_.RampToVelocity(demand_, l.direction * speed, parameters_.homing_acceleration,
+  plan_.RampToVelocity(plan_.Current(), l.direction * speed, parameters_.homing_acceleration,
                        parameters_.homing_acceleration);
 }
 
 void DriveAxis::FailHoming() {
   homing_status_ = HomingStatus::kError;
-  plan_.Stop(demand_, parameters_.homing_acceleration);
+  plan_.Stop(plan_.Current(), parameters_.homing_acceleration);
 }
 
 void DriveAxis::SetHomeAt(double machine_position) {
   origin_ = machine_position -
             PositionSign() * setup_.home_offset_sign * static_cast<double>(parameters_.home_offset);
-  active_target_ = ClampToInt32(ToUser(demand_.position));
+  active_target_ = ClampToInt32(ToUser(plan_.Current().position));
   last_target_ = active_target_;
 }
 
@@ -413,12 +411,12 @@ void DriveAxis::FollowHoming() {
       }
       SetHomeAt(at);
       homing_status_ = HomingStatus::kAttainedMoving;
-      plan_.Stop(demand_, parameters_.homing_acceleration);
+      plan_.Stop(plan_.Current(), parameters_.homing_acceleration);
       if (plan_.AtRest()) homing_status_ = HomingStatus::kCompleted;
     } else {
       homing_phase_ = HomingPhase::kStopping;
       homing_next_leg_ = homing_leg_ + 1;
-      plan_.Stop(demand_, parameters_.homing_acceleration);
+      plan_.Stop(plan_.Current(), parameters_.homing_acceleration);
     }
     return;
   }
@@ -430,7 +428,7 @@ void DriveAxis::FollowHoming() {
     if (leg.on_limit_ahead >= 0) {
       homing_phase_ = HomingPhase::kStopping;
       homing_next_leg_ = leg.on_limit_ahead;
-      plan_.Stop(demand_, parameters_.homing_acceleration);
+      plan_.Stop(plan_.Current(), parameters_.homing_acceleration);
     } else {
       FailHoming();
     }
@@ -465,12 +463,12 @@ void DriveAxis::Move(const CycleTiming& timing) {
     blocked_negative_ = blocked_positive_ = false;
     return;
   }
-  demand_ = plan_.Advance(timing.dt);
+  const MotionSample& demand = plan_.Advance(timing.dt);
   const double previous = actual_position_;
-  double next = actual_position_ + (demand_.position - actual_position_) * timing.follow;
+  double next = actual_position_ + (demand.position - actual_position_) * timing.follow;
   const AxisSwitches& s = setup_.switches;
-  blocked_negative_ = next <= s.end_stop_negative && demand_.position < s.end_stop_negative;
-  blocked_positive_ = next >= s.end_stop_positive && demand_.position > s.end_stop_positive;
+  blocked_negative_ = next <= s.end_stop_negative && demand.position < s.end_stop_negative;
+  blocked_positive_ = next >= s.end_stop_positive && demand.position > s.end_stop_positive;
   next = std::clamp(next, s.end_stop_negative, s.end_stop_positive);
   actual_position_ = next;
   actual_velocity_ = (next - previous) * timing.per_dt;
@@ -487,7 +485,7 @@ void DriveAxis::Move(const CycleTiming& timing) {
     }
   }
   const uint32_t window = parameters_.following_window;
-  if (window != kWindowOff && std::abs(demand_.position - actual_position_) > window) {
+  if (window != kWindowOff && std::abs(demand.position - actual_position_) > window) {
     RaiseFault(kFollowingErrorCode);
   }
 }
@@ -581,15 +579,15 @@ void DriveAxis::UpdateFeedback() {
 }
 
 int32_t DriveAxis::PositionDemand() const {
-  return ClampToInt32(ToUser(demand_.position));
+  return ClampToInt32(ToUser(plan_.Current().position));
 }
 
 int32_t DriveAxis::VelocityDemand() const {
-  return ClampToInt32(VelocitySign() * demand_.velocity);
+  return ClampToInt32(VelocitySign() * plan_.Current().velocity);
 }
 
 int32_t DriveAxis::FollowingError() const {
-  return ClampToInt32(PositionSign() * (demand_.position - actual_position_));
+  return ClampToInt32(PositionSign() * (plan_.Current().position - actual_position_));
 }
 
 uint32_t DriveAxis::DigitalInputs() const {

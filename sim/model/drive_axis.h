@@ -120,12 +120,12 @@ class DriveAxis {
   int32_t VelocityDemand() const;
   int32_t VelocityActual() const { return feedback_.velocity_actual; }
   int32_t FollowingError() const;
-  double DemandAcceleration() const { return demand_.acceleration; }
+  double DemandAcceleration() const { return plan_.Current().acceleration; }
   // 0x60FD: bit 0 negative limit switch, bit 1 positive limit switch, bit 2 home switch.
   uint32_t DigitalInputs() const;
   // Machine-coordinate state, for tests and the trace.
   double MachinePosition() const { return actual_position_; }
-  double MachineDemand() const { return demand_.position; }
+  double MachineDemand() const { return plan_.Current().position; }
 
  private:
   enum class Command : uint8_t {
@@ -184,7 +184,6 @@ class DriveAxis {
   double dt_ = 0.001;
 
   MotionPlan plan_;
-  MotionSample demand_;
   double actual_position_ = 0;
   double actual_velocity_ = 0;
   double origin_ = 0;  // machine position of user position 0

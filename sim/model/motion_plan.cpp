@@ -41,8 +41,7 @@ void MotionPlan::Hold(double position) {
   Start({position, 0, 0});
 }
 
-void MotionPlan::RampToVelocity(const MotionSample& from, double target, double accel,
-                                double decel) {
+void MotionPlan::RampToVelocity(MotionSample from, double target, double accel, double decel) {
   Start(from);
   const double v = from.velocity;
   if (v != 0 && Sign(v) != Sign(target)) {
@@ -57,11 +56,11 @@ void MotionPlan::RampToVelocity(const MotionSample& from, double target, double 
   if (phase_count_ == 0) current_.velocity = target;
 }
 
-void MotionPlan::Stop(const MotionSample& from, double decel) {
+void MotionPlan::Stop(MotionSample from, double decel) {
   RampToVelocity(from, 0, decel, decel);
 }
 
-void MotionPlan::MoveTo(const MotionSample& from, double target, double speed, double accel,
+void MotionPlan::MoveTo(MotionSample from, double target, double speed, double accel,
                         double decel) {
   if (speed <= 0) {
     Stop(from, decel);

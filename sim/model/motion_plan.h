@@ -20,15 +20,16 @@ class MotionPlan {
 
   // From the present state to the target velocity: |v| rises with accel and falls with decel; a
   // change of sign passes through zero.
-  void RampToVelocity(const MotionSample& from, double target, double accel, double decel);
+  void RampToVelocity(MotionSample from, double target, double accel, double decel);
 
   // From the present state to rest at the target: trapezoid, or triangle when the distance is too
   // short to reach the speed; an axis that moves away from the target, or too fast to stop in
   // time, first stops with decel. speed <= 0 stops the axis where it is.
-  void MoveTo(const MotionSample& from, double target, double speed, double accel, double decel);
+  void MoveTo(MotionSample from, double target, double speed, double accel, double decel);
 
-  // Down to rest with decel.
-  void Stop(const MotionSample& from, double decel);
+  // Down to rest with decel. The starting state is taken by value, so a plan may start from its
+  // own Current().
+  void Stop(MotionSample from, double decel);
 
   // Advances by dt seconds and returns the new state.
   const MotionSample& Advance(double dt) {
