@@ -59,6 +59,7 @@ class SimHarness {
   explicit SimHarness(nlohmann::json config = DefaultConfig());
   SimHarness(nlohmann::json config, Options options);
   // A configuration file with exactly this text; nothing is forced (the file may be invalid JSON).
+  // A valid one should say "mode": "stepped" itself, or its bus runs in real time.
   struct RawText {
     std::string text;
   };
