@@ -263,6 +263,11 @@ void DriveAxis::OperateProfilePosition(const AxisCommand& command, bool new_set_
   if (halt && !halted_) {
     halted_ = true;
     plan_.Stop(plan_.Current(), HaltDeceleration());
+    if (!setup_.halt_resumes_move) {
+      move_active_ = false;
+      buffer_full_ = false;
+      move_ended_by_halt_ = true;
+    }
   } else if (!halt && halted_) {
     halted_ = false;
     if (move_active_) StartMove(active_target_);
@@ -292,6 +297,7 @@ void DriveAxis::OperateProfilePosition(const AxisCommand& command, bool new_set_
 void DriveAxis::StartMove(int32_t user_target) {
   active_target_ = user_target;
   move_active_ = true;
+  move_ended_by_halt_ = false;
   if (halted_) return;
   const double speed = std::min(parameters_.profile_velocity, parameters_.max_profile_velocity);
   plan_.MoveTo(plan_.Current(), ToMachine(user_target), speed, parameters_.profile_acceleration,
@@ -525,9 +531,10 @@ uint16_t DriveAxis::ComputeStatusWord() const {
   switch (mode_) {
     case cia402::mode::kProfilePosition: {
       const bool reached =
-          halted_ ? plan_.AtRest()
-                  : !move_active_ && !buffer_full_ &&
-                        std::abs(actual_user - active_target_) <= parameters_.position_window;
+          halted_ || move_ended_by_halt_
+              ? plan_.AtRest()
+              : !move_active_ && !buffer_full_ &&
+                    std::abs(actual_user - active_target_) <= parameters_.position_window;
       if (reached) status |= sw::kTargetReached;
       if (set_point_acknowledged_) status |= sw::kOperationSpecific12;
       if (position_limited_) status |= sw::kInternalLimit;

@@ -57,8 +57,11 @@ struct AxisSetup {
   AxisSwitches switches;
   bool strict_enable = false;  // 0x000F does not walk out of switch on disabled
   bool stuck = false;          // never takes a new mode of operation
-  double position_noise = 0;   // amplitude in counts added to the position actual value
-  int home_offset_sign = 1;    // home position reads +0x607C (1) or -0x607C (-1)
+  // Halt in profile position: false ends the running move (the program's Stop pulses halt for a
+  // few milliseconds and expects the axis to stay stopped); true resumes it on release.
+  bool halt_resumes_move = false;
+  double position_noise = 0;  // amplitude in counts added to the position actual value
+  int home_offset_sign = 1;   // home position reads +0x607C (1) or -0x607C (-1)
   uint32_t noise_seed = 1;
 };
 
@@ -190,6 +193,7 @@ class DriveAxis {
   bool blocked_negative_ = false;
   bool blocked_positive_ = false;
   bool halted_ = false;
+  bool move_ended_by_halt_ = false;  // a halt ended the move; the axis rests where it stopped
 
   // Profile position.
   bool move_active_ = false;

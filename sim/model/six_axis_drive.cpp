@@ -70,6 +70,7 @@ SixAxisDrive::SixAxisDrive(const SixAxisDriveOptions& options) : options_(option
     AxisSetup setup;
     setup.switches = options.switches[i];
     setup.strict_enable = options.strict_enable;
+    setup.halt_resumes_move = options.halt_resumes_move;
     setup.stuck = options.stuck[i];
     setup.position_noise = options.position_noise;
     setup.home_offset_sign = options.home_offset_sign;

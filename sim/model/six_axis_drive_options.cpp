@@ -155,11 +155,15 @@ void ParseSwitches(const json& value, const std::string& path, AxisSwitches& s) 
 SixAxisDriveOptions ParseSixAxisDriveOptions(const json& drive, const std::string& path) {
   SixAxisDriveOptions options;
   if (drive.is_null()) return options;
-  RequireObject(drive, path,
-                {"strict_enable", "stuck_axes", "digital_inputs", "following_window",
-                 "servo_lag_ms", "position_noise", "home_offset_sign", "axes", "faults", "trace"});
+  RequireObject(
+      drive, path,
+      {"strict_enable", "halt_resumes_move", "stuck_axes", "digital_inputs", "following_window",
+       "servo_lag_ms", "position_noise", "home_offset_sign", "axes", "faults", "trace"});
   if (drive.contains("strict_enable")) {
     options.strict_enable = Bool(drive["strict_enable"], Member(path, "strict_enable"));
+  }
+  if (drive.contains("halt_resumes_move")) {
+    options.halt_resumes_move = Bool(drive["halt_resumes_move"], Member(path, "halt_resumes_move"));
   }
   if (drive.contains("stuck_axes")) {
     for (int axis : AxisList(drive["stuck_axes"], Member(path, "stuck_axes"))) {

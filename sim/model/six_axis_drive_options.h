@@ -29,6 +29,7 @@ struct TraceOptions {
 struct SixAxisDriveOptions {
   bool strict_enable = false;
   std::array<bool, 6> stuck = {};
+  bool halt_resumes_move = false;
   uint16_t digital_inputs = 0;  // inputs 12-15 that are on, as bits of the input word
   uint32_t following_window = 100000;
   double servo_lag_ms = 2.0;

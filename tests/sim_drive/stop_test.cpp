@@ -48,8 +48,27 @@ TEST_P(Halt, RampsDownAndStaysInOperationEnabled) {
 
 INSTANTIATE_TEST_SUITE_P(OptionCodes, Halt, ::testing::Values(HaltCase{1, 100}, HaltCase{2, 10}));
 
-TEST(Halt, InProfilePositionResumesTheMoveWhenReleased) {
+TEST(Halt, InProfilePositionEndsTheMoveByDefault) {
   DriveRig rig;
+  rig.Enable(1, cia402::mode::kProfilePosition);
+  rig.SetTargetPosition(1, 8000);
+  rig.PulseNewSetPoint(1);
+  rig.Step(300);
+  rig.SetControlWord(1, kEnable | cia402::cw::kHalt);
+  rig.Step(5);  // a short halt pulse, as the program's Stop gives
+  rig.SetControlWord(1, kEnable);
+  EXPECT_EQ(CyclesToStandstill(rig), 96);
+  rig.Step(20);
+  const int32_t held = rig.PositionActual(1);
+  EXPECT_LT(held, 8000);
+  rig.Step(1000);
+  EXPECT_EQ(rig.PositionActual(1), held);
+  EXPECT_TRUE(rig.Status(1) & sw::kTargetReached);
+  EXPECT_EQ(rig.State(1), PowerState::kOperationEnabled);
+}
+
+TEST(Halt, InProfilePositionResumesTheMoveWhenReleasedIfConfigured) {
+  DriveRig rig(nlohmann::json::parse(R"({"halt_resumes_move": true})"));
   rig.Enable(1, cia402::mode::kProfilePosition);
   rig.SetTargetPosition(1, 8000);
   rig.PulseNewSetPoint(1);
