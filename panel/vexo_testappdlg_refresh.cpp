@@ -1,5 +1,6 @@
 // The status refresh: every 100 ms, once the servo check box has started the timer, the fields of
 // the selected axis are read afresh.
+#include "cia402/cia402.h"
 #include "panel/drive_call.h"
 #include "panel/status_word_text.h"
 #include "panel/vexo_testappdlg.h"
@@ -49,7 +50,9 @@ void CVexo_TestAppDlg::OnTimer(UINT_PTR nIDEvent) {
     if (CWnd* pFlagWord = GetDlgItem(IDC_MOTION_FLAG_WORD)) {
       pFlagWord->SetToolTipText(DescribeStatusWord(MotFlag).c_str());
     }
-    CheckDlgButton(IDC_SERVO_ON, (MotFlag & 0x0004) != 0 ? BST_CHECKED : BST_UNCHECKED);
+    // The servo box follows bit 2, operation enabled.
+    CheckDlgButton(IDC_SERVO_ON,
+                   (MotFlag & cia402::sw::kOperationEnabled) != 0 ? BST_CHECKED : BST_UNCHECKED);
 
     struct PositionOrVelocityRead {
       const char* operation;
