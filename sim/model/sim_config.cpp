@@ -299,9 +299,15 @@ SimConfig ParseConfig(const nlohmann::json& root, const std::string& source) {
       config.al_timeout_ms = static_cast<uint32_t>(
           ReadInteger(root["al_timeout_ms"], MemberPath(path, "al_timeout_ms"), 1, 600000));
     }
-    if (root.contains("slaves")) {
+    // A file that leaves out the topology or the axis list keeps the built-in ones, so that a
+    // file holding only, say, the mode still shows the usual network.
+    static const nlohmann::json defaults = nlohmann::json::parse(kDefaultConfig);
+    const nlohmann::json& slaves_value =
+        root.contains("slaves") ? root["slaves"] : defaults["slaves"];
+    const nlohmann::json& axes_value = root.contains("axes") ? root["axes"] : defaults["axes"];
+    {
       const std::string slaves_path = MemberPath(path, "slaves");
-      const nlohmann::json& slaves = root["slaves"];
+      const nlohmann::json& slaves = slaves_value;
       if (!slaves.is_array()) {
         FailAt(slaves_path, std::string("expected an array, found ") + slaves.type_name());
       }
@@ -311,9 +317,7 @@ SimConfig ParseConfig(const nlohmann::json& root, const std::string& source) {
         config.slaves.back().where = source + ": " + config.slaves.back().where;
       }
     }
-    if (root.contains("axes")) {
-      config.axes = ReadAxes(root["axes"], MemberPath(path, "axes"), config.slaves);
-    }
+    config.axes = ReadAxes(axes_value, MemberPath(path, "axes"), config.slaves);
     if (root.contains("faults")) {
       config.faults = ReadNetworkFaults(root["faults"], MemberPath(path, "faults"));
     }

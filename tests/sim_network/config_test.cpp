@@ -57,6 +57,20 @@ TEST(Config, ReadmeExampleLoads) {
   EXPECT_EQ(config.axes.size(), 3u);
 }
 
+TEST(Config, AFileWithoutTopologyOrAxesKeepsTheBuiltInOnes) {
+  const SimConfig config = ParseConfigText(R"({"mode": "stepped"})", "test.json");
+  EXPECT_EQ(config.mode, BusMode::kStepped);
+  ASSERT_EQ(config.slaves.size(), 4u);
+  EXPECT_EQ(config.slaves[3].type, SlaveType::kSixAxisDrive);
+  ASSERT_EQ(config.axes.size(), 2u);
+  EXPECT_EQ(config.axes[0].slave, 1);
+  EXPECT_EQ(config.axes[1].slave, 2);
+
+  const SimConfig io_only = ParseConfigText(R"({"slaves": [{"type": "io"}]})", "test.json");
+  ASSERT_EQ(io_only.axes.size(), 2u);  // the axes stay, with no servo to carry them
+  EXPECT_EQ(io_only.axes[0].slave, kNoSlave);
+}
+
 TEST(Config, BareAxesTakeTheServosThatNoExplicitAxisNamed) {
   const SimConfig config = ParseConfigText(R"({
     "slaves": [{"type": "io"}, {"type": "servo"}, {"type": "servo"}],
