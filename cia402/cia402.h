@@ -20,16 +20,16 @@ inline constexpr std::size_t kAxisRecordSize = 11;
 inline constexpr std::size_t kIoWordOffset = kAxisCount * kAxisRecordSize;  // 66
 inline constexpr std::size_t kImageSize = kIoWordOffset + 2;                // 68
 namespace out {
-inline constexpr std::size_t kControlWord = 0;     // u16, 0x6040
-inline constexpr std::size_t kTargetPosition = 2;  // i32, 0x607A
-inline constexpr std::size_t kTargetVelocity = 6;  // i32, 0x60FF
+inline constexpr std::size_t kControlWord = 0;       // u16, 0x6040
+inline constexpr std::size_t kTargetPosition = 2;    // i32, 0x607A
+inline constexpr std::size_t kTargetVelocity = 6;    // i32, 0x60FF
 inline constexpr std::size_t kModeOfOperation = 10;  // i8, 0x6060
 }  // namespace out
 namespace in {
-inline constexpr std::size_t kStatusWord = 0;        // u16, 0x6041
-inline constexpr std::size_t kPositionActual = 2;    // i32, 0x6064
-inline constexpr std::size_t kVelocityActual = 6;    // i32, 0x606C
-inline constexpr std::size_t kModeDisplay = 10;      // i8, 0x6061
+inline constexpr std::size_t kStatusWord = 0;      // u16, 0x6041
+inline constexpr std::size_t kPositionActual = 2;  // i32, 0x6064
+inline constexpr std::size_t kVelocityActual = 6;  // i32, 0x606C
+inline constexpr std::size_t kModeDisplay = 10;    // i8, 0x6061
 }  // namespace in
 
 // Object indexes (axis 1).
@@ -115,7 +115,8 @@ inline constexpr uint16_t kWarning = 0x0080;
 inline constexpr uint16_t kRemote = 0x0200;
 inline constexpr uint16_t kTargetReached = 0x0400;
 inline constexpr uint16_t kInternalLimit = 0x0800;
-inline constexpr uint16_t kOperationSpecific12 = 0x1000;  // set-point ack / speed zero / homing attained
+inline constexpr uint16_t kOperationSpecific12 =
+    0x1000;  // set-point ack / speed zero / homing attained
 inline constexpr uint16_t kOperationSpecific13 = 0x2000;  // following error / homing error
 }  // namespace sw
 
@@ -137,11 +138,16 @@ constexpr PowerState DecodePowerState(uint16_t status) {
   if ((status & 0x4F) == 0x0F) return PowerState::kFaultReactionActive;
   if ((status & 0x4F) == 0x08) return PowerState::kFault;
   switch (status & 0x6F) {
-    case 0x21: return PowerState::kReadyToSwitchOn;
-    case 0x23: return PowerState::kSwitchedOn;
-    case 0x27: return PowerState::kOperationEnabled;
-    case 0x07: return PowerState::kQuickStopActive;
-    default: return PowerState::kNotReadyToSwitchOn;
+    case 0x21:
+      return PowerState::kReadyToSwitchOn;
+    case 0x23:
+      return PowerState::kSwitchedOn;
+    case 0x27:
+      return PowerState::kOperationEnabled;
+    case 0x07:
+      return PowerState::kQuickStopActive;
+    default:
+      return PowerState::kNotReadyToSwitchOn;
   }
 }
 

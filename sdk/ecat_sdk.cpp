@@ -15,8 +15,8 @@ sdk::Slot<int32_t(int32_t, uint16_t, int32_t*), kSdkNoPhysicalAddress, 2> ecSlv_
 sdk::Slot<int32_t(int32_t, int32_t, int32_t*), 0, 2> ecSlv_GetAlState_A;
 sdk::Slot<int32_t(int32_t, uint16_t, uint16_t, uint8_t, int32_t, int32_t, void*, int32_t*), 0, 7>
     ecSlv_ReadCoeSdo;
-sdk::Slot<int32_t(int32_t, uint16_t, uint16_t, uint8_t, int32_t, int32_t, const void*, int32_t*),
-          0, 7>
+sdk::Slot<int32_t(int32_t, uint16_t, uint16_t, uint8_t, int32_t, int32_t, const void*, int32_t*), 0,
+          7>
     ecSlv_WriteCoeSdo;
 sdk::Slot<uint8_t*(int32_t, uint16_t, int32_t, int32_t), nullptr, sdk::kNoErrorWord>
     ecSlv_InPDO_GetBufPtr;

@@ -116,11 +116,9 @@ extern sdk::Slot<int32_t(int32_t net, uint16_t phys, uint16_t index, uint8_t sub
                          int32_t size, const void* data, int32_t* err),
                  0, 7>
     ecSlv_WriteCoeSdo;
-extern sdk::Slot<uint8_t*(int32_t net, uint16_t phys, int32_t, int32_t), nullptr,
-                 sdk::kNoErrorWord>
+extern sdk::Slot<uint8_t*(int32_t net, uint16_t phys, int32_t, int32_t), nullptr, sdk::kNoErrorWord>
     ecSlv_InPDO_GetBufPtr;
-extern sdk::Slot<uint8_t*(int32_t net, uint16_t phys, int32_t, int32_t), nullptr,
-                 sdk::kNoErrorWord>
+extern sdk::Slot<uint8_t*(int32_t net, uint16_t phys, int32_t, int32_t), nullptr, sdk::kNoErrorWord>
     ecSlv_OutPDO_GetBufPtr;
 extern sdk::Slot<int32_t(int32_t net, uint8_t* list, int32_t capacity, int32_t* err), 0, 3>
     ecmGn_GetAxisList;

@@ -17,8 +17,8 @@ bool LoadSdkLibrary() {
   g_library = LoadLibraryA(kSdkLibraryName);
   if (g_library == nullptr) return false;
   for (const SdkEntry* entry = SdkEntryTable; entry->slot != nullptr; ++entry) {
-    entry->slot->Assign(reinterpret_cast<sdk::SlotBase::RawFunction>(
-        GetProcAddress(g_library, entry->name)));
+    entry->slot->Assign(
+        reinterpret_cast<sdk::SlotBase::RawFunction>(GetProcAddress(g_library, entry->name)));
   }
   return true;
 }
@@ -31,7 +31,9 @@ bool UnloadSdkLibrary() {
   return true;
 }
 
-int32_t IsSdkLibraryLoaded() { return g_library != nullptr ? 1 : 0; }
+int32_t IsSdkLibraryLoaded() {
+  return g_library != nullptr ? 1 : 0;
+}
 
 int32_t OpenNetwork() {
   int32_t ErrCode = 0;

@@ -63,10 +63,16 @@ Clock& CurrentClock() {
   return clock != nullptr ? *clock : TheSystemClock();
 }
 
-void SetClock(Clock* clock) { g_clock.store(clock, std::memory_order_release); }
+void SetClock(Clock* clock) {
+  g_clock.store(clock, std::memory_order_release);
+}
 
-ScopedClock::ScopedClock(Clock& clock) : previous_(g_clock.load()) { SetClock(&clock); }
-ScopedClock::~ScopedClock() { SetClock(previous_); }
+ScopedClock::ScopedClock(Clock& clock) : previous_(g_clock.load()) {
+  SetClock(&clock);
+}
+ScopedClock::~ScopedClock() {
+  SetClock(previous_);
+}
 
 }  // namespace platform
 

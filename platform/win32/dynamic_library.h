@@ -11,8 +11,9 @@ FARPROC GetProcAddress(HMODULE module, const char* name);
 BOOL FreeLibrary(HMODULE module);
 #else
 // On Windows the same three names are the system's; LoadLibraryA is replaced by the safe search.
-#define LoadLibraryA(name) \
-  LoadLibraryExA((name), nullptr, LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32)
+#define LoadLibraryA(name)        \
+  LoadLibraryExA((name), nullptr, \
+                 LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32)
 #endif
 
 namespace platform {

@@ -10,7 +10,14 @@
 
 namespace zsim {
 
-enum class AlState : uint8_t { kNone = 0, kInit = 1, kPreOp = 2, kBootstrap = 3, kSafeOp = 4, kOp = 8 };
+enum class AlState : uint8_t {
+  kNone = 0,
+  kInit = 1,
+  kPreOp = 2,
+  kBootstrap = 3,
+  kSafeOp = 4,
+  kOp = 8
+};
 
 struct Identity {
   uint32_t vendor_id = 0;
@@ -20,7 +27,7 @@ struct Identity {
 };
 
 struct CycleContext {
-  uint64_t cycle = 0;         // number of this cycle since the device was loaded
+  uint64_t cycle = 0;            // number of this cycle since the device was loaded
   uint32_t cycle_micros = 1000;  // bus period
   AlState al_state = AlState::kInit;
   // True only in Op: the outputs are the master's and the device acts on them.
