@@ -196,6 +196,10 @@ class SixAxisDrive {
   bool Found() const { return phys_addr_ != kNotFound; }
   uint16_t Address16() const { return static_cast<uint16_t>(phys_addr_); }
   int32_t StartPositionMove(int32_t axis, int32_t target, bool relative, int32_t* err) const;
+  // The start of every command: the axis's output record, or none with ErrOutImage reported.
+  std::optional<AxisOutputImage> CommandRecord(int32_t axis, int32_t* err) const;
+  // The same for SetSvon and GetSvon, which first clear the code and test for the drive.
+  std::optional<AxisOutputImage> ServoRecord(int32_t axis, int32_t* err) const;
   bool ChangeMode(int32_t index, const AxisOutputImage& out, int8_t mode, int32_t* err) const;
   void EnsureOptionCode(uint16_t index, int32_t wanted) const;
 

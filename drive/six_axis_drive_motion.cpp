@@ -43,6 +43,22 @@ int32_t IsTimeOut(uint32_t start, uint32_t limit) {
   return elapsed > limit ? 1 : 0;
 }
 
+std::optional<AxisOutputImage> SixAxisDrive::CommandRecord(int32_t axis, int32_t* err) const {
+  auto out = GetAxisOutputImage(AxisIndexOf(axis));
+  if (!out) Report(err, ErrOutImage);
+  return out;
+}
+
+std::optional<AxisOutputImage> SixAxisDrive::ServoRecord(int32_t axis, int32_t* err) const {
+  // The servo commands alone clear the code first and tell a missing drive from a missing record.
+  Report(err, 0);
+  if (!Found()) {
+    Report(err, ErrDriveNotFound);
+    return std::nullopt;
+  }
+  return CommandRecord(axis, err);
+}
+
 bool SixAxisDrive::ChangeMode(int32_t index, const AxisOutputImage& out, int8_t mode,
                               int32_t* err) const {
   // Without an input record the mode can be neither seen nor awaited, so it is not written.
@@ -62,11 +78,8 @@ bool SixAxisDrive::ChangeMode(int32_t index, const AxisOutputImage& out, int8_t 
 int32_t SixAxisDrive::StartPositionMove(int32_t axis, int32_t target, bool relative,
                                         int32_t* err) const {
   const int32_t index = AxisIndexOf(axis);
-  const auto out = GetAxisOutputImage(index);
-  if (!out) {
-    Report(err, ErrOutImage);
-    return 0;
-  }
+  const auto out = CommandRecord(axis, err);
+  if (!out) return 0;
   if (!ChangeMode(index, *out, cia402::mode::kProfilePosition, err)) return 0;
   out->SetTargetPosition(target);
   if (relative) {
@@ -90,16 +103,8 @@ void SixAxisDrive::EnsureOptionCode(uint16_t index, int32_t wanted) const {
 }
 
 int32_t SixAxisDrive::SetSvon(int32_t axis, int32_t on, int32_t* err) const {
-  Report(err, 0);
-  if (!Found()) {
-    Report(err, ErrDriveNotFound);
-    return 0;
-  }
-  const auto out = GetAxisOutputImage(AxisIndexOf(axis));
-  if (!out) {
-    Report(err, ErrOutImage);
-    return 0;
-  }
+  const auto out = ServoRecord(axis, err);
+  if (!out) return 0;
   // One command, no walk through the power states: the drive takes enable operation from switch
   // on disabled by itself.
   const uint16_t command =
@@ -110,16 +115,8 @@ int32_t SixAxisDrive::SetSvon(int32_t axis, int32_t on, int32_t* err) const {
 }
 
 int32_t SixAxisDrive::GetSvon(int32_t axis, int32_t* err) const {
-  Report(err, 0);
-  if (!Found()) {
-    Report(err, ErrDriveNotFound);
-    return 0;
-  }
-  const auto out = GetAxisOutputImage(AxisIndexOf(axis));
-  if (!out) {
-    Report(err, ErrOutImage);
-    return 0;
-  }
+  const auto out = ServoRecord(axis, err);
+  if (!out) return 0;
   // What was last commanded, not the drive's state.
   return (out->ControlWord() & cia402::cw::kEnableOperation) != 0 ? 1 : 0;
 }
@@ -135,33 +132,24 @@ int32_t SixAxisDrive::MoveToStart(int32_t axis, int32_t position, int32_t* err) 
 int32_t SixAxisDrive::VMoveStart(int32_t axis, int32_t* err) const {
   // The drive runs at whatever target velocity SetTargetVelocity last wrote.
   const int32_t index = AxisIndexOf(axis);
-  const auto out = GetAxisOutputImage(index);
-  if (!out) {
-    Report(err, ErrOutImage);
-    return 0;
-  }
+  const auto out = CommandRecord(axis, err);
+  if (!out) return 0;
   return ChangeMode(index, *out, cia402::mode::kProfileVelocity, err) ? 1 : 0;
 }
 
 int32_t SixAxisDrive::HomeMoveStart(int32_t axis, int32_t* err) const {
   // Method, speeds and acceleration were written beforehand by SDO; bit 4 starts homing.
   const int32_t index = AxisIndexOf(axis);
-  const auto out = GetAxisOutputImage(index);
-  if (!out) {
-    Report(err, ErrOutImage);
-    return 0;
-  }
+  const auto out = CommandRecord(axis, err);
+  if (!out) return 0;
   if (!ChangeMode(index, *out, cia402::mode::kHoming, err)) return 0;
   PulseSetPoint(*out);
   return 1;
 }
 
 int32_t SixAxisDrive::Stop(int32_t axis, int32_t* err) const {
-  const auto out = GetAxisOutputImage(AxisIndexOf(axis));
-  if (!out) {
-    Report(err, ErrOutImage);
-    return 0;
-  }
+  const auto out = CommandRecord(axis, err);
+  if (!out) return 0;
   out->SetTargetVelocity(0);
   EnsureOptionCode(drive_internal::AxisObject(cia402::obj::kHaltOptionCode, axis),
                    kHaltOnSlowDownRamp);
@@ -172,11 +160,8 @@ int32_t SixAxisDrive::Stop(int32_t axis, int32_t* err) const {
 }
 
 int32_t SixAxisDrive::EmgStop(int32_t axis, int32_t* err) const {
-  const auto out = GetAxisOutputImage(AxisIndexOf(axis));
-  if (!out) {
-    Report(err, ErrOutImage);
-    return 0;
-  }
+  const auto out = CommandRecord(axis, err);
+  if (!out) return 0;
   EnsureOptionCode(drive_internal::AxisObject(cia402::obj::kQuickStopOptionCode, axis),
                    kQuickStopOnQuickStopRamp);
   // Bit 2 ends at 0, which is the quick-stop command itself; the set level before it only makes
@@ -188,11 +173,8 @@ int32_t SixAxisDrive::EmgStop(int32_t axis, int32_t* err) const {
 }
 
 int32_t SixAxisDrive::SetTargetVelocity(int32_t axis, int32_t velocity, int32_t* err) const {
-  const auto out = GetAxisOutputImage(AxisIndexOf(axis));
-  if (!out) {
-    Report(err, ErrOutImage);
-    return 0;
-  }
+  const auto out = CommandRecord(axis, err);
+  if (!out) return 0;
   out->SetTargetVelocity(velocity);
   return 1;
 }
