@@ -366,11 +366,12 @@ TEST(QtBackend, MinimisedIconPathPaintsTheIconInsideAPaintCycleOnly) {
                }});
 }
 
-// Sends `notches` wheel notches over the middle of `widget`, as a mouse wheel does.
+// Sends wheel notches over the middle of `widget`, as a mouse wheel does: positive ones turn it
+// towards the operator (down the list), negative ones away.
 void Wheel(QWidget* widget, int notches) {
   const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
   for (int i = 0; i < std::abs(notches); ++i) {
-    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, notches < 0 ? -120 : 120),
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, notches > 0 ? -120 : 120),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &wheel);
   }

@@ -32,10 +32,11 @@ TEST(EmptyLibrary, CountsAsLoadedWithEverySlotEmpty) {
 
 // Whether the library beside this program is still mapped into the process.
 bool LibraryStillMapped() {
-  const std::string path = std::string(platform::ExecutableDirectory()) + "/" + kSdkLibraryName;
 #ifdef _WIN32
+  const std::string path = std::string(platform::ExecutableDirectory()) + "\\" + kSdkLibraryName;
   return GetModuleHandleA(path.c_str()) != nullptr;
 #else
+  const std::string path = std::string(platform::ExecutableDirectory()) + "/" + kSdkLibraryName;
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
   if (handle == nullptr) return false;
   dlclose(handle);
