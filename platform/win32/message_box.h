@@ -10,13 +10,8 @@
 
 #ifndef _WIN32
 extern "C" int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
-#else
-// On Windows user32 owns the name: the program's calls are renamed to the process's own box,
-// which the executable also exports under the name MessageBoxA (process_exports.def.in), so that
-// the SDK library finds it in the process exactly as on other systems.
-extern "C" int WINAPI ProcessMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
-#define MessageBoxA ProcessMessageBoxA
 #endif
+// On Windows win_types.h renames MessageBoxA to the process's own box, ProcessMessageBoxA.
 
 namespace platform {
 
