@@ -34,12 +34,13 @@ check_binary() {
   local dll
   while read -r dll; do
     echo "$dll" | tr 'A-Z' 'a-z' | grep -Eq "$system_dlls" || fail "$file imports $dll"
-  done < <("$objdump" -p "$file" | sed -n 's/^\s*DLL Name: //p')
-  echo "ok: $file ($found; imports $("$objdump" -p "$file" | sed -n 's/^\s*DLL Name: //p' | tr '\n' ' '))"
+  done < <("$objdump" -p "$file" | sed -n 's/^[[:space:]]*DLL Name: //p')
+  echo "ok: $file ($found; imports $("$objdump" -p "$file" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '\n' ' '))"
 }
 
 exports_of() {
-  "$objdump" -p "$1" | awk '/^\[Ordinal\/Name Pointer\] Table/ {on=1; next} on && /^\s*\[/ {print $NF; next} on {exit}' | sort
+  "$objdump" -p "$1" |
+    awk '/^\[Ordinal\/Name Pointer\] Table/ {on=1; next} on && /^[ \t]*\[/ {print $NF; next} {on=0}' | sort
 }
 
 # What the facade marks for export, by name.
@@ -65,8 +66,8 @@ check_exports() {
 
 # Does entry point ecNet_SetAlState (three 32-bit arguments) remove them itself?
 pops_arguments() {
-  "$objdump" -d "$1" | awk '/^[0-9a-f]+ <_ecNet_SetAlState(@12)?>:/ {on=1; next} on && /^$/ {exit} on' |
-    grep -Eq 'ret +\$0xc'
+  "$objdump" -d "$1" | awk '/^[0-9a-f]+ <_ecNet_SetAlState(@12)?>:/ {on=1; next} /^$/ {on=0} on' |
+    grep -E 'ret +\$0xc' >/dev/null
 }
 
 if [ -f "$dir/bin/Vexo_TestApp.exe" ]; then
