@@ -49,6 +49,24 @@ const char* ApplicationName() {
   return name.c_str();
 }
 
+#ifdef _WIN32
+// SetDllDirectoryA takes the current directory out of the system's search order and puts the
+// directory it names in its place; the rest stays: the executable's directory, the system folders,
+// then PATH, where a controller's SDK installer may have put its DLL. The LOAD_LIBRARY_SEARCH_*
+// flags of LoadLibraryExA would drop PATH, so they are not used. The directory named is the
+// executable's own, searched first anyway: Windows also removes the current directory for an empty
+// name, but Wine keeps it then. The setting is the process's and also covers the libraries that
+// the loaded one pulls in.
+HMODULE LoadLibraryOutsideCurrentDirectory(const char* file_name) {
+  if (file_name == nullptr || *file_name == '\0') {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  SetDllDirectoryA(ExecutableDirectory());
+  return (::LoadLibraryA)(file_name);
+}
+#endif
+
 }  // namespace platform
 
 #ifndef _WIN32

@@ -25,9 +25,12 @@ int PresentOnStandardError(const MessageBoxRequest& request) {
 
 }  // namespace platform
 
-#ifndef _WIN32
+#ifdef _WIN32
+extern "C" int WINAPI ProcessMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+#else
 extern "C" __attribute__((visibility("default"))) int MessageBoxA(HWND owner, const char* text,
                                                                   const char* caption, UINT type) {
+#endif
   platform::MessageBoxRequest request{owner, text != nullptr ? text : "",
                                       caption != nullptr ? caption : "Error", type};
   platform::MessageBoxPresenter presenter;
@@ -37,4 +40,3 @@ extern "C" __attribute__((visibility("default"))) int MessageBoxA(HWND owner, co
   }
   return presenter ? presenter(request) : platform::PresentOnStandardError(request);
 }
-#endif
