@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -153,10 +154,19 @@ void ExpectLaidOutAsTemplate(CDialog& dialog) {
     EXPECT_EQ(static_cast<int>(static_cast<WORD>(GetDlgCtrlID(control))),
               static_cast<int>(static_cast<WORD>(c.id)));
     EXPECT_EQ(ClassNameOf(control), ExpectedClass(c.kind));
+    // The dialog manager gives an edit's border as a sunken edge, and a combo box's scroll bar
+    // to its list.
+    DWORD wanted = c.style;
+    const DWORD ex_style = static_cast<DWORD>(GetWindowLongW(control, GWL_EXSTYLE));
+    if (c.kind == afx::ControlKind::kEdit && (ex_style & WS_EX_CLIENTEDGE) != 0) {
+      wanted &= ~static_cast<DWORD>(WS_BORDER);
+    }
+    if (c.kind == afx::ControlKind::kComboBox) wanted &= ~static_cast<DWORD>(WS_VSCROLL);
     const DWORD style = static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE));
-    EXPECT_EQ(style & c.style, c.style) << std::hex << style << " lacks " << c.style;
+    EXPECT_EQ(style & wanted, wanted) << std::hex << style << " lacks " << wanted;
 
-    RECT expected{c.x, c.y, c.x + c.cx, c.y + c.cy};
+    // Position and size each converted on their own, as the dialog manager places controls.
+    RECT expected{c.x, c.y, c.cx, c.cy};
     MapDialogRect(hdlg, &expected);
     const RECT actual = RectInClient(hdlg, control);
     EXPECT_EQ(actual.left, expected.left);
@@ -167,16 +177,26 @@ void ExpectLaidOutAsTemplate(CDialog& dialog) {
       EXPECT_NE(SendMessageW(control, STM_GETICON, 0, 0), 0) << "the icon is shown";
       continue;
     }
-    EXPECT_EQ(actual.right, expected.right);
+    EXPECT_EQ(actual.right - actual.left, expected.right);
     if (c.kind == afx::ControlKind::kComboBox) {
-      // Closed, the box is one line; the template's height is that of the opened list.
+      // Closed, the box is one line; the template's height is that of the opened list, which
+      // ends where the template's rectangle ends.
       RECT dropped{};
       SendMessageW(control, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
-      EXPECT_EQ(dropped.bottom - dropped.top, expected.bottom - expected.top);
-      EXPECT_LT(actual.bottom, expected.bottom);
+      MapWindowPoints(HWND_DESKTOP, hdlg, reinterpret_cast<POINT*>(&dropped), 2);
+      // Windows reports the whole opened box; Wine the list alone, under the closed box and
+      // its edge. Either way the template's height is what the box was created with.
+      const LONG height = dropped.bottom - dropped.top;
+      const LONG closed = actual.bottom - actual.top;
+      EXPECT_TRUE(height == expected.bottom || height == expected.bottom - closed - 1)
+          << "opened " << height << ", template " << expected.bottom << ", closed " << closed;
+      EXPECT_EQ(dropped.top, expected.top);
+      EXPECT_EQ(dropped.left, expected.left);
+      EXPECT_EQ(dropped.right - dropped.left, expected.right);
+      EXPECT_LT(actual.bottom - actual.top, expected.bottom);
       continue;
     }
-    EXPECT_EQ(actual.bottom, expected.bottom);
+    EXPECT_EQ(actual.bottom - actual.top, expected.bottom);
     if (c.text != nullptr) {
       EXPECT_EQ(TextOf(control), Widen(c.text));
     }
@@ -454,7 +474,11 @@ TEST_F(Win32BackendTest, AMinimisedDialogPaintsItsIcon) {
        [&] {
          HWND hdlg = NativeWindow(&dialog);
          if (!IsIconic(hdlg)) return false;
-         RedrawWindow(hdlg, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+         // A minimised window has nothing visible to update, so the system sends no paint of its
+         // own here: the message goes straight to the window, as it comes on a system that
+         // draws minimised windows.
+         InvalidateRect(hdlg, nullptr, TRUE);
+         SendMessageW(hdlg, WM_PAINT, 0, 0);
          EXPECT_TRUE(dialog.painted_iconic);
          EXPECT_TRUE(dialog.icon_drawn);
          EXPECT_FALSE(GetUpdateRect(hdlg, nullptr, FALSE)) << "the paint cycle was closed";

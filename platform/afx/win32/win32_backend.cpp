@@ -488,7 +488,13 @@ class Win32Backend final : public Backend {
           if (selected != CB_ERR) state.text = ComboItemText(from, selected);
         } else if (code == CBN_EDITCHANGE) {
           if (applying_ != 0) return;
-          // Typing has cleared the list's selection, as the system does.
+          // Typing leaves no item chosen. The system's combo box clears the list's selection
+          // itself; where one does not (Wine), the list is told so, which keeps the typed text.
+          if (SendMessageW(from, CB_GETCURSEL, 0, 0) != CB_ERR) {
+            COMBOBOXINFO info{};
+            info.cbSize = sizeof(info);
+            if (GetComboBoxInfo(from, &info)) SendMessageW(info.hwndList, LB_SETCURSEL, -1, 0);
+          }
           state.text = Narrow(WindowTextW(from));
           state.cur_sel = static_cast<int>(SendMessageW(from, CB_GETCURSEL, 0, 0));
         } else if (applying_ != 0) {
