@@ -74,8 +74,11 @@ inline constexpr uint16_t kTargetVelocity = 0x60FF;
 inline constexpr uint16_t kSupportedModes = 0x6502;
 }  // namespace obj
 
-constexpr uint16_t AxisObject(uint16_t index, int axis) {
-  return static_cast<uint16_t>(index + (axis - 1) * kAxisIndexStride);
+// The object of axis n for the index of axis 1. The axis is used as given, unchecked; the
+// arithmetic is unsigned so that no number a caller passes can overflow, and the result is the low
+// 16 bits (what the SDK's 16-bit index gets).
+constexpr uint16_t AxisObject(uint16_t index, int32_t axis) {
+  return static_cast<uint16_t>(index + (static_cast<uint32_t>(axis) - 1u) * kAxisIndexStride);
 }
 
 // Modes of operation.

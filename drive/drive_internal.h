@@ -20,11 +20,6 @@ inline int32_t AxisIndexOf(int32_t axis) {
   return static_cast<int32_t>(static_cast<uint32_t>(axis) - 1u);
 }
 
-// Per-axis objects repeat every 0x800 indexes. The axis is used as given, unchecked; the arithmetic
-// is unsigned so that no number a caller passes can overflow, and the SDK gets the low 16 bits.
-inline uint16_t AxisObject(uint16_t index, int32_t axis) {
-  return static_cast<uint16_t>(index +
-                               (static_cast<uint32_t>(axis) - 1u) * cia402::kAxisIndexStride);
-}
+using cia402::AxisObject;
 
 }  // namespace drive_internal

@@ -134,7 +134,8 @@ class SixAxisDrive {
   std::optional<DigitalOutputWord> GetDoWord() const;
   std::optional<DigitalInputWord> GetDiWord() const;
 
-  // Status word and digital I/O.
+  // Status word and digital I/O. The single-bit operations take any bit 0-15 of their 16-bit word
+  // (ErrBitRange beyond it); the multi-bit ones keep within the channels (16 in, 12 out).
   int32_t StGetMotFlag(int32_t axis, uint16_t* status, int32_t* err) const;
   int32_t DiGetOne(int32_t bit, int32_t* err) const;
   uint16_t DiGetMulti(int32_t first, int32_t count, int32_t* err) const;

@@ -10,8 +10,13 @@ namespace {
 
 constexpr DWORD kOutputSettleMillis = 5;
 
-bool BitInWord(int32_t bit, int32_t channels) {
-  return bit >= 0 && bit < channels;
+// The single-bit operations address the whole 16-bit word, whatever the drive's channel count:
+// the output word's bits 12 to 15 drive no output but can be read and written. A bit beyond the
+// word would shift out of it.
+constexpr int32_t kBitsInWord = 16;
+
+bool BitInWord(int32_t bit) {
+  return bit >= 0 && bit < kBitsInWord;
 }
 
 // The multi-bit operations accept first + count <= channels. A negative first bit is refused too:
@@ -48,7 +53,7 @@ int32_t SixAxisDrive::StGetMotFlag(int32_t axis, uint16_t* status, int32_t* err)
 }
 
 int32_t SixAxisDrive::DiGetOne(int32_t bit, int32_t* err) const {
-  if (!BitInWord(bit, cia402::kDigitalInputs)) {
+  if (!BitInWord(bit)) {
     Report(err, ErrBitRange);
     return 0;
   }
@@ -75,7 +80,7 @@ uint16_t SixAxisDrive::DiGetMulti(int32_t first, int32_t count, int32_t* err) co
 }
 
 int32_t SixAxisDrive::DoGetOne(int32_t bit, int32_t* err) const {
-  if (!BitInWord(bit, cia402::kDigitalOutputs)) {
+  if (!BitInWord(bit)) {
     Report(err, ErrBitRange);
     return 0;
   }
@@ -102,7 +107,7 @@ uint16_t SixAxisDrive::DoGetMulti(int32_t first, int32_t count, int32_t* err) co
 }
 
 int32_t SixAxisDrive::DoPutOne(int32_t bit, int32_t on, int32_t* err) const {
-  if (!BitInWord(bit, cia402::kDigitalOutputs)) {
+  if (!BitInWord(bit)) {
     Report(err, ErrBitRange);
     return 0;
   }

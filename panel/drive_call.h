@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "drive/six_axis_drive.h"
 #include "panel/axis_addressing.h"
 #include "platform/afx/afxwin.h"
 
@@ -33,6 +34,33 @@ inline CString DriveFailureText(const char* operation, int32_t ErrCode) {
   CString ErrString;
   ErrString.Format("%s function fail!, ec = %d", operation, static_cast<int>(ErrCode));
   return ErrString;
+}
+
+// A drive operation together with the name that its failure text shows. Both come from the one
+// member name written in DRIVE_OPERATION(SetSpeedEnv), so no text can name another operation than
+// the one whose failure it reports.
+template <auto Member>
+struct DriveOperation {
+  const char* name;
+};
+
+#define DRIVE_OPERATION(member) (::panel_detail::DriveOperation<&SixAxisDrive::member>{#member})
+
+// Calls the operation for the selected drive axis as (d, args..., ErrCode); true on success.
+template <auto Member, typename... Args>
+bool CallDriveOperation(const SixAxisDrive& drive, DriveOperation<Member> /*operation*/,
+                        const AxisTarget& axis, int32_t* ErrCode, Args... args) {
+  return CallDrive(axis, ErrCode, [&](int32_t d) { return (drive.*Member)(d, args..., ErrCode); });
+}
+
+// The same, and a failure is shown to the operator in the operation's own words, in a modal box
+// that the caller waits for.
+template <auto Member, typename... Args>
+bool RunDriveOperation(const SixAxisDrive& drive, DriveOperation<Member> operation,
+                       const AxisTarget& axis, int32_t* ErrCode, Args... args) {
+  if (CallDriveOperation(drive, operation, axis, ErrCode, args...)) return true;
+  AfxMessageBox(DriveFailureText(operation.name, *ErrCode), MB_OK, 0);
+  return false;
 }
 
 }  // namespace panel_detail

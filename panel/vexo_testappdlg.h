@@ -4,10 +4,12 @@
 // through the SDK's own servo call.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "drive/six_axis_drive.h"
 #include "panel/axis_addressing.h"
+#include "panel/refresh_failure_filter.h"
 #include "platform/afx/afxwin.h"
 #include "res/resource.h"
 
@@ -41,6 +43,8 @@ class CVexo_TestAppDlg : public CDialogEx {
   // True while one of the refresh's own failure boxes is open: ticks that the box's modal loop
   // dispatches meanwhile are held back, so a read that keeps failing cannot stack boxes.
   bool m_bRefreshBoxOpen;
+  // Which of the refresh's read failures have been shown already (see RefreshFailureFilter).
+  RefreshFailureFilter m_RefreshFailures;
 
   void FillAxisList(CComboBox* pList);
   // The panel axis number of the selected item of the axis list, or kNoAxisSelected.
@@ -48,8 +52,10 @@ class CVexo_TestAppDlg : public CDialogEx {
   // The addressing rule applied to panel axis number n with the counts FillAxisList found.
   AxisTarget ResolveAxis(int32_t n) const;
 
-  // Shows a failure of the refresh while holding further ticks back.
-  void ShowRefreshFailure(const CString& text);
+  // A failure of the refresh's read nRead for `axis`: shown in field nField's tool tip, and in a
+  // box (holding further ticks back while it is open) unless the same failure was boxed last.
+  void ShowRefreshFailure(std::size_t nRead, const AxisTarget& axis, int nField,
+                          const CString& text, int32_t ErrCode);
   void NameControlsForAccessibility();
 
   void OnSysCommand(UINT nID, LPARAM lParam);

@@ -1,6 +1,8 @@
 // The command handlers: each works on the axis that the axis list shows when it runs. A drive axis
 // gets its SixAxisDrive operations, each failure in its own box, and the handler goes on after it;
-// an SDK axis gets only the data exchange, except for the servo check box.
+// an SDK axis gets only the data exchange, except for the servo check box. A handler that takes
+// the edits first does nothing more when the exchange refuses one of them: the operator has just
+// been asked for an integer, and the drive must not get the values from before the typing.
 #include <cstdlib>
 
 #include "panel/drive_call.h"
@@ -8,16 +10,8 @@
 #include "sdk/ecat_sdk.h"
 
 using panel_detail::CallDrive;
-using panel_detail::DriveFailureText;
 using panel_detail::IsDriveAxis;
-
-namespace {
-
-void ShowDriveFailure(const char* operation, int32_t ErrCode) {
-  AfxMessageBox(DriveFailureText(operation, ErrCode), MB_OK, 0);
-}
-
-}  // namespace
+using panel_detail::RunDriveOperation;
 
 void CVexo_TestAppDlg::OnBnClickedServoOn() {
   const AxisTarget axis = ResolveAxis(GetSelectedAxis());
@@ -50,17 +44,10 @@ void CVexo_TestAppDlg::OnBnClickedReadAxisConfig() {
   const AxisTarget axis = ResolveAxis(GetSelectedAxis());
   int32_t ErrCode = 0;
   if (IsDriveAxis(axis)) {
-    if (!CallDrive(axis, &ErrCode, [&](int32_t d) {
-          return m_Drive.GetSpeedEnv(d, &m_nWorkSpeed, &m_nAcceleration, &m_nDeceleration,
-                                     &ErrCode);
-        })) {
-      ShowDriveFailure("GetSpeedEnv", ErrCode);
-    }
-    if (!CallDrive(axis, &ErrCode, [&](int32_t d) {
-          return m_Drive.GetTargetVelocity(d, &m_nTargetVelocity, &ErrCode);
-        })) {
-      ShowDriveFailure("GetTargetVelocity", ErrCode);
-    }
+    RunDriveOperation(m_Drive, DRIVE_OPERATION(GetSpeedEnv), axis, &ErrCode, &m_nWorkSpeed,
+                      &m_nAcceleration, &m_nDeceleration);
+    RunDriveOperation(m_Drive, DRIVE_OPERATION(GetTargetVelocity), axis, &ErrCode,
+                      &m_nTargetVelocity);
   }
   UpdateData(FALSE);
 }
@@ -68,76 +55,56 @@ void CVexo_TestAppDlg::OnBnClickedReadAxisConfig() {
 void CVexo_TestAppDlg::OnBnClickedWriteAxisConfig() {
   const AxisTarget axis = ResolveAxis(GetSelectedAxis());
   int32_t ErrCode = 0;
-  UpdateData(TRUE);
+  if (!UpdateData(TRUE)) return;
   if (IsDriveAxis(axis)) {
-    if (!CallDrive(axis, &ErrCode, [&](int32_t d) {
-          return m_Drive.SetSpeedEnv(d, m_nWorkSpeed, m_nAcceleration, m_nDeceleration, &ErrCode);
-        })) {
-      ShowDriveFailure("SetSpeedEnv", ErrCode);
-    }
-    if (!CallDrive(axis, &ErrCode, [&](int32_t d) {
-          return m_Drive.SetTargetVelocity(d, m_nTargetVelocity, &ErrCode);
-        })) {
-      ShowDriveFailure("SetTargetVelocity", ErrCode);
-    }
+    RunDriveOperation(m_Drive, DRIVE_OPERATION(SetSpeedEnv), axis, &ErrCode, m_nWorkSpeed,
+                      m_nAcceleration, m_nDeceleration);
+    RunDriveOperation(m_Drive, DRIVE_OPERATION(SetTargetVelocity), axis, &ErrCode,
+                      m_nTargetVelocity);
   }
 }
 
 void CVexo_TestAppDlg::OnBnClickedStop() {
   const AxisTarget axis = ResolveAxis(GetSelectedAxis());
   int32_t ErrCode = 0;
-  if (IsDriveAxis(axis) &&
-      !CallDrive(axis, &ErrCode, [&](int32_t d) { return m_Drive.Stop(d, &ErrCode); })) {
-    ShowDriveFailure("Stop", ErrCode);
-  }
+  if (IsDriveAxis(axis)) RunDriveOperation(m_Drive, DRIVE_OPERATION(Stop), axis, &ErrCode);
 }
 
 void CVexo_TestAppDlg::OnBnClickedRelativeMove() {
   const AxisTarget axis = ResolveAxis(GetSelectedAxis());
   int32_t ErrCode = 0;
-  UpdateData(TRUE);
-  if (IsDriveAxis(axis) && !CallDrive(axis, &ErrCode, [&](int32_t d) {
-        return m_Drive.MoveStart(d, m_nTargetPosition, &ErrCode);
-      })) {
-    ShowDriveFailure("MoveStart", ErrCode);
+  if (!UpdateData(TRUE)) return;
+  if (IsDriveAxis(axis)) {
+    RunDriveOperation(m_Drive, DRIVE_OPERATION(MoveStart), axis, &ErrCode, m_nTargetPosition);
   }
 }
 
 void CVexo_TestAppDlg::OnBnClickedAbsoluteMove() {
   const AxisTarget axis = ResolveAxis(GetSelectedAxis());
   int32_t ErrCode = 0;
-  UpdateData(TRUE);
-  if (IsDriveAxis(axis) && !CallDrive(axis, &ErrCode, [&](int32_t d) {
-        return m_Drive.MoveToStart(d, m_nTargetPosition, &ErrCode);
-      })) {
-    ShowDriveFailure("MoveToStart", ErrCode);
+  if (!UpdateData(TRUE)) return;
+  if (IsDriveAxis(axis)) {
+    RunDriveOperation(m_Drive, DRIVE_OPERATION(MoveToStart), axis, &ErrCode, m_nTargetPosition);
   }
 }
 
 void CVexo_TestAppDlg::OnBnClickedVelocityMove() {
   const AxisTarget axis = ResolveAxis(GetSelectedAxis());
   int32_t ErrCode = 0;
-  if (IsDriveAxis(axis) &&
-      !CallDrive(axis, &ErrCode, [&](int32_t d) { return m_Drive.VMoveStart(d, &ErrCode); })) {
-    ShowDriveFailure("VMoveStart", ErrCode);
-  }
+  if (IsDriveAxis(axis)) RunDriveOperation(m_Drive, DRIVE_OPERATION(VMoveStart), axis, &ErrCode);
 }
 
 void CVexo_TestAppDlg::OnBnClickedEStop() {
   const AxisTarget axis = ResolveAxis(GetSelectedAxis());
   int32_t ErrCode = 0;
-  if (IsDriveAxis(axis) &&
-      !CallDrive(axis, &ErrCode, [&](int32_t d) { return m_Drive.EmgStop(d, &ErrCode); })) {
-    ShowDriveFailure("EmgStop", ErrCode);
-  }
+  if (IsDriveAxis(axis)) RunDriveOperation(m_Drive, DRIVE_OPERATION(EmgStop), axis, &ErrCode);
 }
 
 void CVexo_TestAppDlg::OnBnClickedHomeMove() {
   const AxisTarget axis = ResolveAxis(GetSelectedAxis());
   int32_t ErrCode = 0;
-  if (IsDriveAxis(axis) &&
-      !CallDrive(axis, &ErrCode, [&](int32_t d) { return m_Drive.HomeMoveStart(d, &ErrCode); })) {
-    ShowDriveFailure("HomeMoveStart", ErrCode);
+  if (IsDriveAxis(axis)) {
+    RunDriveOperation(m_Drive, DRIVE_OPERATION(HomeMoveStart), axis, &ErrCode);
   }
 }
 
@@ -154,20 +121,17 @@ void CVexo_TestAppDlg::OnCbnSelendokHomeMethod() {
   pList->GetLBText(nIndex, szTemp);
   m_nHomeMethod = std::atoi(szTemp);
 
-  if (IsDriveAxis(axis) && !CallDrive(axis, &ErrCode, [&](int32_t d) {
-        return m_Drive.SetHomeMode(d, m_nHomeMethod, &ErrCode);
-      })) {
-    ShowDriveFailure("SetHomeMode", ErrCode);
+  if (IsDriveAxis(axis)) {
+    RunDriveOperation(m_Drive, DRIVE_OPERATION(SetHomeMode), axis, &ErrCode, m_nHomeMethod);
   }
 }
 
 void CVexo_TestAppDlg::OnBnClickedReadHomeConfig() {
   const AxisTarget axis = ResolveAxis(GetSelectedAxis());
   int32_t ErrCode = 0;
-  if (IsDriveAxis(axis) && !CallDrive(axis, &ErrCode, [&](int32_t d) {
-        return m_Drive.GetHomeSpeedEnv(d, &m_nHomeWSpeed, &m_nHomeSSpeed, &m_nHomeAccDec, &ErrCode);
-      })) {
-    ShowDriveFailure("GetHomeSpeedEnv", ErrCode);
+  if (IsDriveAxis(axis)) {
+    RunDriveOperation(m_Drive, DRIVE_OPERATION(GetHomeSpeedEnv), axis, &ErrCode, &m_nHomeWSpeed,
+                      &m_nHomeSSpeed, &m_nHomeAccDec);
   }
   UpdateData(FALSE);
 }
@@ -175,11 +139,10 @@ void CVexo_TestAppDlg::OnBnClickedReadHomeConfig() {
 void CVexo_TestAppDlg::OnBnClickedWriteHomeConfig() {
   const AxisTarget axis = ResolveAxis(GetSelectedAxis());
   int32_t ErrCode = 0;
-  UpdateData(TRUE);
-  if (IsDriveAxis(axis) && !CallDrive(axis, &ErrCode, [&](int32_t d) {
-        return m_Drive.SetHomeSpeedEnv(d, m_nHomeWSpeed, m_nHomeSSpeed, m_nHomeAccDec, &ErrCode);
-      })) {
-    ShowDriveFailure("SetHomeSpeedEnv", ErrCode);
+  if (!UpdateData(TRUE)) return;
+  if (IsDriveAxis(axis)) {
+    RunDriveOperation(m_Drive, DRIVE_OPERATION(SetHomeSpeedEnv), axis, &ErrCode, m_nHomeWSpeed,
+                      m_nHomeSSpeed, m_nHomeAccDec);
   }
 }
 

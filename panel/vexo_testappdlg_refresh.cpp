@@ -6,7 +6,45 @@
 #include "panel/vexo_testappdlg.h"
 #include "sdk/ecat_sdk.h"
 
+using panel_detail::CallDriveOperation;
 using panel_detail::DriveFailureText;
+using panel_detail::DriveOperation;
+
+namespace {
+
+// One position or velocity read of the refresh: the operation, its selector and its field.
+struct PositionOrVelocityRead {
+  using Read = int32_t (SixAxisDrive::*)(int32_t, int32_t, int32_t*, int32_t*) const;
+
+  template <auto Member>
+  constexpr PositionOrVelocityRead(DriveOperation<Member> operation, int32_t selector_, int field)
+      : name(operation.name), read(Member), selector(selector_), control(field) {}
+
+  const char* name;
+  Read read;
+  int32_t selector;
+  int control;
+};
+
+// Index of the status word's read in the failure filter; the four reads below follow it.
+constexpr std::size_t kStatusWordRead = 0;
+
+// The refresh's own failure box is open while one of these lives; ticks that its modal loop
+// dispatches meanwhile are held back. Restored however the box ends, an exception included, so
+// the refresh can never stay held back for good.
+class RefreshBoxScope {
+ public:
+  explicit RefreshBoxScope(bool& open) : open_(open), was_open_(open) { open_ = true; }
+  ~RefreshBoxScope() { open_ = was_open_; }
+  RefreshBoxScope(const RefreshBoxScope&) = delete;
+  RefreshBoxScope& operator=(const RefreshBoxScope&) = delete;
+
+ private:
+  bool& open_;
+  bool was_open_;
+};
+
+}  // namespace
 
 void CVexo_TestAppDlg::OnTimer(UINT_PTR nIDEvent) {
   // A tick that a modal loop dispatches while one of the refresh's own boxes is open is held back;
@@ -17,8 +55,15 @@ void CVexo_TestAppDlg::OnTimer(UINT_PTR nIDEvent) {
   }
 
   const AxisTarget axis = ResolveAxis(GetSelectedAxis());
-  // Nothing selected, or a drive index beyond the present drive: nothing to show.
-  if (axis.kind == AxisKind::kNone || axis.kind == AxisKind::kInvalidDrive) {
+  // Nothing selected: nothing to show.
+  if (axis.kind == AxisKind::kNone) {
+    CDialogEx::OnTimer(nIDEvent);
+    return;
+  }
+  // A drive index beyond the present drive's axes reaches no drive operation; the AL state field
+  // says so, and the other fields keep their text as they do for an SDK axis.
+  if (axis.kind == AxisKind::kInvalidDrive) {
+    SetDlgItemText(IDC_AXIS_AL_STATE, "Invalid Axis");
     CDialogEx::OnTimer(nIDEvent);
     return;
   }
@@ -38,50 +83,58 @@ void CVexo_TestAppDlg::OnTimer(UINT_PTR nIDEvent) {
   }
 
   if (axis.kind == AxisKind::kDrive) {
-    const int32_t d = axis.d;
     // A failed read leaves its value at 0 rather than at an earlier read's value, which could be
     // another quantity; the field is rewritten after the failure has been shown.
     uint16_t MotFlag = 0;
-    if (m_Drive.StGetMotFlag(d, &MotFlag, &ErrCode) == 0) {
-      ShowRefreshFailure(DriveFailureText("StGetMotFlag", ErrCode));
+    constexpr auto kStatusWord = DRIVE_OPERATION(StGetMotFlag);
+    const bool bFlagRead = CallDriveOperation(m_Drive, kStatusWord, axis, &ErrCode, &MotFlag);
+    if (!bFlagRead) {
+      ShowRefreshFailure(kStatusWordRead, axis, IDC_MOTION_FLAG_WORD,
+                         DriveFailureText(kStatusWord.name, ErrCode), ErrCode);
+    } else {
+      m_RefreshFailures.Succeeded(kStatusWordRead);
     }
     sTemp.Format("0x%04X", static_cast<unsigned>(MotFlag));
     SetDlgItemText(IDC_MOTION_FLAG_WORD, sTemp);
-    if (CWnd* pFlagWord = GetDlgItem(IDC_MOTION_FLAG_WORD)) {
-      pFlagWord->SetToolTipText(DescribeStatusWord(MotFlag).c_str());
+    if (bFlagRead) {
+      if (CWnd* pFlagWord = GetDlgItem(IDC_MOTION_FLAG_WORD)) {
+        pFlagWord->SetToolTipText(DescribeStatusWord(MotFlag).c_str());
+      }
     }
     // The servo box follows bit 2, operation enabled.
     CheckDlgButton(IDC_SERVO_ON,
                    (MotFlag & cia402::sw::kOperationEnabled) != 0 ? BST_CHECKED : BST_UNCHECKED);
 
-    struct PositionOrVelocityRead {
-      const char* operation;
-      int32_t selector;
-      int control;
-      bool velocity;
-    };
     static constexpr PositionOrVelocityRead kReads[] = {
-        {"StGetPosition", 0, IDC_C_POSITION, false},
-        {"StGetPosition", 1, IDC_F_POSITION, false},
-        {"StGetCurSpeed", 0, IDC_C_VELOCITY, true},
-        {"StGetCurSpeed", 1, IDC_F_VELOCITY, true},
+        {DRIVE_OPERATION(StGetPosition), 0, IDC_C_POSITION},
+        {DRIVE_OPERATION(StGetPosition), 1, IDC_F_POSITION},
+        {DRIVE_OPERATION(StGetCurSpeed), 0, IDC_C_VELOCITY},
+        {DRIVE_OPERATION(StGetCurSpeed), 1, IDC_F_VELOCITY},
     };
+    std::size_t nRead = kStatusWordRead + 1;
     for (const PositionOrVelocityRead& read : kReads) {
       int32_t nTemp = 0;
-      const int32_t ok = read.velocity ? m_Drive.StGetCurSpeed(d, read.selector, &nTemp, &ErrCode)
-                                       : m_Drive.StGetPosition(d, read.selector, &nTemp, &ErrCode);
-      if (ok == 0) ShowRefreshFailure(DriveFailureText(read.operation, ErrCode));
+      if ((m_Drive.*read.read)(axis.d, read.selector, &nTemp, &ErrCode) == 0) {
+        ShowRefreshFailure(nRead, axis, read.control, DriveFailureText(read.name, ErrCode),
+                           ErrCode);
+      } else {
+        m_RefreshFailures.Succeeded(nRead);
+        if (CWnd* pField = GetDlgItem(read.control)) pField->SetToolTipText("");
+      }
       sTemp.Format("%d", static_cast<int>(nTemp));
       SetDlgItemText(read.control, sTemp);
+      ++nRead;
     }
   }
 
   CDialogEx::OnTimer(nIDEvent);
 }
 
-void CVexo_TestAppDlg::ShowRefreshFailure(const CString& text) {
-  const bool bWasOpen = m_bRefreshBoxOpen;
-  m_bRefreshBoxOpen = true;
+void CVexo_TestAppDlg::ShowRefreshFailure(std::size_t nRead, const AxisTarget& axis, int nField,
+                                          const CString& text, int32_t ErrCode) {
+  // The field carries its read's failure for as long as it lasts, boxed or not.
+  if (CWnd* pField = GetDlgItem(nField)) pField->SetToolTipText(text);
+  if (!m_RefreshFailures.IsNewFailure(nRead, axis.d, ErrCode)) return;
+  const RefreshBoxScope scope(m_bRefreshBoxOpen);
   AfxMessageBox(text, MB_OK, 0);
-  m_bRefreshBoxOpen = bWasOpen;
 }

@@ -11,9 +11,19 @@ HMODULE g_library = nullptr;
 
 constexpr int32_t kAlStateOperational = 8;
 
+// Every slot empty: a call through one then reports ErrSdkEntryMissing instead of jumping into a
+// library that is no longer mapped.
+void EmptyAllSlots() {
+  for (const SdkEntry* entry = SdkEntryTable; entry->slot != nullptr; ++entry) {
+    entry->slot->Assign(nullptr);
+  }
+}
+
 }  // namespace
 
 bool LoadSdkLibrary() {
+  // A second load gives up the handle it holds first, so that no reference is leaked.
+  UnloadSdkLibrary();
   g_library = LoadLibraryA(kSdkLibraryName);
   if (g_library == nullptr) return false;
   for (const SdkEntry* entry = SdkEntryTable; entry->slot != nullptr; ++entry) {
@@ -25,6 +35,7 @@ bool LoadSdkLibrary() {
 
 bool UnloadSdkLibrary() {
   if (g_library != nullptr) {
+    EmptyAllSlots();
     FreeLibrary(g_library);
     g_library = nullptr;
   }

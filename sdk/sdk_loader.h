@@ -7,9 +7,11 @@
 inline constexpr const char* kSdkLibraryName = "ZerkaEcatSdk.DLL";
 
 // Loads the library and fills every slot of SdkEntryTable (null where the library lacks a name).
-// True when the library loaded, false (no slot touched) when it did not.
+// A library already held is freed first (its slots emptied). True when the library loaded, false
+// when it did not (then every slot is empty if a library was held before, else untouched).
 bool LoadSdkLibrary();
-// Frees the library if one is held; always true. The slots keep their values.
+// Frees the library if one is held and empties every slot of SdkEntryTable, so that a later call
+// reports ErrSdkEntryMissing like any empty slot; always true.
 bool UnloadSdkLibrary();
 // 1 while a library handle is held, else 0.
 int32_t IsSdkLibraryLoaded();

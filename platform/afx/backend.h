@@ -1,11 +1,34 @@
 // The seam between the dialog framework and what shows its windows. The framework keeps every
-// window's state and runs the program's handlers; a back end creates the native windows for a
-// dialog, mirrors state changes into them, pumps modal loops (in which timers keep firing), runs
-// the timers, shows message boxes and paints. Two exist: Qt widgets (platform/afx/qt) and a
-// scripted one without windows for tests (platform/afx/scripted).
+// window's structure and runs the program's handlers; a back end creates the native windows for a
+// dialog, mirrors the program's changes into them, pumps modal loops (in which timers keep
+// firing), runs the timers, shows message boxes and paints. Qt widgets (platform/afx/qt) and a
+// scripted one without windows for tests (platform/afx/scripted) exist; a Win32 one follows the
+// same contract.
+//
+// Text and selection of a control: the native control is the truth.
+// - What a control shows can change without the program or the framework doing anything: the
+//   operator types, an assistive tool or a test robot sets a value, the platform pastes. So the
+//   framework keeps no copy that it would trust: every GetWindowText, GetCurSel (and so every data
+//   exchange and every handler's reading of the axis list) asks the back end through ReadText and
+//   ReadSelection, each time. The framework's own record (WindowState::text, ::cur_sel) is only
+//   what the program last set or the back end last reported; it is used only while the back end
+//   has no native control for the window (before CreateDialogWindow, after DestroyDialogWindow),
+//   or by a back end whose native control it is (the scripted one).
+// - The program's writes (SetWindowText, SetCurSel, ResetContent, AddString...) update that record
+//   and then reach the back end as WindowChanged, which puts them into the native control without
+//   sending any notification back.
+// - Operator input reaches the framework through WindowAccess::OperatorTyped, OperatorClicked and
+//   OperatorSelected, after the native control has changed. Typing into the edit part of a combo
+//   box leaves no item selected (the native list's selection is cleared by the back end, or by the
+//   control itself where the platform does so); only choosing an item of the list selects one.
+// - Notifications are those of the original system, no more: a choice in an open list, or a
+//   keyboard step (up/down arrow) in a focused closed list, sends CBN_SELCHANGE then CBN_SELENDOK;
+//   typing sends EN_CHANGE / CBN_EDITCHANGE; the mouse wheel over a combo box is not a choice and
+//   sends nothing, nor does it change the selection.
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/afx/afx_defs.h"
 #include "platform/win32/message_box.h"
@@ -42,6 +65,12 @@ class Backend {
   virtual void DestroyDialogWindow(CDialog& dialog) = 0;
 
   virtual void WindowChanged(CWnd& wnd, Change what) = 0;
+  // What the native control holds now (window text; for a combo box the edit part's text), in
+  // UTF-8, whatever put it there. False when the back end has no native control for `wnd`.
+  virtual bool ReadText(const CWnd& wnd, std::string& text) const = 0;
+  // The selected item of the native combo box now: an index into its items, or CB_ERR when none
+  // is selected. False when the back end has no native control for `combo`.
+  virtual bool ReadSelection(const CWnd& combo, int& index) const = 0;
   virtual void FocusChanged(CWnd& control) = 0;
 
   virtual void TimerStarted(CWnd& wnd, UINT_PTR id, UINT elapse_ms) = 0;

@@ -51,8 +51,9 @@ int CComboBox::InsertString(int index, const char* text) {
   auto& items = state->items;
   if (index == -1) index = static_cast<int>(items.size());
   if (index < 0 || index > static_cast<int>(items.size())) return CB_ERR;
+  const int selected = afx::CurrentSelection(*this);
   items.insert(items.begin() + index, text != nullptr ? text : "");
-  if (state->cur_sel != CB_ERR && state->cur_sel >= index) ++state->cur_sel;
+  state->cur_sel = selected != CB_ERR && selected >= index ? selected + 1 : selected;
   Changed(*this, afx::Change::kItems);
   return index;
 }
@@ -60,13 +61,10 @@ int CComboBox::InsertString(int index, const char* text) {
 int CComboBox::DeleteString(UINT index) {
   WindowState* state = afx::WindowAccess::State(*this);
   if (state == nullptr || index >= state->items.size()) return CB_ERR;
+  const int selected = afx::CurrentSelection(*this);
   state->items.erase(state->items.begin() + static_cast<std::ptrdiff_t>(index));
   const int removed = static_cast<int>(index);
-  if (state->cur_sel == removed) {
-    state->cur_sel = CB_ERR;
-  } else if (state->cur_sel > removed) {
-    --state->cur_sel;
-  }
+  state->cur_sel = selected == removed ? CB_ERR : selected > removed ? selected - 1 : selected;
   Changed(*this, afx::Change::kItems);
   return static_cast<int>(state->items.size());
 }
@@ -87,8 +85,7 @@ int CComboBox::GetCount() const {
 }
 
 int CComboBox::GetCurSel() const {
-  const WindowState* state = afx::WindowAccess::State(*this);
-  return state != nullptr ? state->cur_sel : CB_ERR;
+  return afx::CurrentSelection(*this);
 }
 
 int CComboBox::SetCurSel(int index) {

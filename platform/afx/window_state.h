@@ -39,6 +39,8 @@ struct WindowState {
   int template_index = -1;                          // position in the template (tab order)
   const DialogTemplate* dialog_template = nullptr;  // dialogs only
 
+  // The framework's record of the text and selection: what the program last set or the back end
+  // last reported. Read them through CurrentText and CurrentSelection, which ask the back end.
   std::string text;
   UINT check = BST_UNCHECKED;
   std::vector<std::string> items;  // combo boxes
@@ -81,7 +83,8 @@ class WindowAccess {
   static void Detach(CWnd& wnd);
 
   // The operator's edits, as the back end sees them: the state changes without echoing back to
-  // the back end, then the notification is sent.
+  // the back end, then the notification is sent. Typing into a combo box's edit part leaves no
+  // item selected (the back end has already cleared its native selection).
   static void OperatorTyped(CWnd& control, const std::string& text);
   static void OperatorClicked(CWnd& control);
   static void OperatorSelected(CWnd& combo, int index);
@@ -91,6 +94,11 @@ class WindowAccess {
   static void PressEnter(CDialog& dialog, CWnd* focused);
   static void SystemCommand(CWnd& wnd, UINT command);
 };
+
+// The text a window's native control holds now (the back end's answer), else the framework's
+// record; the selected item of a combo box the same way (CB_ERR: none).
+std::string CurrentText(const CWnd& wnd);
+int CurrentSelection(const CWnd& combo);
 
 // The program's clock in milliseconds, not wrapped to 32 bits.
 uint64_t NowMs();

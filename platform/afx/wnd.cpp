@@ -7,6 +7,7 @@
 #include "platform/afx/backend.h"
 #include "platform/afx/combo_box.h"
 #include "platform/afx/data_exchange.h"
+#include "platform/afx/dialog.h"
 #include "platform/afx/menu.h"
 #include "platform/afx/win_app.h"
 #include "platform/afx/window_state.h"
@@ -33,6 +34,28 @@ void Notify(CWnd& wnd, Change what) {
 }
 
 }  // namespace
+
+std::string CurrentText(const CWnd& wnd) {
+  const WindowState* state = WindowAccess::State(wnd);
+  if (state == nullptr) return {};
+  std::string text;
+  if (const Backend* backend = CurrentBackend();
+      backend != nullptr && backend->ReadText(wnd, text)) {
+    return text;
+  }
+  return state->text;
+}
+
+int CurrentSelection(const CWnd& combo) {
+  const WindowState* state = WindowAccess::State(combo);
+  if (state == nullptr) return CB_ERR;
+  int index = CB_ERR;
+  if (const Backend* backend = CurrentBackend();
+      backend == nullptr || !backend->ReadSelection(combo, index)) {
+    index = state->cur_sel;
+  }
+  return index >= 0 && index < static_cast<int>(state->items.size()) ? index : CB_ERR;
+}
 
 uint64_t NowMs() {
   return platform::CurrentClock().NowMicros() / 1000;
@@ -92,6 +115,13 @@ void WindowAccess::Dispatch(CWnd& wnd, UINT_PTR id) {
   if (!wnd.state_) return;
   auto it = wnd.state_->timers.find(id);
   if (it == wnd.state_->timers.end() || !it->second.pending) return;
+  // A dialog that has been told to end takes no more ticks: a close request is honoured before
+  // the next tick, however long each tick takes.
+  const CWnd* owner = wnd.state_->is_dialog ? &wnd : wnd.state_->parent;
+  if (const auto* dialog = dynamic_cast<const CDialog*>(owner);
+      dialog != nullptr && dialog->IsModalEnded()) {
+    return;
+  }
   it->second.pending = false;
   // The handler may kill or set timers and run nested loops; nothing here is used after it.
   if (TIMERPROC proc = it->second.proc) {
@@ -121,7 +151,14 @@ void WindowAccess::OperatorTyped(CWnd& control, const std::string& text) {
   WindowState* state = control.state_.get();
   if (state == nullptr) return;
   state->text = text;
-  Notify(control, state->kind == ControlKind::kComboBox ? CBN_EDITCHANGE : EN_CHANGE);
+  if (state->kind == ControlKind::kComboBox) {
+    // The edit part no longer shows the chosen item, so no item stays chosen: a handler must not
+    // act on an item that the operator has typed over.
+    state->cur_sel = CB_ERR;
+    Notify(control, CBN_EDITCHANGE);
+  } else {
+    Notify(control, EN_CHANGE);
+  }
 }
 
 void WindowAccess::OperatorClicked(CWnd& control) {
@@ -237,8 +274,7 @@ void CWnd::SetWindowText(const char* text) {
 
 int CWnd::GetWindowText(char* buffer, int max_count) const {
   if (buffer == nullptr || max_count <= 0) return 0;
-  const std::string empty;
-  const std::string& text = state_ ? state_->text : empty;
+  const std::string text = afx::CurrentText(*this);
   const size_t count = std::min(text.size(), static_cast<size_t>(max_count - 1));
   std::memcpy(buffer, text.data(), count);
   buffer[count] = '\0';
@@ -246,11 +282,11 @@ int CWnd::GetWindowText(char* buffer, int max_count) const {
 }
 
 void CWnd::GetWindowText(CString& text) const {
-  text = state_ ? state_->text.c_str() : "";
+  text = afx::CurrentText(*this).c_str();
 }
 
 int CWnd::GetWindowTextLength() const {
-  return state_ ? static_cast<int>(state_->text.size()) : 0;
+  return static_cast<int>(afx::CurrentText(*this).size());
 }
 
 CWnd* CWnd::GetDlgItem(int id) const {

@@ -34,6 +34,21 @@ TEST_F(ComboBoxTest, SortedListInsertsInTextOrderIgnoringCaseUnsortedKeepsOrder)
   });
 }
 
+TEST_F(ComboBoxTest, TypingOverTheChosenItemLeavesNoItemChosenUntilOneIsChosenAgain) {
+  WithDialog([&](ScriptedUi&) {
+    ui.SelectText(kUnsorted, "17");
+    ASSERT_EQ(Combo(kUnsorted).GetCurSel(), 0);
+    ui.Type(kUnsorted, "18");  // the text of another item: typed, not chosen
+    EXPECT_EQ(Combo(kUnsorted).GetCurSel(), CB_ERR);
+    EXPECT_EQ(ui.Text(kUnsorted), "18");
+    ui.SelectText(kUnsorted, "24");
+    EXPECT_EQ(Combo(kUnsorted).GetCurSel(), 2);
+  });
+  EXPECT_EQ(dlg.log,
+            (std::vector<std::string>{"selendok 17 text 17", "selendok 24 text 24", "OnCancel"}))
+      << "typing chooses nothing";
+}
+
 TEST_F(ComboBoxTest, InitialisationDataFillsTheListWithNothingSelected) {
   WithDialog([&](ScriptedUi&) {
     EXPECT_EQ(ui.ComboItems(kUnsorted), (Items{"17", "18", "24", "28", "-1", "-2", "-3", "-4"}));

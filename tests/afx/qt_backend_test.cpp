@@ -1,5 +1,7 @@
 // The Qt back end on the offscreen platform: layout in pixels from the dialog font, rendering
 // (Korean included), keys, the close box, the window menu and message boxes.
+#include <QAccessible>
+#include <QAccessibleEditableTextInterface>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
@@ -9,6 +11,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRawFont>
+#include <QTest>
+#include <QWheelEvent>
 
 #include "tests/afx/qt_test_support.h"
 
@@ -360,6 +364,125 @@ TEST(QtBackend, MinimisedIconPathPaintsTheIconInsideAPaintCycleOnly) {
                  dlg.EndDialog(IDOK);
                  return true;
                }});
+}
+
+// Sends `notches` wheel notches over the middle of `widget`, as a mouse wheel does.
+void Wheel(QWidget* widget, int notches) {
+  const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+  for (int i = 0; i < std::abs(notches); ++i) {
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, notches < 0 ? -120 : 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+  }
+}
+
+TEST(QtBackend, TypingOverAChosenItemLeavesNoItemSelectedUntilOneIsChosenAgain) {
+  CTestDlg dlg;
+  int selection_after_typing = -2;
+  std::string text_after_typing;
+  int selection_after_choice = -2;
+  RunWithSteps(dlg, {[&] {
+                 auto* combo = Widget<QComboBox>(dlg, kUnsorted);
+                 auto* list = static_cast<CComboBox*>(dlg.GetDlgItem(kUnsorted));
+                 combo->setCurrentIndex(0);
+                 emit combo->activated(0);  // "17" chosen
+                 EXPECT_EQ(list->GetCurSel(), 0);
+                 // Typed keys into the edit part, over the chosen item's text.
+                 combo->lineEdit()->setFocus();
+                 combo->lineEdit()->selectAll();
+                 QTest::keyClicks(combo->lineEdit(), QStringLiteral("18"));
+                 selection_after_typing = list->GetCurSel();
+                 CString text;
+                 list->GetWindowText(text);
+                 text_after_typing = text.str();
+                 EXPECT_EQ(combo->lineEdit()->text(), QStringLiteral("18"))
+                     << "the typed text stays";
+                 // Choosing from the list selects again.
+                 combo->setCurrentIndex(2);
+                 emit combo->activated(2);
+                 selection_after_choice = list->GetCurSel();
+                 dlg.EndDialog(IDOK);
+                 return true;
+               }});
+  EXPECT_EQ(selection_after_typing, CB_ERR) << "typing over \"17\" must not leave 17 chosen";
+  EXPECT_EQ(text_after_typing, "18");
+  EXPECT_EQ(selection_after_choice, 2);
+  EXPECT_EQ(dlg.log, (std::vector<std::string>{"selendok 17 text 17", "selendok 24 text 24"}))
+      << "typing sends no choice";
+}
+
+TEST(QtBackend, TheWheelOverAComboBoxNeitherChoosesNorNotifiesFocusedOrNot) {
+  CTestDlg dlg;
+  std::vector<int> selections;
+  RunWithSteps(
+      dlg, {[&] {
+        auto* unsorted = Widget<QComboBox>(dlg, kUnsorted);
+        auto* sorted = static_cast<CComboBox*>(dlg.GetDlgItem(kSorted));
+        sorted->AddString("01");
+        sorted->AddString("02");
+        sorted->AddString("03");
+        sorted->SetCurSel(1);
+        auto* sorted_widget = Widget<QComboBox>(dlg, kSorted);
+        Widget<QLineEdit>(dlg, kSpeed)->setFocus();  // neither combo has the focus
+        Wheel(unsorted, 5);
+        Wheel(sorted_widget, -5);
+        selections.push_back(static_cast<CComboBox*>(dlg.GetDlgItem(kUnsorted))->GetCurSel());
+        selections.push_back(sorted->GetCurSel());
+        sorted_widget->setFocus();  // focused: the wheel is still no choice
+        Wheel(sorted_widget, 3);
+        Wheel(sorted_widget->lineEdit(), -3);
+        selections.push_back(sorted->GetCurSel());
+        selections.push_back(sorted_widget->currentIndex());
+        dlg.EndDialog(IDOK);
+        return true;
+      }});
+  EXPECT_EQ(selections, (std::vector<int>{CB_ERR, 1, 1, 1}));
+  EXPECT_TRUE(dlg.log.empty()) << "no notification: " << dlg.log.front();
+}
+
+TEST(QtBackend, AnArrowKeyInAFocusedClosedListChoosesTheNextItem) {
+  CTestDlg dlg;
+  int selection = -2;
+  RunWithSteps(dlg, {[&] {
+                 auto* combo = Widget<QComboBox>(dlg, kUnsorted);
+                 combo->setCurrentIndex(0);
+                 emit combo->activated(0);
+                 combo->setFocus();
+                 QTest::keyClick(combo, Qt::Key_Down);
+                 selection = static_cast<CComboBox*>(dlg.GetDlgItem(kUnsorted))->GetCurSel();
+                 dlg.EndDialog(IDOK);
+                 return true;
+               }});
+  EXPECT_EQ(selection, 1);
+  EXPECT_EQ(dlg.log, (std::vector<std::string>{"selendok 17 text 17", "selendok 18 text 18"}));
+}
+
+TEST(QtBackend, TheExchangeTakesWhatTheControlHoldsWhoeverPutItThere) {
+  CTestDlg dlg;
+  BOOL exchanged = FALSE;
+  RunWithSteps(dlg, {[&] {
+                 // An assistive tool sets the edits' values; the framework is not told.
+                 auto* speed = Widget<QLineEdit>(dlg, kSpeed);
+                 QAccessibleInterface* access = QAccessible::queryAccessibleInterface(speed);
+                 EXPECT_NE(access, nullptr);
+                 if (access != nullptr)
+                   access->setText(QAccessible::Value, QStringLiteral("23000"));
+                 EXPECT_EQ(speed->text(), QStringLiteral("23000"));
+                 QAccessibleInterface* accel =
+                     QAccessible::queryAccessibleInterface(Widget<QLineEdit>(dlg, kAccel));
+                 QAccessibleEditableTextInterface* editable =
+                     accel != nullptr ? accel->editableTextInterface() : nullptr;
+                 EXPECT_NE(editable, nullptr);
+                 if (editable != nullptr) editable->replaceText(0, 1, QStringLiteral("-45"));
+                 Widget<QLineEdit>(dlg, kDecel)->setText(QStringLiteral("7"));  // a service
+                 exchanged = dlg.UpdateData(TRUE);
+                 dlg.EndDialog(IDOK);
+                 return true;
+               }});
+  EXPECT_TRUE(exchanged);
+  EXPECT_EQ(dlg.speed, 23000);
+  EXPECT_EQ(dlg.accel, -45);
+  EXPECT_EQ(dlg.decel, 7);
 }
 
 }  // namespace

@@ -41,6 +41,25 @@ TEST_F(TimerTest, TicksEveryPeriodOnlyWhileSet) {
   EXPECT_EQ(ticks, (Times{350, 450, 550}));
 }
 
+// A close request is honoured before the next tick: once the dialog has been told to end, the
+// ticks its loop would still dispatch (one may be pending already) no longer reach it.
+TEST_F(TimerTest, ADialogThatHasBeenToldToEndTakesNoMoreTicks) {
+  Times ticks;
+  dlg.on_timer = [&](UINT_PTR) {
+    ticks.push_back(timeGetTime());
+    if (ticks.size() == 1) Sleep(250);  // a slow tick: the next one is due when it returns
+  };
+  ui.RunModal(dlg, [&](ScriptedUi&) {
+    dlg.SetTimer(0, 100, nullptr);
+    ui.AdvanceTime(100);
+    ASSERT_EQ(ticks.size(), 1u);
+    ui.PressEscape();
+    EXPECT_TRUE(dlg.IsModalEnded());
+    ui.AdvanceTime(500);
+  });
+  EXPECT_EQ(ticks, (Times{100}));
+}
+
 // A handler that keeps the thread busy (Sleep) sees no tick meanwhile, and the ticks that fell
 // due arrive as one.
 TEST_F(TimerTest, TicksDueWhileBusyArriveOnce) {

@@ -104,6 +104,22 @@ TEST_F(DigitalIo, SingleBitsReadAndWriteTheWords) {
   EXPECT_EQ(err, 42);
 }
 
+TEST_F(DigitalIo, OutputBitsTwelveToFifteenLieInTheWordAndAreUsable) {
+  // The word has 16 bits; only its first 12 drive outputs, but a single bit is not compared with
+  // the channel count.
+  SetOutputWord(0);
+  int32_t err = 42;
+  for (int32_t bit = 12; bit <= 15; ++bit) {
+    EXPECT_EQ(drive.DoGetOne(bit, &err), 0) << bit;
+    EXPECT_EQ(drive.DoPutOne(bit, 1, &err), 1) << bit;
+    EXPECT_EQ(drive.DoGetOne(bit, &err), 1) << bit;
+  }
+  EXPECT_EQ(OutputWord(), 0xF000);
+  EXPECT_EQ(drive.DoPutOne(15, 0, &err), 1);
+  EXPECT_EQ(OutputWord(), 0x7000);
+  EXPECT_EQ(err, 42);
+}
+
 TEST_F(DigitalIo, SingleBitsBeyondTheirWordFailWithBitRange) {
   struct Case {
     const char* name;
@@ -112,9 +128,9 @@ TEST_F(DigitalIo, SingleBitsBeyondTheirWordFailWithBitRange) {
   const Case cases[] = {
       {"DiGetOne 16", [&](int32_t* e) { return drive.DiGetOne(16, e); }},
       {"DiGetOne -1", [&](int32_t* e) { return drive.DiGetOne(-1, e); }},
-      {"DoGetOne 12", [&](int32_t* e) { return drive.DoGetOne(12, e); }},
+      {"DoGetOne 16", [&](int32_t* e) { return drive.DoGetOne(16, e); }},
       {"DoGetOne -1", [&](int32_t* e) { return drive.DoGetOne(-1, e); }},
-      {"DoPutOne 12", [&](int32_t* e) { return drive.DoPutOne(12, 1, e); }},
+      {"DoPutOne 16", [&](int32_t* e) { return drive.DoPutOne(16, 1, e); }},
       {"DoPutOne 31", [&](int32_t* e) { return drive.DoPutOne(31, 1, e); }},
       {"DoPutOne -1", [&](int32_t* e) { return drive.DoPutOne(-1, 1, e); }},
   };
@@ -146,6 +162,9 @@ TEST_F(DigitalIo, MissingWordsReportTheirImage) {
       {"DoGetOne", [&](int32_t* e) { return drive.DoGetOne(0, e); }, ErrOutImage},
       {"DoGetMulti", [&](int32_t* e) { return drive.DoGetMulti(0, 12, e); }, ErrOutImage},
       {"DoPutOne", [&](int32_t* e) { return drive.DoPutOne(3, 1, e); }, ErrOutImage},
+      {"DoGetOne 12", [&](int32_t* e) { return drive.DoGetOne(12, e); }, ErrOutImage},
+      {"DoPutOne 15", [&](int32_t* e) { return drive.DoPutOne(15, 1, e); }, ErrOutImage},
+      {"DoPutOne 16", [&](int32_t* e) { return drive.DoPutOne(16, 1, e); }, ErrBitRange},
       {"DoPutMulti", [&](int32_t* e) { return drive.DoPutMulti(0, 12, 1, e); }, ErrOutImage},
   };
   for (const Case& c : cases) {

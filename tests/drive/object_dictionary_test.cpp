@@ -293,3 +293,25 @@ TEST_F(ObjectDictionary, PulseObj2032WithANonzeroSelectorRefusesWithoutACode) {
 
 }  // namespace
 }  // namespace drive_test
+
+namespace drive_test {
+namespace {
+
+// The one per-axis index helper, shared by the program and the simulated drive: any axis number a
+// caller passes gives the low 16 bits of index + (axis - 1) * 0x800, never an overflow.
+TEST(AxisObject, GivesTheLowSixteenBitsForAnyAxisNumber) {
+  struct Case {
+    int32_t axis;
+    uint16_t expected;
+  };
+  const Case cases[] = {
+      {1, 0x6081},        {6, 0x8881},         {7, 0x9081},         {0, 0x5881},
+      {0x200001, 0x6081}, {INT32_MAX, 0x5081}, {INT32_MIN, 0x5881}, {-1, 0x5081},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(cia402::AxisObject(0x6081, c.axis), c.expected) << c.axis;
+  }
+}
+
+}  // namespace
+}  // namespace drive_test

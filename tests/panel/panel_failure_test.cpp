@@ -17,16 +17,17 @@ nlohmann::json WithDriveFaults(const nlohmann::json& faults) {
   return config;
 }
 
-TEST_F(PanelTest, MissingInputImageFailsTheStatusWordReadOnEveryTick) {
+TEST_F(PanelTest, MissingInputImageFailsTheStatusWordReadOnEveryTickAndIsBoxedOnce) {
   Start(WithDriveFaults({{"no_buffer", "in"}}));
   RunPanel([&](ScriptedUi& ui) {
     SelectAxis(kDriveAxis1);
     ui.Click(IDC_SERVO_ON);
     ui.AdvanceTime(250);
-    // Two ticks, one box each; the field is rewritten after the box.
+    // Two ticks fail the same way: one box, and the field's tip carries the failure; the field is
+    // rewritten after the box.
     EXPECT_EQ(BoxTexts(ui.Boxes()),
-              (std::vector<std::string>{"StGetMotFlag function fail!, ec = -700031",
-                                        "StGetMotFlag function fail!, ec = -700031"}));
+              (std::vector<std::string>{"StGetMotFlag function fail!, ec = -700031"}));
+    EXPECT_EQ(ui.ToolTip(IDC_MOTION_FLAG_WORD), "StGetMotFlag function fail!, ec = -700031");
     EXPECT_EQ(ui.Boxes()[0].type, MB_OK);
     EXPECT_EQ(ui.Text(IDC_MOTION_FLAG_WORD), "0x0000");
     EXPECT_FALSE(ui.IsChecked(IDC_SERVO_ON));
@@ -86,7 +87,7 @@ TEST_F(PanelTest, ServoOnForAnSdkAxisWhoseSlaveIsNotOperationalShowsTheSdkError)
   });
 }
 
-TEST_F(PanelTest, AReadThatKeepsFailingNeverStacksRefreshBoxes) {
+TEST_F(PanelTest, AReadThatKeepsFailingIsBoxedOnceAndNeverStacksRefreshBoxes) {
   constexpr uint32_t kTimeout = 0x05040000;
   Start(WithDriveFaults(
       {{"sdo_aborts",
@@ -109,10 +110,11 @@ TEST_F(PanelTest, AReadThatKeepsFailingNeverStacksRefreshBoxes) {
     ServoOn(0);
     ui.AdvanceTime(1000);
     EXPECT_EQ(deepest, 1);
-    // Every tick that ran reported its failure once, and no tick ran while a box was open.
+    // The failure was boxed once, no tick ran while the box was open, and the ticks after it,
+    // failing the same way, went on without a box.
     const uint32_t ticks = sim().CallCount("ecSlv_GetAlState_A");
     EXPECT_GE(ticks, 5u);
-    EXPECT_EQ(boxes_answered, ticks);
+    EXPECT_EQ(boxes_answered, 1u);
     EXPECT_EQ(ticks_held_back_at_least, boxes_answered);
     for (const Box& box : ui.Boxes()) {
       EXPECT_EQ(box.text, "StGetPosition function fail!, ec = 84148224");
@@ -143,7 +145,7 @@ TEST_F(PanelTest, ADriveIndexBeyondTheDriveNeverReachesIt) {
                               "ecSlv_InPDO_GetBufPtr", "ecSlv_GetAlState_A"}) {
       EXPECT_EQ(sim().CallCount(entry), 0u) << entry;
     }
-    EXPECT_EQ(ui.Text(IDC_AXIS_AL_STATE), "") << "the refresh shows nothing for it";
+    EXPECT_EQ(ui.Text(IDC_AXIS_AL_STATE), "Invalid Axis") << "and reads nothing for it";
   });
 }
 

@@ -1,5 +1,5 @@
 // The panel's pure rules: the addressing of a panel axis number, the AL state in words and the
-// status word in words.
+// status word in words; which refresh failures are boxed.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +7,7 @@
 
 #include "panel/al_state_text.h"
 #include "panel/axis_addressing.h"
+#include "panel/refresh_failure_filter.h"
 #include "panel/status_word_text.h"
 
 namespace {
@@ -115,6 +116,39 @@ TEST(DescribeStatusWord, GivesThePowerStateThenTheOtherSetBits) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(DescribeStatusWord(c.status), c.text) << std::hex << c.status;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RefreshFailureFilter, BoxesAFailureOnceUntilItSucceedsOrFailsDifferently) {
+  RefreshFailureFilter filter;
+  struct Step {
+    const char* what;
+    std::size_t read;
+    bool ok;
+    int32_t axis;
+    int32_t code;
+    bool boxed;
+  };
+  const Step steps[] = {
+      {"first failure", 1, false, 1, -5, true},
+      {"the same again", 1, false, 1, -5, false},
+      {"and again", 1, false, 1, -5, false},
+      {"another read, same failure", 2, false, 1, -5, true},
+      {"another code", 1, false, 1, -6, true},
+      {"another axis", 1, false, 2, -6, true},
+      {"a success in between", 1, true, 2, 0, false},
+      {"the old failure is new again", 1, false, 2, -6, true},
+  };
+  for (const Step& step : steps) {
+    if (step.ok) {
+      filter.Succeeded(step.read);
+      continue;
+    }
+    EXPECT_EQ(filter.IsNewFailure(step.read, step.axis, step.code), step.boxed) << step.what;
   }
 }
 

@@ -1,6 +1,16 @@
 // Beside this program lies a library of the SDK's name that exports none of the entry points.
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+#include <string>
+
+#include "platform/win32/dynamic_library.h"
+
 #include "loader_test_support.h"
 #include "sdk/ecat_sdk.h"
 #include "sdk/sdk_loader.h"
@@ -18,6 +28,28 @@ TEST(EmptyLibrary, CountsAsLoadedWithEverySlotEmpty) {
   EXPECT_EQ(IsSdkLibraryLoaded(), 0);
   EXPECT_TRUE(UnloadSdkLibrary()) << "a second unload frees nothing and still succeeds";
   EXPECT_EQ(IsSdkLibraryLoaded(), 0);
+}
+
+// Whether the library beside this program is still mapped into the process.
+bool LibraryStillMapped() {
+  const std::string path = std::string(platform::ExecutableDirectory()) + "/" + kSdkLibraryName;
+#ifdef _WIN32
+  return GetModuleHandleA(path.c_str()) != nullptr;
+#else
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (handle == nullptr) return false;
+  dlclose(handle);
+  return true;
+#endif
+}
+
+TEST(EmptyLibrary, ASecondLoadGivesUpTheHandleItHeld) {
+  ASSERT_TRUE(LoadSdkLibrary());
+  ASSERT_TRUE(LibraryStillMapped());
+  ASSERT_TRUE(LoadSdkLibrary());
+  EXPECT_EQ(IsSdkLibraryLoaded(), 1);
+  UnloadSdkLibrary();
+  EXPECT_FALSE(LibraryStillMapped()) << "one unload frees the library, however often it was loaded";
 }
 
 TEST(EmptyLibrary, BringUpReportsTheMissingDeviceEntryPointAndTearDownStillWorks) {

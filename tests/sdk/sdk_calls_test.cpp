@@ -8,6 +8,8 @@
 #include "cia402/cia402.h"
 #include "cia402/pdo_field.h"
 #include "sdk/ecat_sdk.h"
+#include "sdk/sdk_loader.h"
+#include "tests/sdk/loader_test_support.h"
 #include "tests/support/sim_harness.h"
 
 namespace {
@@ -183,6 +185,17 @@ TEST(SdkCalls, EverythingFailsCleanlyOnceTheDeviceIsUnloaded) {
   EXPECT_EQ(ecSlv_InPDO_GetBufPtr(0, kIo, 0, 0), nullptr);
   EXPECT_EQ(ecmGn_AxisToSlaveIndex(0, 0, nullptr), kSdkNoSlaveIndex);
   EXPECT_EQ(sim.CycleCount(), 0u);
+}
+
+TEST(SdkCalls, ClosingTheNetworkEmptiesEverySlot) {
+  SimHarness sim;
+  ASSERT_GT(sdktest::FilledSlots(), 500);
+  CloseNetwork();
+  EXPECT_EQ(sdktest::FilledSlots(), 0) << "no slot may point into a freed library";
+  int32_t err = kUntouched;
+  EXPECT_EQ(ecNet_ScanSlaves(0, &err), 0);
+  EXPECT_EQ(err, sdk::ErrSdkEntryMissing);
+  EXPECT_EQ(ecSlv_InPDO_GetBufPtr(0, kIo, 0, 0), nullptr);
 }
 
 }  // namespace

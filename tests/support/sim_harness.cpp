@@ -127,10 +127,6 @@ SimHarness::~SimHarness() {
   clock_.Detach(listener_id_);
   library_->set_wait_hook(nullptr);
   delete library_;
-  // The library may be gone now; no slot may keep pointing into it.
-  for (const SdkEntry* entry = SdkEntryTable; entry->slot != nullptr; ++entry) {
-    entry->slot->Assign(nullptr);
-  }
   if (options_.capture_boxes) platform::SetMessageBoxPresenter(std::move(previous_presenter_));
   if (had_previous_env_) {
     setenv(kConfigVariable, previous_env_.c_str(), 1);

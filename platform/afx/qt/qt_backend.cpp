@@ -235,6 +235,28 @@ class QtBackend final : public Backend {
     }
   }
 
+  bool ReadText(const CWnd& wnd, std::string& text) const override {
+    QWidget* widget = NativeOf(wnd);
+    if (widget == nullptr) return false;
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+      text = edit->text().toStdString();
+      return true;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+      text = combo->currentText().toStdString();
+      return true;
+    }
+    // Labels, buttons and captions change only through the program: its record is theirs.
+    return false;
+  }
+
+  bool ReadSelection(const CWnd& combo, int& index) const override {
+    auto* widget = qobject_cast<QComboBox*>(NativeOf(combo));
+    if (widget == nullptr) return false;
+    index = widget->currentIndex() >= 0 ? widget->currentIndex() : CB_ERR;
+    return true;
+  }
+
   void FocusChanged(CWnd& control) override {
     QWidget* widget = NativeOf(control);
     if (widget == nullptr) return;
@@ -323,7 +345,7 @@ class QtBackend final : public Backend {
         Qt::QueuedConnection);
   }
 
-  static QWidget* CreateControl(CWnd& control, QWidget* dialog, BaseUnits base) {
+  QWidget* CreateControl(CWnd& control, QWidget* dialog, BaseUnits base) {
     WindowState* state = WindowAccess::State(control);
     const CRect rect = DialogUnitsToPixels(state->dialog_units, base);
     QWidget* widget = nullptr;
@@ -396,12 +418,16 @@ class QtBackend final : public Backend {
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->setCompleter(nullptr);
+        // The wheel over a closed list is no choice: it neither moves the selection nor notifies.
+        combo->installEventFilter(&wheel_guard_);
         const HWND hwnd = control.GetSafeHwnd();
+        // A choice in the open list, or an arrow key in the focused closed list.
         QObject::connect(combo, &QComboBox::activated, combo, [hwnd](int index) {
           if (CWnd* target = CWnd::FromHandle(hwnd)) WindowAccess::OperatorSelected(*target, index);
         });
         QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo,
-                         [hwnd](const QString& text) {
+                         [hwnd, combo](const QString& text) {
+                           ClearSelectionKeepingText(combo);
                            if (CWnd* target = CWnd::FromHandle(hwnd)) {
                              WindowAccess::OperatorTyped(*target, text.toStdString());
                            }
@@ -496,15 +522,47 @@ class QtBackend final : public Backend {
     }
   }
 
+  // Typing over the edit part leaves no item selected, as the original system's combo box does;
+  // Qt would keep the last chosen item current. Qt empties the edit part when it drops the
+  // current item, so the typed text and the cursor are put back.
+  static void ClearSelectionKeepingText(QComboBox* combo) {
+    if (combo->currentIndex() < 0) return;
+    QLineEdit* edit = combo->lineEdit();
+    const QString text = edit->text();
+    const int cursor = edit->cursorPosition();
+    const QSignalBlocker blocker(combo);
+    const QSignalBlocker edit_blocker(edit);
+    combo->setCurrentIndex(-1);
+    edit->setText(text);
+    edit->setCursorPosition(cursor);
+  }
+
   static void ShowCombo(const WindowState& state, QComboBox* combo, Change what) {
     const QSignalBlocker blocker(combo);
     if (what == Change::kItems) {
+      // New items do not change what the edit part shows, whoever put it there.
+      const QString shown = combo->currentText();
       combo->clear();
       for (const std::string& item : state.items) combo->addItem(FromUtf8(item));
+      combo->setCurrentIndex(state.cur_sel);
+      combo->setEditText(shown);
+      return;
     }
     combo->setCurrentIndex(state.cur_sel);
     combo->setEditText(FromUtf8(state.text));
   }
+
+  // Eats wheel events of the combo boxes it watches (their edit parts pass the wheel up to them).
+  class WheelGuard final : public QObject {
+   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+      if (event->type() == QEvent::Wheel) {
+        event->accept();
+        return true;
+      }
+      return QObject::eventFilter(watched, event);
+    }
+  };
 
   static void ShowIcons(const WindowState& state, QWidget* widget) {
     QIcon icon;
@@ -588,6 +646,7 @@ class QtBackend final : public Backend {
   char* argv_[2] = {arg0_, nullptr};
   std::unique_ptr<QApplication> app_;
   std::vector<DialogWidget*> open_dialogs_;
+  WheelGuard wheel_guard_;
   std::map<std::pair<HWND, UINT_PTR>, QTimer*> timers_;
 };
 

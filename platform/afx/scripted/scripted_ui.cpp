@@ -73,6 +73,19 @@ class ScriptedUi::Backend final : public afx::Backend {
   }
 
   void WindowChanged(CWnd& /*wnd*/, Change /*what*/) override {}
+  // This back end's controls are the framework's records themselves.
+  bool ReadText(const CWnd& wnd, std::string& text) const override {
+    const WindowState* state = WindowAccess::State(wnd);
+    if (state == nullptr) return false;
+    text = state->text;
+    return true;
+  }
+  bool ReadSelection(const CWnd& combo, int& index) const override {
+    const WindowState* state = WindowAccess::State(combo);
+    if (state == nullptr) return false;
+    index = state->cur_sel;
+    return true;
+  }
   void FocusChanged(CWnd& control) override { ui_.focused_ = &control; }
   void TimerStarted(CWnd& /*wnd*/, UINT_PTR /*id*/, UINT /*elapse_ms*/) override {}
   void TimerStopped(CWnd& /*wnd*/, UINT_PTR /*id*/) override {}
