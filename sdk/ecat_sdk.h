@@ -8,6 +8,20 @@
 #include <tuple>
 #include <utility>
 
+#include "sdk/stack_safe_call.h"
+
+// The calling convention of the SDK's entry points. It matters on 32-bit Windows only, where it
+// is the build setting VEXO_SDK_CALLCONV (cdecl or stdcall); 64-bit Windows and other systems
+// have one convention. Calls through the slots restore the stack themselves there
+// (stack_safe_call.h), so a library built the other way is still called safely.
+#if defined(_WIN32) && !defined(_WIN64) && defined(VEXO_SDK_CALLCONV_STDCALL)
+#define VEXO_SDK_CALL __stdcall
+#elif defined(_WIN32) && !defined(_WIN64)
+#define VEXO_SDK_CALL __cdecl
+#else
+#define VEXO_SDK_CALL
+#endif
+
 namespace sdk {
 
 // Stored in a caller's error word when the entry point it called is not available (no library
@@ -42,7 +56,7 @@ class Slot;
 template <typename R, typename... Args, auto FailureValue, int ErrorArgument>
 class Slot<R(Args...), FailureValue, ErrorArgument> : public SlotBase {
  public:
-  using Function = R (*)(Args...);
+  using Function = R(VEXO_SDK_CALL*)(Args...);
 
   Slot& operator=(Function function) {
     raw_ = reinterpret_cast<RawFunction>(function);
@@ -54,7 +68,11 @@ class Slot<R(Args...), FailureValue, ErrorArgument> : public SlotBase {
   }
 
   R operator()(Args... args) const {
+#ifdef VEXO_SDK_STACK_SAFE_CALLS
+    if (raw_ != nullptr) return detail::CallRestoringStack<R>(raw_, args...);
+#else
     if (raw_ != nullptr) return reinterpret_cast<Function>(raw_)(args...);
+#endif
     if constexpr (ErrorArgument != kNoErrorWord) {
       int32_t* error = std::get<ErrorArgument>(std::tie(args...));
       if (error != nullptr) *error = ErrSdkEntryMissing;
@@ -64,10 +82,15 @@ class Slot<R(Args...), FailureValue, ErrorArgument> : public SlotBase {
 };
 
 // The SDK's printf-style error display. Empty, it formats the text itself and shows it through the
-// process's MessageBoxA, so that no failure goes unseen when the library is missing.
+// process's MessageBoxA, so that no failure goes unseen when the library is missing. Variadic, so
+// __cdecl on every system whatever VEXO_SDK_CALL is.
 class ShowErrorSlot : public SlotBase {
  public:
+#if defined(_WIN32) && !defined(_WIN64)
+  using Function = void(__cdecl*)(void* owner, const char* format, ...);
+#else
   using Function = void (*)(void* owner, const char* format, ...);
+#endif
 
   ShowErrorSlot& operator=(Function function) {
     raw_ = reinterpret_cast<RawFunction>(function);

@@ -8,6 +8,13 @@ VEXO_PACKAGES=(
   fonts-nanum
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev
+  # The Windows program: MinGW-w64 (posix threads) for 64 and 32 bits, Wine to run the 64-bit
+  # tests (never wine32: 32-bit programs cannot run here), Xvfb and friends for its windows, zip
+  # for the packages.
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+  binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
+  wine64 wine
+  xvfb xdotool imagemagick zip
 )
 
 vexo_install_missing() {

@@ -6,7 +6,9 @@
 
 #include "platform/win32/win_types.h"
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <commctrl.h>
+#else
 using INT_PTR = intptr_t;
 using LPCTSTR = const char*;
 using LPTSTR = char*;
@@ -151,8 +153,6 @@ inline constexpr uint32_t CBS_DROPDOWNLIST = 0x0003;
 inline constexpr uint32_t CBS_AUTOHSCROLL = 0x0040;
 inline constexpr uint32_t CBS_SORT = 0x0100;
 
-inline constexpr int IDC_STATIC = -1;
-
 constexpr WORD LOWORD(uintptr_t value) {
   return static_cast<WORD>(value & 0xFFFF);
 }
@@ -163,6 +163,12 @@ constexpr WPARAM MAKEWPARAM(unsigned low, unsigned high) {
   return static_cast<WPARAM>((low & 0xFFFFu) | ((high & 0xFFFFu) << 16));
 }
 #endif  // _WIN32
+
+// The id of controls that are never addressed; the resource compiler's headers define it, the
+// system's C headers do not.
+#ifndef IDC_STATIC
+inline constexpr int IDC_STATIC = -1;
+#endif
 
 // Marks message handlers in class declarations, as the class library's code does.
 #ifndef afx_msg

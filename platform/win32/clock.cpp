@@ -76,7 +76,27 @@ ScopedClock::~ScopedClock() {
 
 }  // namespace platform
 
-#ifndef _WIN32
+#ifdef _WIN32
+
+namespace platform {
+
+// The parentheses keep the function-like macros of clock.h from renaming the system's calls.
+void SleepOnCurrentClock(DWORD milliseconds) {
+  if (g_clock.load(std::memory_order_acquire) == nullptr) {
+    (::Sleep)(milliseconds);
+  } else {
+    CurrentClock().SleepMicros(static_cast<uint64_t>(milliseconds) * 1000);
+  }
+}
+
+DWORD TimeOnCurrentClock() {
+  if (g_clock.load(std::memory_order_acquire) == nullptr) return (::timeGetTime)();
+  return static_cast<DWORD>(CurrentClock().NowMicros() / 1000);
+}
+
+}  // namespace platform
+
+#else
 
 void Sleep(DWORD milliseconds) {
   platform::CurrentClock().SleepMicros(static_cast<uint64_t>(milliseconds) * 1000);

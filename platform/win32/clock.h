@@ -14,6 +14,15 @@
 #ifndef _WIN32
 void Sleep(DWORD milliseconds);
 DWORD timeGetTime();
+#else
+// On Windows the program's calls reach the system's own Sleep and timeGetTime (winmm) while no
+// other clock is installed, and the installed clock otherwise, so tests keep their virtual time.
+namespace platform {
+void SleepOnCurrentClock(DWORD milliseconds);
+DWORD TimeOnCurrentClock();
+}  // namespace platform
+#define Sleep(milliseconds) ::platform::SleepOnCurrentClock(milliseconds)
+#define timeGetTime() ::platform::TimeOnCurrentClock()
 #endif
 
 namespace platform {

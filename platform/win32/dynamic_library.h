@@ -10,10 +10,12 @@ HMODULE LoadLibraryA(const char* file_name);
 FARPROC GetProcAddress(HMODULE module, const char* name);
 BOOL FreeLibrary(HMODULE module);
 #else
-// On Windows the same three names are the system's; LoadLibraryA is replaced by the safe search.
-#define LoadLibraryA(name)        \
-  LoadLibraryExA((name), nullptr, \
-                 LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32)
+// On Windows the three names are the system's; the program's LoadLibraryA takes the current
+// directory out of the search first (see LoadLibraryOutsideCurrentDirectory).
+namespace platform {
+HMODULE LoadLibraryOutsideCurrentDirectory(const char* file_name);
+}  // namespace platform
+#define LoadLibraryA(file_name) ::platform::LoadLibraryOutsideCurrentDirectory(file_name)
 #endif
 
 namespace platform {

@@ -11,6 +11,7 @@
 #ifndef _WIN32
 extern "C" int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 #endif
+// On Windows win_types.h renames MessageBoxA to the process's own box, ProcessMessageBoxA.
 
 namespace platform {
 

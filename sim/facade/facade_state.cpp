@@ -1,6 +1,13 @@
 #include "sim/facade/facade_state.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <array>
 #include <atomic>
@@ -20,8 +27,28 @@ constexpr std::array<const char*, static_cast<std::size_t>(EntryPoint::kCount)> 
 
 std::array<std::atomic<uint32_t>, kNames.size()> g_calls{};
 
+#ifdef _WIN32
+using MessageBoxFunction = int(WINAPI*)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+// The host's own box when its executable exports one as MessageBoxA, else the system's.
+MessageBoxFunction FindMessageBox() {
+  const HMODULE host = GetModuleHandleW(nullptr);
+  const FARPROC exported = host != nullptr ? GetProcAddress(host, "MessageBoxA") : nullptr;
+  // Through void (*)(), the type that converts to any function type without a warning.
+  if (exported != nullptr) {
+    return reinterpret_cast<MessageBoxFunction>(reinterpret_cast<void (*)()>(exported));
+  }
+  return &::MessageBoxA;
+}
+#else
 using MessageBoxFunction = int (*)(void* owner, const char* text, const char* caption,
                                    unsigned type);
+
+MessageBoxFunction FindMessageBox() {
+  // POSIX guarantees that a data pointer from dlsym converts to a function pointer.
+  return reinterpret_cast<MessageBoxFunction>(dlsym(RTLD_DEFAULT, "MessageBoxA"));
+}
+#endif
 
 }  // namespace
 
@@ -47,10 +74,13 @@ void ResetCallCounts() {
 }
 
 void ShowMessage(void* owner, const char* text, const char* caption, unsigned type) {
-  // POSIX guarantees that a data pointer from dlsym converts to a function pointer.
-  auto message_box = reinterpret_cast<MessageBoxFunction>(dlsym(RTLD_DEFAULT, "MessageBoxA"));
+  const MessageBoxFunction message_box = FindMessageBox();
   if (message_box != nullptr) {
+#ifdef _WIN32
+    message_box(static_cast<HWND>(owner), text, caption, type);
+#else
     message_box(owner, text, caption, type);
+#endif
   } else {
     std::fprintf(stderr, "[%s] %s\n", caption, text);
     std::fflush(stderr);

@@ -45,7 +45,7 @@ bool WriteSizeAllowed(int32_t size) {
 
 }  // namespace
 
-ZSIM_EXPORT uint8_t ecGn_LoadDevice(int32_t* err) {
+ZSIM_SDK_EXPORT uint8_t ecGn_LoadDevice(int32_t* err) {
   CountCall(EntryPoint::kLoadDevice);
   const char* path = std::getenv("ZERKA_SIM_CONFIG");
   const zsim::LoadOutcome outcome = TheController().Load(path != nullptr ? path : "");
@@ -59,13 +59,13 @@ ZSIM_EXPORT uint8_t ecGn_LoadDevice(int32_t* err) {
   return 0;
 }
 
-ZSIM_EXPORT int32_t ecGn_UnloadDevices(int32_t) {
+ZSIM_SDK_EXPORT int32_t ecGn_UnloadDevices(int32_t) {
   CountCall(EntryPoint::kUnloadDevices);
   TheController().Unload();
   return 1;
 }
 
-ZSIM_EXPORT int32_t ecNet_SetAlState(int32_t net, int32_t state, int32_t* err) {
+ZSIM_SDK_EXPORT int32_t ecNet_SetAlState(int32_t net, int32_t state, int32_t* err) {
   CountCall(EntryPoint::kSetAlState);
   auto network = OpenNetwork(net, err);
   if (!network) return 0;
@@ -76,7 +76,7 @@ ZSIM_EXPORT int32_t ecNet_SetAlState(int32_t net, int32_t state, int32_t* err) {
   return 1;
 }
 
-ZSIM_EXPORT int32_t ecNet_ScanSlaves(int32_t net, int32_t* err) {
+ZSIM_SDK_EXPORT int32_t ecNet_ScanSlaves(int32_t net, int32_t* err) {
   CountCall(EntryPoint::kScanSlaves);
   auto network = OpenNetwork(net, err);
   if (!network) return 0;
@@ -87,7 +87,8 @@ ZSIM_EXPORT int32_t ecNet_ScanSlaves(int32_t net, int32_t* err) {
   return count;
 }
 
-ZSIM_EXPORT int32_t ecSlv_GetProdInfo_A(int32_t net, int32_t slave, void* record16, int32_t* err) {
+ZSIM_SDK_EXPORT int32_t ecSlv_GetProdInfo_A(int32_t net, int32_t slave, void* record16,
+                                            int32_t* err) {
   CountCall(EntryPoint::kGetProdInfo);
   auto network = OpenNetwork(net, err);
   if (!network) return 0;
@@ -98,7 +99,7 @@ ZSIM_EXPORT int32_t ecSlv_GetProdInfo_A(int32_t net, int32_t slave, void* record
   return 1;
 }
 
-ZSIM_EXPORT int32_t ecSlv_SlvIdx2PhysAddr(int32_t net, uint16_t slave, int32_t* err) {
+ZSIM_SDK_EXPORT int32_t ecSlv_SlvIdx2PhysAddr(int32_t net, uint16_t slave, int32_t* err) {
   CountCall(EntryPoint::kSlvIdx2PhysAddr);
   auto network = OpenNetwork(net, err);
   if (!network) return kNoPhysicalAddress;
@@ -110,7 +111,7 @@ ZSIM_EXPORT int32_t ecSlv_SlvIdx2PhysAddr(int32_t net, uint16_t slave, int32_t* 
   return address;
 }
 
-ZSIM_EXPORT int32_t ecSlv_GetAlState_A(int32_t net, int32_t slave, int32_t* err) {
+ZSIM_SDK_EXPORT int32_t ecSlv_GetAlState_A(int32_t net, int32_t slave, int32_t* err) {
   CountCall(EntryPoint::kGetAlState);
   auto network = OpenNetwork(net, err);
   if (!network) return 0;
@@ -122,8 +123,8 @@ ZSIM_EXPORT int32_t ecSlv_GetAlState_A(int32_t net, int32_t slave, int32_t* err)
   return value;
 }
 
-ZSIM_EXPORT int32_t ecSlv_ReadCoeSdo(int32_t net, uint16_t phys, uint16_t index, uint8_t sub,
-                                     int32_t, int32_t size, void* data, int32_t* err) {
+ZSIM_SDK_EXPORT int32_t ecSlv_ReadCoeSdo(int32_t net, uint16_t phys, uint16_t index, uint8_t sub,
+                                         int32_t, int32_t size, void* data, int32_t* err) {
   CountCall(EntryPoint::kReadCoeSdo);
   auto network = OpenNetwork(net, err);
   if (!network) return 0;
@@ -139,8 +140,8 @@ ZSIM_EXPORT int32_t ecSlv_ReadCoeSdo(int32_t net, uint16_t phys, uint16_t index,
   return 1;
 }
 
-ZSIM_EXPORT int32_t ecSlv_WriteCoeSdo(int32_t net, uint16_t phys, uint16_t index, uint8_t sub,
-                                      int32_t, int32_t size, const void* data, int32_t* err) {
+ZSIM_SDK_EXPORT int32_t ecSlv_WriteCoeSdo(int32_t net, uint16_t phys, uint16_t index, uint8_t sub,
+                                          int32_t, int32_t size, const void* data, int32_t* err) {
   CountCall(EntryPoint::kWriteCoeSdo);
   auto network = OpenNetwork(net, err);
   if (!network) return 0;
@@ -157,19 +158,20 @@ ZSIM_EXPORT int32_t ecSlv_WriteCoeSdo(int32_t net, uint16_t phys, uint16_t index
   return 1;
 }
 
-ZSIM_EXPORT uint8_t* ecSlv_InPDO_GetBufPtr(int32_t net, uint16_t phys, int32_t, int32_t) {
+ZSIM_SDK_EXPORT uint8_t* ecSlv_InPDO_GetBufPtr(int32_t net, uint16_t phys, int32_t, int32_t) {
   CountCall(EntryPoint::kInPdoGetBufPtr);
   auto network = OpenNetwork(net, nullptr);
   return network ? network->InputBuffer(phys) : nullptr;
 }
 
-ZSIM_EXPORT uint8_t* ecSlv_OutPDO_GetBufPtr(int32_t net, uint16_t phys, int32_t, int32_t) {
+ZSIM_SDK_EXPORT uint8_t* ecSlv_OutPDO_GetBufPtr(int32_t net, uint16_t phys, int32_t, int32_t) {
   CountCall(EntryPoint::kOutPdoGetBufPtr);
   auto network = OpenNetwork(net, nullptr);
   return network ? network->OutputBuffer(phys) : nullptr;
 }
 
-ZSIM_EXPORT int32_t ecmGn_GetAxisList(int32_t net, uint8_t* list, int32_t capacity, int32_t* err) {
+ZSIM_SDK_EXPORT int32_t ecmGn_GetAxisList(int32_t net, uint8_t* list, int32_t capacity,
+                                          int32_t* err) {
   CountCall(EntryPoint::kGetAxisList);
   auto network = OpenNetwork(net, err);
   if (!network) return 0;
@@ -183,7 +185,7 @@ ZSIM_EXPORT int32_t ecmGn_GetAxisList(int32_t net, uint8_t* list, int32_t capaci
   return static_cast<int32_t>(count);
 }
 
-ZSIM_EXPORT int32_t ecmGn_AxisToSlaveIndex(int32_t net, int32_t axis, int32_t* err) {
+ZSIM_SDK_EXPORT int32_t ecmGn_AxisToSlaveIndex(int32_t net, int32_t axis, int32_t* err) {
   CountCall(EntryPoint::kAxisToSlaveIndex);
   auto network = OpenNetwork(net, err);
   if (!network) return kNoSlaveIndex;
@@ -195,7 +197,7 @@ ZSIM_EXPORT int32_t ecmGn_AxisToSlaveIndex(int32_t net, int32_t axis, int32_t* e
   return slave;
 }
 
-ZSIM_EXPORT int32_t ecmSxCtl_SetSvon(int32_t net, int32_t axis, int32_t on, int32_t* err) {
+ZSIM_SDK_EXPORT int32_t ecmSxCtl_SetSvon(int32_t net, int32_t axis, int32_t on, int32_t* err) {
   CountCall(EntryPoint::kSetSvon);
   auto network = OpenNetwork(net, err);
   if (!network) return 0;

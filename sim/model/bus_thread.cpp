@@ -2,7 +2,32 @@
 
 #include <chrono>
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
 namespace zsim {
+namespace {
+
+// Windows wakes sleeping threads on its timer tick, 15.6 ms unless somebody asks for finer: the
+// bus asks for 1 ms while it runs. Elsewhere sleeps are as fine as the deadlines need.
+class FineTimerResolution {
+ public:
+#ifdef _WIN32
+  FineTimerResolution() : raised_(timeBeginPeriod(1) == TIMERR_NOERROR) {}
+  ~FineTimerResolution() {
+    if (raised_) timeEndPeriod(1);
+  }
+
+ private:
+  bool raised_;
+#endif
+};
+
+}  // namespace
 
 BusThread::BusThread(Network& network) : network_(network), thread_([this] { Run(); }) {}
 
@@ -12,6 +37,7 @@ BusThread::~BusThread() {
 }
 
 void BusThread::Run() {
+  [[maybe_unused]] const FineTimerResolution fine_timer{};
   using Clock = std::chrono::steady_clock;
   const auto period = std::chrono::microseconds(network_.timing().cycle_micros);
   auto deadline = Clock::now() + period;

@@ -15,6 +15,7 @@
 #include "platform/win32/clock.h"
 #include "sdk/sdk_entry_table.h"
 #include "sdk/sdk_loader.h"
+#include "tests/support/environment.h"
 #include "tests/support/sim_harness.h"
 
 namespace {
@@ -31,7 +32,7 @@ class RealtimeNetwork {
           "_" + std::to_string(timeGetTime()) + ".json"))
             .string();
     std::ofstream(path_) << config.dump(2);
-    setenv("ZERKA_SIM_CONFIG", path_.c_str(), 1);
+    test_support::SetEnvironmentVariableTo("ZERKA_SIM_CONFIG", path_.c_str());
     open_result_ = OpenNetwork();
   }
   ~RealtimeNetwork() {
@@ -40,7 +41,7 @@ class RealtimeNetwork {
     for (const SdkEntry* entry = SdkEntryTable; entry->slot != nullptr; ++entry) {
       entry->slot->Assign(nullptr);
     }
-    unsetenv("ZERKA_SIM_CONFIG");
+    test_support::RemoveEnvironmentVariable("ZERKA_SIM_CONFIG");
     std::remove(path_.c_str());
   }
   RealtimeNetwork(const RealtimeNetwork&) = delete;

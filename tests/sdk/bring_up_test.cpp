@@ -8,6 +8,7 @@
 
 #include "sdk/ecat_sdk.h"
 #include "sdk/sdk_loader.h"
+#include "tests/support/environment.h"
 #include "tests/support/sim_harness.h"
 
 namespace {
@@ -134,7 +135,8 @@ TEST(BringUp, SemanticConfigurationErrorNamesTheJsonPath) {
 
 TEST(BringUp, UnreadableConfigurationFileFailsTheDeviceLoad) {
   SimHarness sim(SimHarness::DefaultConfig(), SimHarness::Options{.open_network = false});
-  setenv("ZERKA_SIM_CONFIG", "/nonexistent/zsim.json", 1);  // the harness restores it
+  test_support::SetEnvironmentVariableTo("ZERKA_SIM_CONFIG",
+                                         "/nonexistent/zsim.json");  // the harness restores it
   EXPECT_EQ(sim.OpenNetwork(), 0);
   ASSERT_EQ(sim.boxes().size(), 2u);
   EXPECT_NE(sim.boxes()[0].text.find("/nonexistent/zsim.json: cannot open the configuration file"),

@@ -13,13 +13,15 @@
 #include "platform/win32/message_box.h"
 #include "sdk/ecat_sdk.h"
 #include "sdk/sdk_loader.h"
+#include "tests/support/environment.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 TEST(RealTimeBus, ProgramThreadsAndTheBusThreadShareBuffersAndMailbox) {
-  unsetenv("ZERKA_SIM_CONFIG");  // the built-in configuration runs in real time
+  test_support::RemoveEnvironmentVariable(
+      "ZERKA_SIM_CONFIG");  // the built-in configuration runs in real time
   std::atomic<int> boxes{0};
   auto previous = platform::SetMessageBoxPresenter([&](const platform::MessageBoxRequest&) {
     ++boxes;

@@ -12,6 +12,7 @@
 #include "sdk/sdk_entry_table.h"
 #include "sdk/sdk_loader.h"
 #include "sim/facade/zsim_host.h"
+#include "tests/support/environment.h"
 
 namespace simtest {
 
@@ -104,7 +105,7 @@ void SimHarness::Install(const std::string& config_text) {
     had_previous_env_ = true;
     previous_env_ = previous;
   }
-  setenv(kConfigVariable, config_path_.c_str(), 1);
+  test_support::SetEnvironmentVariableTo(kConfigVariable, config_path_.c_str());
 
   if (options_.capture_boxes) {
     previous_presenter_ =
@@ -129,9 +130,9 @@ SimHarness::~SimHarness() {
   delete library_;
   if (options_.capture_boxes) platform::SetMessageBoxPresenter(std::move(previous_presenter_));
   if (had_previous_env_) {
-    setenv(kConfigVariable, previous_env_.c_str(), 1);
+    test_support::SetEnvironmentVariableTo(kConfigVariable, previous_env_.c_str());
   } else {
-    unsetenv(kConfigVariable);
+    test_support::RemoveEnvironmentVariable(kConfigVariable);
   }
   std::remove(config_path_.c_str());
 }

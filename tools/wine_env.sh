@@ -1,0 +1,19 @@
+# Sourced by the Wine scripts: wine64 (not on PATH in Debian) and a Wine prefix inside the given
+# build tree, never the user's own. Usage: vexo_wine_env <build-dir>
+VEXO_WINE64=/usr/lib/wine/wine64
+vexo_wine_env() {
+  mkdir -p "$1/wine"
+  export WINEPREFIX
+  WINEPREFIX=$(cd "$1/wine" && pwd)
+  export WINEDEBUG=${WINEDEBUG:--all}
+  export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+}
+# Starts the server for the whole run (every program start is then about 0.1 s instead of 3 s,
+# and CTest does not wait on Wine's background processes) and brings the prefix up.
+vexo_wine_start() {
+  wineserver -p
+  "$VEXO_WINE64" wineboot -i >/dev/null 2>&1 || true
+}
+vexo_wine_stop() {
+  wineserver -k 2>/dev/null || true
+}
