@@ -12,9 +12,9 @@
 #include "panel/vexo_testappdlg.h"
 #include "platform/afx/afxwin.h"
 #include "platform/afx/win32/dialog_font.h"
-#include "platform/afx/win32/wide_text.h"
 #include "platform/afx/win32/win32_backend.h"
 #include "platform/afx/window_state.h"
+#include "platform/win32/text_encoding.h"
 #include "res/program_resources.h"
 #include "res/resource.h"
 #include "tests/afx_win32/ui_script.h"
@@ -23,7 +23,6 @@ namespace afx_win32_test {
 namespace {
 
 using afx::win32::NativeWindow;
-using afx::win32::Widen;
 
 // The panel loads its icon through the application object, as the program's does.
 CWinApp g_application("Vexo_TestApp");
@@ -142,7 +141,7 @@ void ExpectLaidOutAsTemplate(CDialog& dialog) {
   MapDialogRect(hdlg, &size);
   EXPECT_EQ(client.right, size.right);
   EXPECT_EQ(client.bottom, size.bottom);
-  EXPECT_EQ(afx::win32::Narrow(TextOf(hdlg)), t.caption);
+  EXPECT_EQ(platform::WideToUtf8(TextOf(hdlg)), t.caption);
 
   const auto& children = afx::WindowAccess::State(dialog)->children;
   ASSERT_EQ(children.size(), t.controls.size());
@@ -198,7 +197,7 @@ void ExpectLaidOutAsTemplate(CDialog& dialog) {
     }
     EXPECT_EQ(actual.bottom - actual.top, expected.bottom);
     if (c.text != nullptr) {
-      EXPECT_EQ(TextOf(control), Widen(c.text));
+      EXPECT_EQ(TextOf(control), platform::Utf8ToWide(c.text));
     }
   }
 }
@@ -226,9 +225,9 @@ TEST_F(Win32BackendTest, KoreanTextsComeFromAFaceThatHasTheirGlyphs) {
                       auto font = reinterpret_cast<HFONT>(SendMessageW(hdlg, WM_GETFONT, 0, 0));
                       LOGFONTW face{};
                       GetObjectW(font, sizeof(face), &face);
-                      EXPECT_TRUE(afx::win32::FaceCovers(face.lfFaceName, 9,
-                                                         Widen("Vexo_TestApp, 버전 1.0 확인")))
-                          << afx::win32::Narrow(face.lfFaceName);
+                      EXPECT_TRUE(afx::win32::FaceCovers(
+                          face.lfFaceName, 9, platform::Utf8ToWide("Vexo_TestApp, 버전 1.0 확인")))
+                          << platform::WideToUtf8(face.lfFaceName);
                       EXPECT_EQ(TextOf(GetDlgItem(hdlg, IDOK)), L"\xD655\xC778");  // 확인
                       PressEscape(about);
                       return true;
@@ -363,7 +362,7 @@ TEST_F(Win32BackendTest, TheWindowMenusAboutEntryOpensTheAboutBox) {
          for (int i = 0; i < SendMessageW(list, CB_GETCOUNT, 0, 0); ++i) {
            wchar_t item[16] = {};
            SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(item));
-           items.push_back(afx::win32::Narrow(item));
+           items.push_back(platform::WideToUtf8(item));
          }
          EXPECT_EQ(items,
                    (std::vector<std::string>{"17", "18", "24", "28", "-1", "-2", "-3", "-4"}));
@@ -372,7 +371,7 @@ TEST_F(Win32BackendTest, TheWindowMenusAboutEntryOpensTheAboutBox) {
          HMENU menu = GetSystemMenu(hdlg, FALSE);
          wchar_t entry[64] = {};
          GetMenuStringW(menu, IDM_ABOUTBOX, entry, 64, MF_BYCOMMAND);
-         EXPECT_EQ(afx::win32::Narrow(entry), "Vexo_TestApp 정보(&A)...");
+         EXPECT_EQ(platform::WideToUtf8(entry), "Vexo_TestApp 정보(&A)...");
          const int count = GetMenuItemCount(menu);
          EXPECT_EQ(GetMenuItemID(menu, count - 1), static_cast<UINT>(IDM_ABOUTBOX));
          EXPECT_EQ(GetMenuState(menu, static_cast<UINT>(count - 2), MF_BYPOSITION) & MF_SEPARATOR,
@@ -383,7 +382,7 @@ TEST_F(Win32BackendTest, TheWindowMenusAboutEntryOpensTheAboutBox) {
        }},
       {"the About box shows over the disabled panel",
        [&] {
-         HWND about = FindDialog(Widen("Vexo_TestApp 정보"));
+         HWND about = FindDialog(platform::Utf8ToWide("Vexo_TestApp 정보"));
          if (about == nullptr) return false;
          EXPECT_EQ(GetWindow(about, GW_OWNER), hdlg);
          EXPECT_FALSE(IsWindowEnabled(hdlg));
@@ -392,7 +391,8 @@ TEST_F(Win32BackendTest, TheWindowMenusAboutEntryOpensTheAboutBox) {
        }},
       {"it closes, and the panel takes input again",
        [&] {
-         if (FindDialog(Widen("Vexo_TestApp 정보")) != nullptr || !IsWindowEnabled(hdlg)) {
+         if (FindDialog(platform::Utf8ToWide("Vexo_TestApp 정보")) != nullptr ||
+             !IsWindowEnabled(hdlg)) {
            return false;
          }
          PressEscape(panel);
@@ -450,7 +450,7 @@ TEST_F(Win32BackendTest, ComboBoxesNotifyAsTheSystemSendsAndAWheelIsNoChoice) {
          EXPECT_EQ(combo->GetCurSel(), CB_ERR);
          CString text;
          combo->GetWindowText(text);
-         EXPECT_EQ(Widen(text.str()), TextOf(list));
+         EXPECT_EQ(platform::Utf8ToWide(text.str()), TextOf(list));
          EXPECT_NE(text.str().find('5'), std::string::npos);
          EXPECT_EQ(dialog.home_method_codes, std::vector<UINT>{CBN_EDITCHANGE});
          PressEscape(dialog);

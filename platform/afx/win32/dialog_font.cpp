@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/afx/win32/wide_text.h"
+#include "platform/win32/text_encoding.h"
 
 namespace afx::win32 {
 namespace {
@@ -20,7 +20,7 @@ std::wstring TextsOf(const DialogTemplate& dialog_template) {
   for (const ControlTemplate& control : dialog_template.controls) {
     if (control.kind != ControlKind::kIcon && control.text != nullptr) all += control.text;
   }
-  return Widen(all);
+  return platform::Utf8ToWide(all);
 }
 
 }  // namespace
@@ -59,8 +59,8 @@ bool FaceCovers(const std::wstring& face, int points, const std::wstring& text) 
 }
 
 std::wstring ChooseDialogFace(const DialogTemplate& dialog_template) {
-  const std::wstring face =
-      Widen(dialog_template.font_face != nullptr ? dialog_template.font_face : "MS Shell Dlg");
+  const std::wstring face = platform::Utf8ToWide(
+      dialog_template.font_face != nullptr ? dialog_template.font_face : "MS Shell Dlg");
   const int points = dialog_template.font_points > 0 ? dialog_template.font_points : 8;
   const std::wstring texts = TextsOf(dialog_template);
   if (FaceCovers(face, points, texts)) return face;

@@ -1,6 +1,6 @@
 #include "platform/afx/win32/dialog_template_image.h"
 
-#include "platform/afx/win32/wide_text.h"
+#include "platform/win32/text_encoding.h"
 
 namespace afx::win32 {
 namespace {
@@ -74,7 +74,8 @@ std::vector<WORD> BuildTemplateImage(const DialogTemplate& dialog_template,
   out.Short(dialog_template.cy);
   out.Word(0);  // no menu
   out.Word(0);  // the dialog manager's own window class
-  out.String(Widen(dialog_template.caption != nullptr ? dialog_template.caption : ""));
+  out.String(
+      platform::Utf8ToWide(dialog_template.caption != nullptr ? dialog_template.caption : ""));
   out.Word(static_cast<WORD>(dialog_template.font_points > 0 ? dialog_template.font_points : 8));
   out.Word(FW_NORMAL);
   out.Word(0x0100);  // not italic (low byte), DEFAULT_CHARSET (high byte)
@@ -93,7 +94,7 @@ std::vector<WORD> BuildTemplateImage(const DialogTemplate& dialog_template,
     out.Ordinal(ClassAtomOf(control.kind));
     const bool has_text = control.kind != ControlKind::kIcon &&
                           control.kind != ControlKind::kComboBox && control.text != nullptr;
-    out.String(has_text ? Widen(control.text) : std::wstring());
+    out.String(has_text ? platform::Utf8ToWide(control.text) : std::wstring());
     out.Word(0);  // no creation data
   }
   return out.Take();

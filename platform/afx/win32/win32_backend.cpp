@@ -14,8 +14,8 @@
 #include "platform/afx/dialog.h"
 #include "platform/afx/win32/dialog_font.h"
 #include "platform/afx/win32/dialog_template_image.h"
-#include "platform/afx/win32/wide_text.h"
 #include "platform/afx/window_state.h"
+#include "platform/win32/text_encoding.h"
 
 namespace afx::win32 {
 namespace {
@@ -66,7 +66,7 @@ std::string ComboItemText(HWND combo, int index) {
   SendMessageW(combo, CB_GETLBTEXT, static_cast<WPARAM>(index),
                reinterpret_cast<LPARAM>(text.data()));
   text.resize(static_cast<size_t>(length));
-  return Narrow(text);
+  return platform::WideToUtf8(text);
 }
 
 class Win32Backend final : public Backend {
@@ -187,7 +187,7 @@ class Win32Backend final : public Backend {
     switch (what) {
       case Change::kText:
         if (state->kind != ControlKind::kIcon || state->is_dialog) {
-          SetWindowTextW(hwnd, Widen(state->text).c_str());
+          SetWindowTextW(hwnd, platform::Utf8ToWide(state->text).c_str());
         }
         break;
       case Change::kCheck:
@@ -217,6 +217,21 @@ class Win32Backend final : public Backend {
     --applying_;
   }
 
+  bool ReadText(const CWnd& wnd, std::string& text) const override {
+    HWND hwnd = HwndOf(wnd);
+    if (hwnd == nullptr) return false;
+    text =
+        platform::WideToUtf8(WindowTextW(hwnd));  // a combo box answers with its edit part's text
+    return true;
+  }
+
+  bool ReadSelection(const CWnd& combo, int& index) const override {
+    HWND hwnd = HwndOf(combo);
+    if (hwnd == nullptr) return false;
+    index = static_cast<int>(SendMessageW(hwnd, CB_GETCURSEL, 0, 0));
+    return true;
+  }
+
   void FocusChanged(CWnd& control) override {
     HWND hwnd = HwndOf(control);
     if (hwnd == nullptr) return;
@@ -240,8 +255,8 @@ class Win32Backend final : public Backend {
       if (owner == nullptr && !open_dialogs_.empty()) owner = open_dialogs_.back()->hwnd;
       if (owner != nullptr) owner = GetAncestor(owner, GA_ROOT);
     }
-    return MessageBoxW(owner, Widen(request.text).c_str(), Widen(request.caption).c_str(),
-                       request.type);
+    return MessageBoxW(owner, platform::Utf8ToWide(request.text).c_str(),
+                       platform::Utf8ToWide(request.caption).c_str(), request.type);
   }
 
   CRect ClientRect(const CWnd& wnd) const override {
@@ -343,14 +358,15 @@ class Win32Backend final : public Backend {
     // keeps that order where adding would sort a second time.
     WPARAM index = 0;
     for (const std::string& item : state.items) {
-      SendMessageW(combo, CB_INSERTSTRING, index++, reinterpret_cast<LPARAM>(Widen(item).c_str()));
+      SendMessageW(combo, CB_INSERTSTRING, index++,
+                   reinterpret_cast<LPARAM>(platform::Utf8ToWide(item).c_str()));
     }
     ShowSelection(state, combo);
   }
 
   static void ShowSelection(const WindowState& state, HWND combo) {
     SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(state.cur_sel), 0);
-    if (state.cur_sel == CB_ERR) SetWindowTextW(combo, Widen(state.text).c_str());
+    if (state.cur_sel == CB_ERR) SetWindowTextW(combo, platform::Utf8ToWide(state.text).c_str());
   }
 
   void ShowToolTip(const WindowState& state, HWND control) {
@@ -362,7 +378,7 @@ class Win32Backend final : public Backend {
           CW_USEDEFAULT, CW_USEDEFAULT, context->hwnd, nullptr, GetModuleHandleW(nullptr), nullptr);
       if (context->tool_tip == nullptr) return;
     }
-    std::wstring text = Widen(state.tool_tip);
+    std::wstring text = platform::Utf8ToWide(state.tool_tip);
     TTTOOLINFOW tool{};
     tool.cbSize = TTTOOLINFOW_V2_SIZE;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
@@ -396,7 +412,7 @@ class Win32Backend final : public Backend {
       if ((item.flags & MF_SEPARATOR) != 0) {
         AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
       } else {
-        AppendMenuW(menu, item.flags, id, Widen(item.text).c_str());
+        AppendMenuW(menu, item.flags, id, platform::Utf8ToWide(item.text).c_str());
       }
       context->menu_ids_added.push_back(id);
     }
@@ -476,7 +492,8 @@ class Win32Backend final : public Backend {
         break;
       case ControlKind::kEdit:
         if (code == EN_CHANGE) {
-          if (applying_ == 0) WindowAccess::OperatorTyped(control, Narrow(WindowTextW(from)));
+          if (applying_ == 0)
+            WindowAccess::OperatorTyped(control, platform::WideToUtf8(WindowTextW(from)));
           return;
         }
         break;
@@ -495,7 +512,7 @@ class Win32Backend final : public Backend {
             info.cbSize = sizeof(info);
             if (GetComboBoxInfo(from, &info)) SendMessageW(info.hwndList, LB_SETCURSEL, -1, 0);
           }
-          state.text = Narrow(WindowTextW(from));
+          state.text = platform::WideToUtf8(WindowTextW(from));
           state.cur_sel = static_cast<int>(SendMessageW(from, CB_GETCURSEL, 0, 0));
         } else if (applying_ != 0) {
           return;
