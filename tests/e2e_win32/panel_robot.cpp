@@ -19,6 +19,7 @@ namespace {
 constexpr int kAxisList = 1000;
 constexpr int kServoOn = 1002;
 constexpr int kFPosition = 1004;
+constexpr int kMotionFlagWord = 1008;
 constexpr int kTargetPosition = 1015;
 constexpr int kAbsoluteMove = 1017;
 constexpr UINT kReplyMs = 30000;  // a handler may block its window that long at most
@@ -69,15 +70,16 @@ int Run(const wchar_t* target, const std::string& hold) {
 
   // The operator opens the axis list and takes "03" (drive axis 1 beside the SDK's axes 0 and 1).
   HWND axis_list = GetDlgItem(panel, kAxisList);
-  const LRESULT item = Send(axis_list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
-                            reinterpret_cast<LPARAM>(L"03"));
+  const LRESULT item =
+      Send(axis_list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"03"));
   if (item == CB_ERR) {
     std::printf("FAIL: the axis list has no item \"03\"\n");
     return 1;
   }
   Send(axis_list, CB_SHOWDROPDOWN, TRUE, 0);
   Send(axis_list, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
-  Send(panel, WM_COMMAND, MAKEWPARAM(kAxisList, CBN_SELCHANGE), reinterpret_cast<LPARAM>(axis_list));
+  Send(panel, WM_COMMAND, MAKEWPARAM(kAxisList, CBN_SELCHANGE),
+       reinterpret_cast<LPARAM>(axis_list));
   Send(axis_list, CB_SHOWDROPDOWN, FALSE, 0);
   Send(panel, WM_COMMAND, MAKEWPARAM(kAxisList, CBN_SELENDOK), reinterpret_cast<LPARAM>(axis_list));
   if (TextOf(axis_list) != L"03") {
@@ -85,11 +87,13 @@ int Run(const wchar_t* target, const std::string& hold) {
     return 1;
   }
 
-  HWND servo = GetDlgItem(panel, kServoOn);
-  Click(servo);
-  // The refresh, started by that click, shows the drive's own state in the check box.
-  if (!WaitFor("the servo shows on", 10000,
-               [&] { return Send(servo, BM_GETCHECK, 0, 0) == BST_CHECKED; })) {
+  Click(GetDlgItem(panel, kServoOn));
+  // The refresh, started by that click, shows the drive's status word: operation enabled.
+  HWND flag_word = GetDlgItem(panel, kMotionFlagWord);
+  if (!WaitFor("the drive shows operation enabled", 10000, [&] {
+        const unsigned long status = std::wcstoul(TextOf(flag_word).c_str(), nullptr, 16);
+        return !TextOf(flag_word).empty() && (status & 0x6F) == 0x27;
+      })) {
     return 1;
   }
 
