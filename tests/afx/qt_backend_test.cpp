@@ -391,6 +391,9 @@ TEST(QtBackend, TypingOverAChosenItemLeavesNoItemSelectedUntilOneIsChosenAgain) 
                  combo->lineEdit()->setFocus();
                  combo->lineEdit()->selectAll();
                  QTest::keyClicks(combo->lineEdit(), QStringLiteral("18"));
+                 // What the edit part sends when the focus leaves it, or on Return.
+                 emit combo->lineEdit()->editingFinished();
+                 emit combo->lineEdit()->returnPressed();
                  selection_after_typing = list->GetCurSel();
                  CString text;
                  list->GetWindowText(text);

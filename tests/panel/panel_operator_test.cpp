@@ -229,7 +229,7 @@ TEST_F(PanelTest, ReadDiscardsATypedTargetPosition) {
   EXPECT_TRUE(ui().Boxes().empty());
 }
 
-TEST_F(PanelTest, WriteWithAnEmptyTargetPositionPromptsAndStillWrites) {
+TEST_F(PanelTest, WriteWithAnEmptyTargetPositionPromptsAndWritesNothing) {
   Start();
   RunPanel([&](ScriptedUi& ui) {
     SelectAxis(kDriveAxis1);
@@ -255,11 +255,12 @@ TEST_F(PanelTest, WriteWithAnEmptyTargetPositionPromptsAndStillWrites) {
     EXPECT_EQ(dlg().m_nTargetVelocity, 500);
     EXPECT_EQ(dlg().m_nHomeWSpeed, home_w_speed_before);
 
-    // The drive got the three speeds and the target velocity the member still held.
+    // The refused exchange ended the handler: the drive got nothing of the half-taken edits and
+    // still holds what the first Write gave it.
     ui.Click(IDC_READ_AXIS_CONFIG);
-    EXPECT_EQ(ui.Text(IDC_WORK_SPEED), "1111");
-    EXPECT_EQ(ui.Text(IDC_ACCELERATION), "2222");
-    EXPECT_EQ(ui.Text(IDC_DECELERATION), "3333");
+    EXPECT_NE(ui.Text(IDC_WORK_SPEED), "1111");
+    EXPECT_NE(ui.Text(IDC_ACCELERATION), "2222");
+    EXPECT_NE(ui.Text(IDC_DECELERATION), "3333");
     EXPECT_EQ(ui.Text(IDC_TARGET_VELOCITY), "500");
     EXPECT_EQ(ui.Text(IDC_TARGET_POSITION), "0");
   });

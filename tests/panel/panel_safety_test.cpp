@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"AxisWriteBadVelocity", IDC_WRITE_AXIS_CONFIG,
                                   IDC_TARGET_VELOCITY},
                       RefusedCase{"HomeWriteBadAccDec", IDC_WRITE_HOME_CONFIG, IDC_HOME_ACC_DEC}),
-    [](const ::testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<RefusedCase>& param) { return param.param.name; });
 
 TEST_F(PanelTest, AReadThatKeepsTimingOutIsBoxedOnceShownInItsTipAndThePanelStillCloses) {
   // Position actual of drive axes 1 and 2 never answers.
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                         {"StGetMotFlag function fail!, ec = -700031", "StGetPosition" + kNotFound,
                          "StGetPosition" + kNotFound, "StGetCurSpeed" + kNotFound,
                          "StGetCurSpeed" + kNotFound}}),
-    [](const ::testing::TestParamInfo<FailureTextCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<FailureTextCase>& param) { return param.param.name; });
 
 }  // namespace
 }  // namespace panel_test

@@ -151,7 +151,9 @@ void ExpectSameControls(const RcDialog& rc, const afx::DialogTemplate& data) {
         << where;
     EXPECT_EQ(r.style, d.style) << where << std::hex << ": 0x" << r.style << " vs 0x" << d.style;
     EXPECT_EQ(r.ex_style, d.ex_style) << where;
-    if (r.kind == ControlKind::kIcon) EXPECT_EQ(r.icon_id, afx::IconIdOf(d)) << where;
+    if (r.kind == ControlKind::kIcon) {
+      EXPECT_EQ(r.icon_id, afx::IconIdOf(d)) << where;
+    }
   }
 }
 
@@ -188,7 +190,9 @@ void ExpectDesign(const RcDialog& rc, const std::vector<DesignControl>& design) 
                               std::to_string(i) + " (id " + std::to_string(e.id) + ")";
     EXPECT_EQ(r.id, e.id) << where;
     EXPECT_EQ(KindName(r.kind), KindName(e.kind)) << where;
-    if (e.text != nullptr) EXPECT_EQ(r.text, e.text) << where;
+    if (e.text != nullptr) {
+      EXPECT_EQ(r.text, e.text) << where;
+    }
     EXPECT_EQ((std::vector<int>{r.x, r.y, r.cx, r.cy}), (std::vector<int>{e.x, e.y, e.cx, e.cy}))
         << where;
     EXPECT_EQ(r.style & e.style, e.style) << where << ": a named style bit is missing";

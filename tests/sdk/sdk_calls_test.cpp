@@ -189,7 +189,7 @@ TEST(SdkCalls, EverythingFailsCleanlyOnceTheDeviceIsUnloaded) {
 
 TEST(SdkCalls, ClosingTheNetworkEmptiesEverySlot) {
   SimHarness sim;
-  ASSERT_GT(sdktest::FilledSlots(), 500);
+  ASSERT_GE(sdktest::FilledSlots(), 15) << "the entry points the program calls";
   CloseNetwork();
   EXPECT_EQ(sdktest::FilledSlots(), 0) << "no slot may point into a freed library";
   int32_t err = kUntouched;

@@ -420,6 +420,10 @@ class QtBackend final : public Backend {
         combo->setCompleter(nullptr);
         // The wheel over a closed list is no choice: it neither moves the selection nor notifies.
         combo->installEventFilter(&wheel_guard_);
+        // Nor is typed text: Qt would choose the item that matches the edit part's text when the
+        // edit part loses the focus or takes Return. Only the list and the arrow keys choose.
+        QObject::disconnect(combo->lineEdit(), SIGNAL(editingFinished()), combo, nullptr);
+        QObject::disconnect(combo->lineEdit(), SIGNAL(returnPressed()), combo, nullptr);
         const HWND hwnd = control.GetSafeHwnd();
         // A choice in the open list, or an arrow key in the focused closed list.
         QObject::connect(combo, &QComboBox::activated, combo, [hwnd](int index) {
