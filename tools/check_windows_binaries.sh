@@ -3,6 +3,7 @@
 #   tools/check_windows_binaries.sh x86_64|i686 [build-dir]
 # - the program and the simulated SDK library are PE32 (i686) or PE32+ (x86_64);
 # - they import system DLLs only (the runtime is linked in, nothing else has to lie beside them);
+# - the program exports MessageBoxA (its own box, for the SDK library's error display);
 # - the library exports exactly the entry points its facade marks, by undecorated names, each an
 #   SDK entry point of the program's table or a zsim_ host function, nothing of the runtime;
 # - on i686, the library built with the other calling convention (bin/other_callconv) exports the
@@ -33,12 +34,13 @@ check_binary() {
   local dll
   while read -r dll; do
     echo "$dll" | tr 'A-Z' 'a-z' | grep -Eq "$system_dlls" || fail "$file imports $dll"
-  done < <("$objdump" -p "$file" | sed -n 's/^\s*DLL Name: //p')
-  echo "ok: $file ($found; imports $("$objdump" -p "$file" | sed -n 's/^\s*DLL Name: //p' | tr '\n' ' '))"
+  done < <("$objdump" -p "$file" | sed -n 's/^[[:space:]]*DLL Name: //p')
+  echo "ok: $file ($found; imports $("$objdump" -p "$file" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr '\n' ' '))"
 }
 
 exports_of() {
-  "$objdump" -p "$1" | awk '/^\[Ordinal\/Name Pointer\] Table/ {on=1; next} on && /^\s*\[/ {print $NF; next} on {exit}' | sort
+  "$objdump" -p "$1" |
+    awk '/^\[Ordinal\/Name Pointer\] Table/ {on=1; next} on && /^[ \t]*\[/ {print $NF; next} {on=0}' | sort
 }
 
 # What the facade marks for export, by name.
@@ -64,11 +66,16 @@ check_exports() {
 
 # Does entry point ecNet_SetAlState (three 32-bit arguments) remove them itself?
 pops_arguments() {
-  "$objdump" -d "$1" | awk '/^[0-9a-f]+ <_ecNet_SetAlState(@12)?>:/ {on=1; next} on && /^$/ {exit} on' |
-    grep -Eq 'ret +\$0xc'
+  "$objdump" -d "$1" | awk '/^[0-9a-f]+ <_ecNet_SetAlState(@12)?>:/ {on=1; next} /^$/ {on=0} on' |
+    grep -E 'ret +\$0xc' >/dev/null
 }
 
-[ -f "$dir/bin/Vexo_TestApp.exe" ] && check_binary "$dir/bin/Vexo_TestApp.exe"
+if [ -f "$dir/bin/Vexo_TestApp.exe" ]; then
+  check_binary "$dir/bin/Vexo_TestApp.exe"
+  # The SDK library's error display finds the program's box in the process by this name.
+  exports_of "$dir/bin/Vexo_TestApp.exe" | grep -qx MessageBoxA ||
+    fail "$dir/bin/Vexo_TestApp.exe does not export MessageBoxA"
+fi
 check_binary "$dir/bin/ZerkaEcatSdk.DLL"
 check_exports "$dir/bin/ZerkaEcatSdk.DLL"
 if [ "$arch" = i686 ]; then

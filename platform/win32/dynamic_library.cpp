@@ -50,17 +50,19 @@ const char* ApplicationName() {
 }
 
 #ifdef _WIN32
-// SetDllDirectoryA("") removes the current directory from the system's search order and leaves
-// the rest as it is: the executable's directory, the system folders, then PATH, where a
-// controller's SDK installer may have put its DLL. The LOAD_LIBRARY_SEARCH_* flags of
-// LoadLibraryExA would also drop PATH, so they are not used. The setting is the process's and
-// also covers the libraries that the loaded one pulls in.
+// SetDllDirectoryA takes the current directory out of the system's search order and puts the
+// directory it names in its place; the rest stays: the executable's directory, the system folders,
+// then PATH, where a controller's SDK installer may have put its DLL. The LOAD_LIBRARY_SEARCH_*
+// flags of LoadLibraryExA would drop PATH, so they are not used. The directory named is the
+// executable's own, searched first anyway: Windows also removes the current directory for an empty
+// name, but Wine keeps it then. The setting is the process's and also covers the libraries that
+// the loaded one pulls in.
 HMODULE LoadLibraryOutsideCurrentDirectory(const char* file_name) {
   if (file_name == nullptr || *file_name == '\0') {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  SetDllDirectoryA("");
+  SetDllDirectoryA(ExecutableDirectory());
   return (::LoadLibraryA)(file_name);
 }
 #endif

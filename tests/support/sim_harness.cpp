@@ -50,7 +50,10 @@ struct SimHarness::Library {
 
   template <typename Function>
   void Resolve(Function& function, const char* name) {
-    function = reinterpret_cast<Function>(GetProcAddress(handle, name));
+    // Through void (*)(), which converts to any function type without a warning (Windows'
+    // FARPROC does not).
+    function =
+        reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(handle, name)));
     if (function == nullptr) {
       FreeLibrary(handle);
       throw std::runtime_error(std::string(kSdkLibraryName) + " lacks " + name +

@@ -1,13 +1,16 @@
 // Measures how punctually the simulated controller's real-time bus thread runs its cycles: loads
 // ZerkaEcatSdk.DLL from beside the program, opens the device with the built-in configuration (real
 // time, 1 ms cycle), watches the cycle counter for a few seconds and prints how late each cycle
-// was seen against the bus's own schedule. Run it on the machine (or under Wine) to be judged:
+// was seen against the bus's own schedule (its phase on the 1 ms grid of deadlines), how far apart
+// consecutive cycles came, and how many deadlines the thread dropped because it woke a whole
+// period late. Run it on the machine (or under Wine) to be judged:
 //   bus_jitter [seconds]
 // A cycle's lateness includes the watcher's own delay in noticing it, so the figures are an upper
 // bound of the bus thread's.
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -91,15 +94,27 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the bus ran %zu cycles\n", seen.size());
     return 1;
   }
-  // The schedule: the most punctual cycle defines when cycle 0 was due.
-  double base = seen.front().micros - static_cast<double>(seen.front().cycle) * period;
-  for (const Seen& s : seen)
-    base = std::min(base, s.micros - static_cast<double>(s.cycle) * period);
+  // The bus's deadlines lie on a fixed grid of one period; a cycle woken a period or more late
+  // makes the thread drop the deadlines it missed. So each cycle's lateness is its phase on the
+  // grid, measured from the grid's origin: the point just after the widest gap of the phases seen,
+  // where the most punctual cycles fall.
+  std::vector<double> phase;
+  phase.reserve(seen.size());
+  for (const Seen& s : seen) phase.push_back(std::fmod(s.micros, period));
+  std::sort(phase.begin(), phase.end());
+  double origin = phase.front();
+  double widest_gap = phase.front() + period - phase.back();
+  for (std::size_t i = 1; i < phase.size(); ++i) {
+    if (phase[i] - phase[i - 1] > widest_gap) {
+      widest_gap = phase[i] - phase[i - 1];
+      origin = phase[i];
+    }
+  }
   std::vector<double> late;
   std::vector<double> interval;
   late.reserve(seen.size());
   for (std::size_t i = 0; i < seen.size(); ++i) {
-    late.push_back(seen[i].micros - static_cast<double>(seen[i].cycle) * period - base);
+    late.push_back(std::fmod(std::fmod(seen[i].micros, period) - origin + period, period));
     if (i > 0 && seen[i].cycle == seen[i - 1].cycle + 1) {
       interval.push_back(seen[i].micros - seen[i - 1].micros);
     }
@@ -107,8 +122,10 @@ int main(int argc, char** argv) {
   std::sort(late.begin(), late.end());
   std::sort(interval.begin(), interval.end());
   const uint64_t ran = last - first;
-  std::printf("cycle %.0f us, %.2f s: %" PRIu64 " cycles run of %.0f due, %zu seen\n", period,
-              elapsed / 1e6, ran, elapsed / period, seen.size());
+  std::printf("cycle %.0f us, %.2f s: %" PRIu64
+              " cycles run of %.0f due (%.1f %% dropped), %zu seen\n",
+              period, elapsed / 1e6, ran, elapsed / period,
+              100.0 * (1.0 - static_cast<double>(ran) / (elapsed / period)), seen.size());
   std::printf("late against the schedule: p50 %.0f us, p99 %.0f us, max %.0f us\n",
               Percentile(late, 0.5), Percentile(late, 0.99), late.back());
   if (!interval.empty()) {
