@@ -1,0 +1,137 @@
+// Plays the operator of the running Windows program from outside, as another process: finds the
+// panel, chooses drive axis "03", switches the servo on, types a target position, starts an
+// absolute move, waits until "F-Position" shows the target and presses Escape.
+//   panel_robot <target> [--hold <file>]
+// With --hold, once the target is reached it writes "<file>.reached" and waits (at most 30 s) for
+// <file> to exist before pressing Escape, so that a picture of the panel can be taken meanwhile.
+// Exit status 0 when every step came about; a step that does not within its time fails the run.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+#include <functional>
+#include <string>
+
+namespace {
+
+// The panel's control ids (res/resource.h).
+constexpr int kAxisList = 1000;
+constexpr int kServoOn = 1002;
+constexpr int kFPosition = 1004;
+constexpr int kMotionFlagWord = 1008;
+constexpr int kTargetPosition = 1015;
+constexpr int kAbsoluteMove = 1017;
+constexpr UINT kReplyMs = 30000;  // a handler may block its window that long at most
+
+bool WaitFor(const char* what, DWORD limit_ms, const std::function<bool()>& done) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > limit_ms) {
+      std::printf("FAIL: %s did not come about within %lu ms\n", what, limit_ms);
+      return false;
+    }
+    Sleep(50);
+  }
+  std::printf("ok: %s (%lu ms)\n", what, GetTickCount() - start);
+  return true;
+}
+
+std::wstring TextOf(HWND hwnd) {
+  wchar_t text[256] = {};
+  SendMessageTimeoutW(hwnd, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, kReplyMs,
+                      nullptr);
+  return text;
+}
+
+LRESULT Send(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(hwnd, message, wparam, lparam, SMTO_NORMAL, kReplyMs, &result);
+  return static_cast<LRESULT>(result);
+}
+
+// A click as the button itself carries it out (press and release, then BN_CLICKED to its owner).
+void Click(HWND button) {
+  Send(button, BM_CLICK, 0, 0);
+}
+
+bool FileExists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+int Run(const wchar_t* target, const std::string& hold) {
+  HWND panel = nullptr;
+  if (!WaitFor("the panel is shown", 60000, [&] {
+        panel = FindWindowW(L"#32770", L"Vexo_TestApp");
+        return panel != nullptr && IsWindowVisible(panel) && IsWindowEnabled(panel);
+      })) {
+    return 1;
+  }
+
+  // The operator opens the axis list and takes "03" (drive axis 1 beside the SDK's axes 0 and 1).
+  HWND axis_list = GetDlgItem(panel, kAxisList);
+  const LRESULT item =
+      Send(axis_list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"03"));
+  if (item == CB_ERR) {
+    std::printf("FAIL: the axis list has no item \"03\"\n");
+    return 1;
+  }
+  Send(axis_list, CB_SHOWDROPDOWN, TRUE, 0);
+  Send(axis_list, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+  Send(panel, WM_COMMAND, MAKEWPARAM(kAxisList, CBN_SELCHANGE),
+       reinterpret_cast<LPARAM>(axis_list));
+  Send(axis_list, CB_SHOWDROPDOWN, FALSE, 0);
+  Send(panel, WM_COMMAND, MAKEWPARAM(kAxisList, CBN_SELENDOK), reinterpret_cast<LPARAM>(axis_list));
+  if (TextOf(axis_list) != L"03") {
+    std::printf("FAIL: the axis list shows \"%ls\"\n", TextOf(axis_list).c_str());
+    return 1;
+  }
+
+  Click(GetDlgItem(panel, kServoOn));
+  // The refresh, started by that click, shows the drive's status word: operation enabled.
+  HWND flag_word = GetDlgItem(panel, kMotionFlagWord);
+  if (!WaitFor("the drive shows operation enabled", 10000, [&] {
+        const unsigned long status = std::wcstoul(TextOf(flag_word).c_str(), nullptr, 16);
+        return !TextOf(flag_word).empty() && (status & 0x6F) == 0x27;
+      })) {
+    return 1;
+  }
+
+  Send(GetDlgItem(panel, kTargetPosition), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target));
+  Click(GetDlgItem(panel, kAbsoluteMove));
+  HWND f_position = GetDlgItem(panel, kFPosition);
+  if (!WaitFor("F-Position reaches the target", 20000,
+               [&] { return TextOf(f_position) == target; })) {
+    std::printf("F-Position shows \"%ls\"\n", TextOf(f_position).c_str());
+    return 1;
+  }
+
+  if (!hold.empty()) {
+    if (FILE* reached = std::fopen((hold + ".reached").c_str(), "w")) std::fclose(reached);
+    WaitFor("the picture is taken", 30000, [&] { return FileExists(hold); });
+  }
+
+  // Escape, pressed while the target position has the focus.
+  HWND focus_target = GetDlgItem(panel, kTargetPosition);
+  PostMessageW(focus_target, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+  PostMessageW(focus_target, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+  if (!WaitFor("the panel closes", 20000, [&] { return !IsWindow(panel); })) return 1;
+  return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2) {
+    std::printf("usage: panel_robot <target> [--hold <file>]\n");
+    return 2;
+  }
+  std::string hold;
+  if (argc >= 4 && std::wcscmp(argv[2], L"--hold") == 0) {
+    const std::wstring path = argv[3];
+    hold.assign(path.begin(), path.end());
+  }
+  const int status = Run(argv[1], hold);
+  std::fflush(stdout);
+  return status;
+}
