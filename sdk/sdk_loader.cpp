@@ -14,7 +14,11 @@ constexpr int32_t kAlStateOperational = 8;
 }  // namespace
 
 bool LoadSdkLibrary() {
-  g_library = LoadLibraryA(kSdkLibraryName);
+  return LoadSdkLibraryFrom(kSdkLibraryName);
+}
+
+bool LoadSdkLibraryFrom(const char* file_name) {
+  g_library = LoadLibraryA(file_name);
   if (g_library == nullptr) return false;
   for (const SdkEntry* entry = SdkEntryTable; entry->slot != nullptr; ++entry) {
     entry->slot->Assign(

@@ -9,6 +9,8 @@ inline constexpr const char* kSdkLibraryName = "ZerkaEcatSdk.DLL";
 // Loads the library and fills every slot of SdkEntryTable (null where the library lacks a name).
 // True when the library loaded, false (no slot touched) when it did not.
 bool LoadSdkLibrary();
+// The same for a library of another name or path (a bare name is looked up like the default one).
+bool LoadSdkLibraryFrom(const char* file_name);
 // Frees the library if one is held; always true. The slots keep their values.
 bool UnloadSdkLibrary();
 // 1 while a library handle is held, else 0.
