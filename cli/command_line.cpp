@@ -175,7 +175,6 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
       "from a shell or a sequence file.",
       kProgramName};
   app.fallthrough();  // --json may follow the command
-  app.require_subcommand(1, 1);
 
   ParseResult result;
   RawArguments raw;
@@ -215,7 +214,6 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
   add_axis(state);
 
   CLI::App* servo = app.add_subcommand("servo", "Switch an axis's servo on or off");
-  servo->require_subcommand(1, 1);
   CLI::App* servo_on = servo->add_subcommand("on", "Enable operation and wait until it shows");
   CLI::App* servo_off = servo->add_subcommand("off", "Disable operation and wait until it shows");
   for (CLI::App* command : {servo_on, servo_off}) {
@@ -229,7 +227,6 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
   }
 
   CLI::App* move = app.add_subcommand("move", "Start a relative, absolute or velocity move");
-  move->require_subcommand(1, 1);
   CLI::App* move_rel = move->add_subcommand("rel", "Relative move by DISTANCE");
   CLI::App* move_abs = move->add_subcommand("abs", "Absolute move to POSITION");
   CLI::App* move_vel = move->add_subcommand("vel", "Velocity move at VELOCITY");
@@ -255,7 +252,6 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
   add_axis(quickstop);
 
   CLI::App* profile = app.add_subcommand("profile", "Read or write the profile settings");
-  profile->require_subcommand(1, 1);
   CLI::App* profile_read = profile->add_subcommand(
       "read", "Profile velocity, acceleration, deceleration and target velocity");
   add_axis(profile_read);
@@ -277,7 +273,6 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
                                             ->check(IntegerIn(kInt32Min, kInt32Max));
 
   CLI::App* homing = app.add_subcommand("homing", "Read or write the homing settings");
-  homing->require_subcommand(1, 1);
   CLI::App* homing_read = homing->add_subcommand("read", "Homing method, speeds and acceleration");
   add_axis(homing_read);
   CLI::App* homing_write =
@@ -300,7 +295,6 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
           ->check(IntegerIn(kInt32Min, kInt32Max));
 
   CLI::App* sdo = app.add_subcommand("sdo", "Read or write any object by CoE SDO");
-  sdo->require_subcommand(1, 1);
   CLI::App* sdo_read = sdo->add_subcommand("read", "Read SIZE bytes (1, 2, 4 or 8)");
   CLI::App* sdo_write = sdo->add_subcommand("write", "Write VALUE as SIZE bytes (1, 2 or 4)");
   CLI::Option* sdo_slave_options[2] = {};
@@ -367,6 +361,26 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
     result.text = error.what();
     result.usage = UsageLine(app);
     return result;
+  }
+
+  // A command with commands of its own needs one of them; checked here rather than by the parser,
+  // so that a word it does not know is named in the message.
+  std::string chain = kProgramName;
+  for (const CLI::App* level = &app;;) {
+    const auto parsed = level->get_subcommands();
+    const auto offered = level->get_subcommands([](const CLI::App*) { return true; });
+    if (parsed.empty()) {
+      if (offered.empty()) break;
+      std::string names;
+      for (const CLI::App* sub : offered) names += (names.empty() ? "" : ", ") + sub->get_name();
+      result.outcome = ParseResult::Outcome::kError;
+      result.text = (level == &app ? std::string("a command is needed") : chain + " needs") +
+                    ": one of " + names;
+      result.usage = UsageLine(app);
+      return result;
+    }
+    level = parsed.front();
+    chain += " " + level->get_name();
   }
 
   Command& command = result.command;

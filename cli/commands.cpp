@@ -52,8 +52,9 @@ ExitStatus CheckAxis(const AxisRef& axis, const NetworkSession& session, Streams
   return ExitStatus::kSuccess;
 }
 
-// Reports a failed drive operation in the panel's words; true when it succeeded.
-bool Reported(int32_t result, const char* operation, int32_t ErrCode, Streams& streams) {
+// Reports a failed drive operation in the panel's words; true when it succeeded. The code is taken
+// by reference: it is read after the operation that is the first argument has written it.
+bool Reported(int32_t result, const char* operation, const int32_t& ErrCode, Streams& streams) {
   if (result != 0) return true;
   streams.err << DriveFailureText(operation, ErrCode) << '\n';
   return false;
@@ -186,7 +187,7 @@ std::function<void(const WaitProgress&)> ProgressLine(Streams& streams,
 }
 
 void EndProgressLine(Streams& streams) {
-  if (streams.progress) streams.err << "\r" << std::string(72, ' ') << "\r" << std::flush;
+  if (streams.progress) streams.err << '\r' << std::string(72, ' ') << '\r' << std::flush;
 }
 
 // Waits for a started motion or servo change and reports how it ended.
@@ -195,9 +196,12 @@ ExitStatus WaitAndReport(const Command& command, const NetworkSession& session, 
                          std::optional<int32_t> progress_target) {
   const int32_t d = command.axes.front().number;
   options.timeout_ms = command.timeout_ms;
-  options.progress = ProgressLine(streams, progress_target);
+  // Only a motion is worth a progress line; a servo change takes a few cycles.
+  const bool motion =
+      options.goal != WaitGoal::kOperationEnabled && options.goal != WaitGoal::kOperationDisabled;
+  if (motion) options.progress = ProgressLine(streams, progress_target);
   const WaitResult result = WaitForAxis(session.Drive(), d, options);
-  EndProgressLine(streams);
+  if (motion) EndProgressLine(streams);
   if (result.status != ExitStatus::kSuccess) streams.err << result.message << '\n';
 
   AxisReading reading;
@@ -293,8 +297,10 @@ ExitStatus Move(const Command& command, const NetworkSession& session, Streams& 
   std::optional<int32_t> progress_target;
   switch (command.move_kind) {
     case MoveKind::kRelative: {
+      // Where the move should end, for the progress line's distance left.
       int32_t before = 0;
-      const bool known = drive.StGetPosition(d, 0, &before, &ErrCode) != 0;
+      const bool known =
+          command.wait && streams.progress && drive.StGetPosition(d, 0, &before, &ErrCode) != 0;
       ErrCode = 0;
       if (!Reported(drive.MoveStart(d, command.value, &ErrCode), "MoveStart", ErrCode, streams)) {
         return ExitStatus::kOperationFailed;

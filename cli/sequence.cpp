@@ -17,6 +17,33 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
+// Parses one line into steps; a line not understood is reported with its number.
+ExitStatus ParseLine(std::string text, int line, const std::string& name, bool json,
+                     std::vector<SequenceStep>& steps, std::ostream& err) {
+  if (const auto hash = text.find('#'); hash != std::string::npos) text.erase(hash);
+  std::istringstream parts(text);
+  std::string part;
+  while (std::getline(parts, part, ';')) {
+    const std::vector<std::string> words = Words(part);
+    if (words.empty()) continue;
+    ParseResult parsed = ParseCommandLine(words, ParseContext::kSequenceLine);
+    if (parsed.outcome != ParseResult::Outcome::kCommand) {
+      err << name << ':' << line << ": "
+          << (parsed.outcome == ParseResult::Outcome::kHelp ? "--help is not a command"
+                                                            : parsed.text)
+          << '\n';
+      if (!parsed.usage.empty()) err << parsed.usage << '\n';
+      return ExitStatus::kBadArguments;
+    }
+    parsed.command.json = parsed.command.json || json;
+    if (parsed.command.json && parsed.command.kind == CommandKind::kWatch) {
+      parsed.command.format = WatchFormat::kJsonLines;
+    }
+    steps.push_back(SequenceStep{line, std::move(parsed.command)});
+  }
+  return ExitStatus::kSuccess;
+}
+
 }  // namespace
 
 ExitStatus LoadSequence(std::istream& in, const std::string& name, bool json,
@@ -24,32 +51,30 @@ ExitStatus LoadSequence(std::istream& in, const std::string& name, bool json,
   std::string text;
   int line = 0;
   while (std::getline(in, text)) {
-    ++line;
-    if (const auto hash = text.find('#'); hash != std::string::npos) text.erase(hash);
-    std::istringstream parts(text);
-    std::string part;
-    while (std::getline(parts, part, ';')) {
-      const std::vector<std::string> words = Words(part);
-      if (words.empty()) continue;
-      ParseResult parsed = ParseCommandLine(words, ParseContext::kSequenceLine);
-      if (parsed.outcome != ParseResult::Outcome::kCommand) {
-        err << name << ':' << line << ": "
-            << (parsed.outcome == ParseResult::Outcome::kHelp ? "--help is not a command"
-                                                              : parsed.text)
-            << '\n';
-        if (!parsed.usage.empty()) err << parsed.usage << '\n';
-        return ExitStatus::kBadArguments;
-      }
-      parsed.command.json = parsed.command.json || json;
-      if (parsed.command.json && parsed.command.kind == CommandKind::kWatch) {
-        parsed.command.format = WatchFormat::kJsonLines;
-      }
-      steps.push_back(SequenceStep{line, std::move(parsed.command)});
-    }
+    const ExitStatus parsed = ParseLine(text, ++line, name, json, steps, err);
+    if (parsed != ExitStatus::kSuccess) return parsed;
   }
   if (in.bad()) {
     err << name << ": cannot be read\n";
     return ExitStatus::kBadArguments;
+  }
+  return ExitStatus::kSuccess;
+}
+
+ExitStatus RunSequenceStream(std::istream& in, const std::string& name, bool json,
+                             const NetworkSession& session, Streams& streams) {
+  std::string text;
+  int line = 0;
+  while (!InterruptRequested() && std::getline(in, text)) {
+    std::vector<SequenceStep> steps;
+    const ExitStatus parsed = ParseLine(text, ++line, name, json, steps, streams.err);
+    if (parsed != ExitStatus::kSuccess) return parsed;
+    const ExitStatus ran = RunSequence(steps, name, session, streams);
+    if (ran != ExitStatus::kSuccess) return ran;
+  }
+  if (InterruptRequested()) {
+    streams.err << name << ':' << line << ": interrupted\n";
+    return ExitStatus::kInterrupted;
   }
   return ExitStatus::kSuccess;
 }

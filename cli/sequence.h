@@ -1,6 +1,8 @@
-// A sequence file: the tool's commands, one per line (or several separated by ';'), '#' starts a
-// comment. Every line is checked before anything runs; the commands then run in one session on
-// the network, in order, and the first failure stops the sequence with its line number.
+// A sequence: the tool's commands, one per line (or several separated by ';'), '#' starts a
+// comment. The commands run in one session on the network, in order, and the first failure stops
+// the sequence with its line number. A file is checked whole before anything runs; standard input
+// runs each line as it arrives, so a person (or another program) can drive one session line by
+// line.
 #pragma once
 
 #include <istream>
@@ -23,6 +25,10 @@ struct SequenceStep {
 // "<name>:<line>: <what is wrong>" with the usage line, and the result is kBadArguments.
 ExitStatus LoadSequence(std::istream& in, const std::string& name, bool json,
                         std::vector<SequenceStep>& steps, std::ostream& err);
+
+// Reads standard input line by line, running each line's commands before reading the next.
+ExitStatus RunSequenceStream(std::istream& in, const std::string& name, bool json,
+                             const NetworkSession& session, Streams& streams);
 
 ExitStatus RunSequence(const std::vector<SequenceStep>& steps, const std::string& name,
                        const NetworkSession& session, Streams& streams);

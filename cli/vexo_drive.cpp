@@ -44,25 +44,24 @@ ExitStatus Run(const std::vector<std::string>& args, Streams& streams) {
   }
   const Command& command = parsed.command;
 
-  // A sequence is read and checked whole before the network is touched.
+  // A sequence file is read and checked whole before the network is touched.
   std::vector<SequenceStep> steps;
-  if (command.kind == CommandKind::kRun) {
-    ExitStatus loaded = ExitStatus::kSuccess;
-    if (command.file == "-") {
-      if (streams.in == nullptr) {
-        streams.err << "-: no standard input\n";
-        return ExitStatus::kBadArguments;
-      }
-      loaded = LoadSequence(*streams.in, "-", command.json, steps, streams.err);
-    } else {
-      std::ifstream file(command.file);
-      if (!file) {
-        streams.err << command.file << ": cannot be opened\n";
-        return ExitStatus::kBadArguments;
-      }
-      loaded = LoadSequence(file, command.file, command.json, steps, streams.err);
+  const bool from_input = command.kind == CommandKind::kRun && command.file == "-";
+  if (from_input && streams.in == nullptr) {
+    streams.err << "-: no standard input\n";
+    return ExitStatus::kBadArguments;
+  }
+  if (command.kind == CommandKind::kRun && !from_input) {
+    std::ifstream file(command.file);
+    if (!file) {
+      streams.err << command.file << ": cannot be opened\n";
+      return ExitStatus::kBadArguments;
     }
-    if (loaded != ExitStatus::kSuccess) return loaded;
+    if (const ExitStatus loaded =
+            LoadSequence(file, command.file, command.json, steps, streams.err);
+        loaded != ExitStatus::kSuccess) {
+      return loaded;
+    }
   }
 
   ScopedBoxesToStream boxes(streams.err);
@@ -71,9 +70,14 @@ ExitStatus Run(const std::vector<std::string>& args, Streams& streams) {
       opened != ExitStatus::kSuccess) {
     return opened;
   }
-  const ExitStatus status = command.kind == CommandKind::kRun
-                                ? RunSequence(steps, command.file, session, streams)
-                                : ExecuteCommand(command, session, streams);
+  ExitStatus status = ExitStatus::kSuccess;
+  if (from_input) {
+    status = RunSequenceStream(*streams.in, "-", command.json, session, streams);
+  } else if (command.kind == CommandKind::kRun) {
+    status = RunSequence(steps, command.file, session, streams);
+  } else {
+    status = ExecuteCommand(command, session, streams);
+  }
   session.Close();
   return status;
 }

@@ -168,9 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ""},
         CommandCase{"sdo_write_other_slave",
                     NoChange,
-                    {"sdo", "write", "0x7000:1", "2", "0xA5A5", "--slave", "0"},
+                    {"sdo", "write", "0x2000:0", "2", "0xA5A5", "--slave", "0"},
                     ExitStatus::kSuccess,
-                    "0x7000:01 <- 42405 (0xA5A5)\n",
+                    "0x2000:00 <- 42405 (0xA5A5)\n",
                     ""},
         // Failures.
         CommandCase{"library_missing",
@@ -371,9 +371,11 @@ TEST(WaitProgress, ShownOnATerminalOnly) {
     const CliRun run = RunCli({"run", "-"}, "servo on 1; move abs 1 5000 --wait\n", terminal);
     ASSERT_EQ(run.status, 0) << run.err;
     if (terminal) {
-      EXPECT_THAT(run.err, HasSubstr("\r  position 0  left 5000  velocity 0  0 ms"));
-      EXPECT_TRUE(std::regex_search(run.err, std::regex("position [1-9][0-9]*  left [0-9]+  "
-                                                        "velocity [1-9]")));
+      // The first line comes as the move begins, the later ones every 100 ms on its way.
+      EXPECT_TRUE(std::regex_search(
+          run.err, std::regex("^\r  position [0-9]+  left [0-9]+  velocity [0-9]+  0 ms    \r")));
+      EXPECT_THAT(run.err, HasSubstr("  velocity 10000  101 ms    \r"));
+      EXPECT_EQ(run.err.back(), '\r');
     } else {
       EXPECT_EQ(run.err, "");
     }
@@ -401,13 +403,15 @@ TEST_P(BadArguments, GetUsageAndStatusTwo) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BadArguments,
     ::testing::Values(
-        BadArgumentsCase{{}, "A subcommand is required"}, BadArgumentsCase{{"spin", "1"}, "spin"},
+        BadArgumentsCase{{}, "a command is needed: one of list, state, servo"},
+        BadArgumentsCase{{"spin", "1"}, "spin"},
         BadArgumentsCase{{"move", "abs", "7", "100"}, "'7' is not an axis"},
         BadArgumentsCase{{"move", "abs", "1"}, "POSITION is required"},
         BadArgumentsCase{{"move", "abs", "1", "12a"}, "'12a' is not a number"},
         BadArgumentsCase{{"move", "abs", "1", "0x80000000"}, "is outside"},
         BadArgumentsCase{{"move", "abs", "sdk:0", "100"}, "only state, servo and watch act on it"},
         BadArgumentsCase{{"servo", "maybe", "1"}, "maybe"},
+        BadArgumentsCase{{"servo"}, "vexo-drive servo needs: one of on, off"},
         BadArgumentsCase{{"sdo", "read", "0x6081", "4"}, "is not an object: INDEX:SUB"},
         BadArgumentsCase{{"sdo", "read", "0x6081:0", "3"}, "3"},
         BadArgumentsCase{{"sdo", "write", "0x6081:0", "1", "300"}, "does not fit in 1 bytes"},
@@ -418,14 +422,24 @@ INSTANTIATE_TEST_SUITE_P(
       return "case" + std::to_string(param_info.index);
     });
 
-// A bad line anywhere in a sequence stops it before anything runs, with its line number.
+// A bad line anywhere in a sequence file stops it before anything runs, with its line number;
+// from standard input the lines before it have run.
 TEST(SequenceFile, BadLineStopsItBeforeAnythingRuns) {
   SimHarness sim(SimHarness::DefaultConfig(), ToolOwnsTheNetwork());
-  const CliRun run = RunCli({"run", "-"}, "servo on 1\nmove abs 1 1000 --wait\nrun other.seq\n");
-  EXPECT_EQ(run.status, ToInt(ExitStatus::kBadArguments));
-  EXPECT_THAT(run.err, HasSubstr("-:3: "));
-  EXPECT_THAT(run.err, HasSubstr("Usage: vexo-drive"));
+  const std::string sequence = "servo on 1\nmove abs 1 1000 --wait\nrun other.seq\n";
+  const std::string file = sim.config_path() + ".seq";
+  std::ofstream(file) << sequence;
+  const CliRun from_file = RunCli({"run", file});
+  std::remove(file.c_str());
+  EXPECT_EQ(from_file.status, ToInt(ExitStatus::kBadArguments));
+  EXPECT_THAT(from_file.err, HasSubstr(file + ":3: "));
+  EXPECT_THAT(from_file.err, HasSubstr("Usage: vexo-drive"));
   EXPECT_EQ(sim.CallCount("ecGn_LoadDevice"), 0u);
+
+  const CliRun from_input = RunCli({"run", "-"}, sequence);
+  EXPECT_EQ(from_input.status, ToInt(ExitStatus::kBadArguments));
+  EXPECT_THAT(from_input.out, HasSubstr("absolute move to 1000: target reached"));
+  EXPECT_THAT(from_input.err, HasSubstr("-:3: "));
 }
 
 TEST(Watch, WritesCsvLinesOnTheGridOfItsPeriod) {
