@@ -34,7 +34,12 @@ int RunProgram(const std::string& arguments, std::string& out, std::string& err,
   const std::string program = std::string(platform::ExecutableDirectory()) + "/vexo-drive";
   const std::string command =
       "\"" + program + "\" " + arguments + " >\"" + scratch + ".out\" 2>\"" + scratch + ".err\"";
+#ifdef _WIN32
+  // cmd.exe strips the outermost pair of quotes of a command that begins with one.
+  const int raw = std::system(("\"" + command + "\"").c_str());
+#else
   const int raw = std::system(command.c_str());
+#endif
   out = ReadFile(scratch + ".out");
   err = ReadFile(scratch + ".err");
   std::remove((scratch + ".out").c_str());

@@ -337,6 +337,21 @@ TEST(SequenceSession, StateAfterTheMoveShowsThePosition) {
   EXPECT_EQ(state["status_word"], "0x0637");
 }
 
+// Ctrl-C during a wait ends it with status 130, and the network is still closed.
+TEST(WaitEndingDetail, CtrlCEndsTheWaitAndClosesTheNetwork) {
+  SimHarness sim(SimHarness::DefaultConfig(), ToolOwnsTheNetwork());
+  const int listener = sim.clock().Attach([](uint64_t now_micros) {
+    if (now_micros == 1000000) std::raise(SIGINT);
+  });
+  const CliRun run = RunCli({"run", "-"}, "servo on 1; move abs 1 40000 --wait\nstate 1\n");
+  sim.clock().Detach(listener);
+
+  EXPECT_EQ(run.status, ToInt(ExitStatus::kInterrupted));
+  EXPECT_THAT(run.err, HasSubstr("interrupted: axis 1 was still on its way"));
+  EXPECT_THAT(run.out, Not(HasSubstr("state 1")));
+  EXPECT_EQ(sim.CallCount("ecGn_UnloadDevices"), 1u);
+}
+
 // A sequence stops at its first failing line, says which, and runs nothing after it; comments and
 // blank lines count as lines.
 TEST(SequenceFile, StopsAtTheFailingLineWithItsNumber) {
