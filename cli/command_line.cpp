@@ -25,7 +25,7 @@ CLI::Validator IntegerIn(int64_t low, int64_t high) {
         }
         return {};
       },
-      "INT", "integer");
+      "", "integer");
 }
 
 const CLI::Validator& AxisValidator() {
@@ -35,7 +35,7 @@ const CLI::Validator& AxisValidator() {
         if (ParseAxis(text, axis)) return {};
         return "'" + text + "' is not an axis: a drive axis 1 to 6, or sdk:N for axis N of the SDK";
       },
-      "AXIS", "axis");
+      "", "axis");
   return validator;
 }
 
@@ -62,7 +62,7 @@ const CLI::Validator& ObjectValidator() {
         if (ParseObject(text, index, sub)) return {};
         return "'" + text + "' is not an object: INDEX:SUB, for example 0x6081:0";
       },
-      "INDEX:SUB", "object");
+      "", "object");
   return validator;
 }
 
@@ -194,6 +194,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
 
   const auto add_axis = [&raw](CLI::App* command) {
     command->add_option("AXIS", raw.axis, "drive axis 1-6, or sdk:N")
+        ->type_name("")
         ->required()
         ->check(AxisValidator());
   };
@@ -233,7 +234,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
   for (auto [command, name] : {std::pair{move_rel, "DISTANCE"}, std::pair{move_abs, "POSITION"},
                                std::pair{move_vel, "VELOCITY"}}) {
     add_axis(command);
-    command->add_option(name, raw.value)->required()->check(IntegerIn(kInt32Min, kInt32Max));
+    command->add_option(name, raw.value)
+        ->required()
+        ->type_name("INT")
+        ->check(IntegerIn(kInt32Min, kInt32Max));
     add_wait(command, command == move_vel ? "Wait until the velocity is reached"
                                           : "Wait until the target is reached");
   }
@@ -242,6 +246,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
       app.add_subcommand("home", "Start homing, with the method last written or --method");
   add_axis(home);
   home->add_option("--method", raw.method, "Homing method to write first")
+      ->type_name("INT")
       ->check(IntegerIn(-128, 127));
   add_wait(home, "Wait until homing is attained");
 
@@ -260,16 +265,20 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
   add_axis(profile_write);
   CLI::Option* velocity_option =
       profile_write->add_option("--velocity", raw.velocity, "Profile velocity (Work Speed)")
+          ->type_name("INT")
           ->check(IntegerIn(kInt32Min, kInt32Max));
   CLI::Option* acceleration_option =
       profile_write->add_option("--acceleration", raw.acceleration, "Profile acceleration")
+          ->type_name("INT")
           ->check(IntegerIn(kInt32Min, kInt32Max));
   CLI::Option* deceleration_option =
       profile_write->add_option("--deceleration", raw.deceleration, "Profile deceleration")
+          ->type_name("INT")
           ->check(IntegerIn(kInt32Min, kInt32Max));
   CLI::Option* target_velocity_option = profile_write
                                             ->add_option("--target-velocity", raw.target_velocity,
                                                          "Target velocity of the velocity move")
+                                            ->type_name("INT")
                                             ->check(IntegerIn(kInt32Min, kInt32Max));
 
   CLI::App* homing = app.add_subcommand("homing", "Read or write the homing settings");
@@ -279,19 +288,23 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
       homing->add_subcommand("write", "Write the given settings; the others keep their values");
   add_axis(homing_write);
   CLI::Option* method_option = homing_write->add_option("--method", raw.method, "Homing method")
+                                   ->type_name("INT")
                                    ->check(IntegerIn(-128, 127));
   CLI::Option* switch_option = homing_write
                                    ->add_option("--switch-speed", raw.switch_speed,
                                                 "Speed during search for switch (Home W-Speed)")
+                                   ->type_name("INT")
                                    ->check(IntegerIn(kInt32Min, kInt32Max));
   CLI::Option* zero_option = homing_write
                                  ->add_option("--zero-speed", raw.zero_speed,
                                               "Speed during search for zero (Home S-Speed)")
+                                 ->type_name("INT")
                                  ->check(IntegerIn(kInt32Min, kInt32Max));
   CLI::Option* homing_acceleration_option =
       homing_write
           ->add_option("--acceleration", raw.homing_acceleration,
                        "Homing acceleration (Home Acc/Dec)")
+          ->type_name("INT")
           ->check(IntegerIn(kInt32Min, kInt32Max));
 
   CLI::App* sdo = app.add_subcommand("sdo", "Read or write any object by CoE SDO");
@@ -302,19 +315,23 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
   int slot = 0;
   for (CLI::App* command : {sdo_read, sdo_write}) {
     command->add_option("OBJECT", raw.object, "INDEX:SUB, for example 0x6081:0")
+        ->type_name("")
         ->required()
         ->check(ObjectValidator());
     command->add_option("SIZE", raw.size, "bytes")
+        ->type_name("")
         ->required()
         ->check(command == sdo_read ? CLI::IsMember({"1", "2", "4", "8"})
                                     : CLI::IsMember({"1", "2", "4"}));
     sdo_slave_options[slot] =
         command->add_option("--slave", raw.slave, "Another slave than the drive, by its index")
+            ->type_name("INT")
             ->check(IntegerIn(0, 0xFFFF));
     sdo_axis_options[slot] =
         command
             ->add_option("--axis", raw.sdo_axis,
                          "Drive axis 1-6 whose object is meant: INDEX + (axis - 1) * 0x800")
+            ->type_name("INT")
             ->check(IntegerIn(1, 6));
     sdo_axis_options[slot]->excludes(sdo_slave_options[slot]);
     ++slot;
@@ -322,6 +339,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
   sdo_read->add_flag("--signed", raw.sdo_signed, "Show the value as a signed number");
   sdo_write->add_option("VALUE", raw.sdo_value)
       ->required()
+      ->type_name("INT")
       ->check(IntegerIn(std::numeric_limits<int32_t>::min(), 0xFFFFFFFFLL));
 
   CLI::App* watch = app.add_subcommand(
@@ -365,7 +383,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
 
   // A command with commands of its own needs one of them; checked here rather than by the parser,
   // so that a word it does not know is named in the message.
-  std::string chain = kProgramName;
+  std::string chain;
   for (const CLI::App* level = &app;;) {
     const auto parsed = level->get_subcommands();
     const auto offered = level->get_subcommands([](const CLI::App*) { return true; });
@@ -374,13 +392,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
       std::string names;
       for (const CLI::App* sub : offered) names += (names.empty() ? "" : ", ") + sub->get_name();
       result.outcome = ParseResult::Outcome::kError;
-      result.text = (level == &app ? std::string("a command is needed") : chain + " needs") +
-                    ": one of " + names;
+      result.text = (level == &app ? std::string("a command is needed, one of: ")
+                                   : chain + " needs one of: ") +
+                    names;
       result.usage = UsageLine(app);
       return result;
     }
     level = parsed.front();
-    chain += " " + level->get_name();
+    chain += (chain.empty() ? "" : " ") + level->get_name();
   }
 
   Command& command = result.command;

@@ -418,7 +418,7 @@ TEST_P(BadArguments, GetUsageAndStatusTwo) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BadArguments,
     ::testing::Values(
-        BadArgumentsCase{{}, "a command is needed: one of list, state, servo"},
+        BadArgumentsCase{{}, "a command is needed, one of: list, state, servo"},
         BadArgumentsCase{{"spin", "1"}, "spin"},
         BadArgumentsCase{{"move", "abs", "7", "100"}, "'7' is not an axis"},
         BadArgumentsCase{{"move", "abs", "1"}, "POSITION is required"},
@@ -426,7 +426,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgumentsCase{{"move", "abs", "1", "0x80000000"}, "is outside"},
         BadArgumentsCase{{"move", "abs", "sdk:0", "100"}, "only state, servo and watch act on it"},
         BadArgumentsCase{{"servo", "maybe", "1"}, "maybe"},
-        BadArgumentsCase{{"servo"}, "vexo-drive servo needs: one of on, off"},
+        BadArgumentsCase{{"servo"}, "servo needs one of: on, off"},
         BadArgumentsCase{{"sdo", "read", "0x6081", "4"}, "is not an object: INDEX:SUB"},
         BadArgumentsCase{{"sdo", "read", "0x6081:0", "3"}, "3"},
         BadArgumentsCase{{"sdo", "write", "0x6081:0", "1", "300"}, "does not fit in 1 bytes"},
