@@ -22,9 +22,13 @@ void EmptyAllSlots() {
 }  // namespace
 
 bool LoadSdkLibrary() {
+  return LoadSdkLibraryFrom(kSdkLibraryName);
+}
+
+bool LoadSdkLibraryFrom(const char* file_name) {
   // A second load gives up the handle it holds first, so that no reference is leaked.
   UnloadSdkLibrary();
-  g_library = LoadLibraryA(kSdkLibraryName);
+  g_library = LoadLibraryA(file_name);
   if (g_library == nullptr) return false;
   for (const SdkEntry* entry = SdkEntryTable; entry->slot != nullptr; ++entry) {
     entry->slot->Assign(

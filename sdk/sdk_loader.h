@@ -10,6 +10,8 @@ inline constexpr const char* kSdkLibraryName = "ZerkaEcatSdk.DLL";
 // A library already held is freed first (its slots emptied). True when the library loaded, false
 // when it did not (then every slot is empty if a library was held before, else untouched).
 bool LoadSdkLibrary();
+// The same for a library of another name or path (a bare name is looked up like the default one).
+bool LoadSdkLibraryFrom(const char* file_name);
 // Frees the library if one is held and empties every slot of SdkEntryTable, so that a later call
 // reports ErrSdkEntryMissing like any empty slot; always true.
 bool UnloadSdkLibrary();

@@ -1,0 +1,164 @@
+#include "cli/motion_wait.h"
+
+#include <cstdio>
+
+#include "cia402/cia402.h"
+#include "cli/axis_reading.h"
+#include "cli/error_text.h"
+#include "cli/interrupt.h"
+#include "platform/win32/clock.h"
+#include "sdk/ecat_sdk.h"
+
+namespace vexo_cli {
+namespace {
+
+constexpr DWORD kPollMillis = 5;
+constexpr uint32_t kProgressMillis = 100;
+
+const char* GoalText(WaitGoal goal) {
+  switch (goal) {
+    case WaitGoal::kTargetReached:
+      return "target reached";
+    case WaitGoal::kVelocityReached:
+      return "velocity reached";
+    case WaitGoal::kHomingAttained:
+      return "homing attained";
+    case WaitGoal::kOperationEnabled:
+      return "operation enabled";
+    case WaitGoal::kOperationDisabled:
+      return "operation disabled";
+  }
+  return "";
+}
+
+bool GoalReached(WaitGoal goal, uint16_t status) {
+  const bool enabled = cia402::DecodePowerState(status) == cia402::PowerState::kOperationEnabled;
+  switch (goal) {
+    case WaitGoal::kTargetReached:
+    case WaitGoal::kVelocityReached:
+      return (status & cia402::sw::kTargetReached) != 0;
+    case WaitGoal::kHomingAttained:
+      return (status & cia402::sw::kOperationSpecific12) != 0 &&
+             (status & cia402::sw::kTargetReached) != 0;
+    case WaitGoal::kOperationEnabled:
+      return enabled;
+    case WaitGoal::kOperationDisabled:
+      return !enabled;
+  }
+  return false;
+}
+
+bool IsMotion(WaitGoal goal) {
+  return goal == WaitGoal::kTargetReached || goal == WaitGoal::kVelocityReached ||
+         goal == WaitGoal::kHomingAttained;
+}
+
+std::string AxisText(int32_t axis) {
+  return "axis " + std::to_string(axis);
+}
+
+std::string StatusText(uint16_t status) {
+  return "status word " + StatusWordHex(status) + ": " + PowerStateName(status);
+}
+
+// The drive's own error code of the axis (0x603F), for the fault message; empty when unreadable.
+std::string ErrorCodeText(const SixAxisDrive& drive, int32_t axis) {
+  int32_t code = 0;
+  int32_t error = 0;
+  const auto index =
+      static_cast<uint16_t>(cia402::obj::kErrorCode + (axis - 1) * cia402::kAxisIndexStride);
+  ecSlv_ReadCoeSdo(0, drive.GetPhysAddr(), index, 0, 0, 2, &code, &error);
+  if (error != 0) return {};
+  char text[24];
+  std::snprintf(text, sizeof(text), "error code 0x%04X", static_cast<unsigned>(code & 0xFFFF));
+  return text;
+}
+
+WaitResult Fail(ExitStatus status, std::string outcome, std::string message, uint16_t word,
+                uint32_t elapsed) {
+  return WaitResult{status, std::move(outcome), std::move(message), word, elapsed};
+}
+
+}  // namespace
+
+WaitResult WaitForAxis(const SixAxisDrive& drive, int32_t axis, const WaitOptions& options) {
+  const uint32_t start = timeGetTime();
+  uint32_t next_progress = 0;
+  for (;;) {
+    const uint32_t elapsed = timeGetTime() - start;
+    int32_t ErrCode = 0;
+    uint16_t MotFlag = 0;
+    if (drive.StGetMotFlag(axis, &MotFlag, &ErrCode) == 0) {
+      return Fail(ExitStatus::kOperationFailed, "error", DriveFailureText("StGetMotFlag", ErrCode),
+                  0, elapsed);
+    }
+    if ((MotFlag & cia402::sw::kFault) != 0 && options.goal != WaitGoal::kOperationDisabled) {
+      std::string message = AxisText(axis) + " faulted (" + StatusText(MotFlag);
+      const std::string code = ErrorCodeText(drive, axis);
+      if (!code.empty()) message += ", " + code;
+      return Fail(ExitStatus::kOperationFailed, "fault", message + ")", MotFlag, elapsed);
+    }
+    if (options.goal == WaitGoal::kHomingAttained &&
+        (MotFlag & cia402::sw::kOperationSpecific13) != 0) {
+      return Fail(ExitStatus::kOperationFailed, "homing error",
+                  AxisText(axis) + ": homing error (" + StatusText(MotFlag) + ")", MotFlag,
+                  elapsed);
+    }
+    if (IsMotion(options.goal) &&
+        cia402::DecodePowerState(MotFlag) != cia402::PowerState::kOperationEnabled) {
+      return Fail(ExitStatus::kOperationFailed, "not enabled",
+                  AxisText(axis) + " is not in operation enabled (" + StatusText(MotFlag) + ")",
+                  MotFlag, elapsed);
+    }
+    if (GoalReached(options.goal, MotFlag)) {
+      if (!options.target_value) {
+        return WaitResult{ExitStatus::kSuccess, GoalText(options.goal), {}, MotFlag, elapsed};
+      }
+      // Bit 10 may still be left from before the drive took the new target; the demand value
+      // tells. A demand that stopped short at a limit will not move on.
+      const bool velocity = options.goal == WaitGoal::kVelocityReached;
+      int32_t demand = 0;
+      const int32_t ok = velocity ? drive.StGetCurSpeed(axis, 0, &demand, &ErrCode)
+                                  : drive.StGetPosition(axis, 0, &demand, &ErrCode);
+      if (ok == 0) {
+        return Fail(ExitStatus::kOperationFailed, "error",
+                    DriveFailureText(velocity ? "StGetCurSpeed" : "StGetPosition", ErrCode),
+                    MotFlag, elapsed);
+      }
+      if (demand == *options.target_value) {
+        return WaitResult{ExitStatus::kSuccess, GoalText(options.goal), {}, MotFlag, elapsed};
+      }
+      if ((MotFlag & cia402::sw::kInternalLimit) != 0) {
+        return Fail(ExitStatus::kOperationFailed, "limit",
+                    AxisText(axis) + " stopped at a limit with its command value at " +
+                        std::to_string(demand) + ", not at the target " +
+                        std::to_string(*options.target_value) + " (" + StatusText(MotFlag) + ")",
+                    MotFlag, elapsed);
+      }
+    }
+    if (elapsed > options.timeout_ms) {
+      return Fail(ExitStatus::kTimeOut, "time-out",
+                  "time-out: " + AxisText(axis) + " did not show " + GoalText(options.goal) +
+                      " within " + std::to_string(options.timeout_ms) + " ms (" +
+                      StatusText(MotFlag) + ")",
+                  MotFlag, elapsed);
+    }
+    if (InterruptRequested()) {
+      return Fail(
+          ExitStatus::kInterrupted, "interrupted",
+          "interrupted: " + AxisText(axis) + " was still on its way (" + StatusText(MotFlag) + ")",
+          MotFlag, elapsed);
+    }
+    if (options.progress && elapsed >= next_progress) {
+      next_progress = elapsed + kProgressMillis;
+      WaitProgress progress{elapsed, std::nullopt, std::nullopt};
+      int32_t value = 0;
+      if (drive.StGetPosition(axis, 1, &value, &ErrCode) != 0) progress.position = value;
+      if (drive.StGetCurSpeed(axis, 1, &value, &ErrCode) != 0) progress.velocity = value;
+      options.progress(progress);
+    }
+    Sleep(kPollMillis);
+  }
+}
+
+}  // namespace vexo_cli

@@ -1,0 +1,68 @@
+// The built program itself, once: its exit statuses reach the shell and its JSON is one line.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#ifndef _WIN32
+#include <sys/wait.h>
+#endif
+
+#include "platform/win32/dynamic_library.h"
+#include "tests/support/sim_harness.h"
+
+namespace {
+
+using simtest::SimHarness;
+using ::testing::HasSubstr;
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Runs the program with the harness's configuration in its environment (the program steps the
+// stepped bus itself: it has no wait hook). Returns the exit status.
+int RunProgram(const std::string& arguments, std::string& out, std::string& err,
+               const std::string& scratch) {
+  const std::string program = std::string(platform::ExecutableDirectory()) + "/vexo-drive";
+  const std::string command =
+      "\"" + program + "\" " + arguments + " >\"" + scratch + ".out\" 2>\"" + scratch + ".err\"";
+#ifdef _WIN32
+  // cmd.exe strips the outermost pair of quotes of a command that begins with one.
+  const int raw = std::system(("\"" + command + "\"").c_str());
+#else
+  const int raw = std::system(command.c_str());
+#endif
+  out = ReadFile(scratch + ".out");
+  err = ReadFile(scratch + ".err");
+  std::remove((scratch + ".out").c_str());
+  std::remove((scratch + ".err").c_str());
+#ifdef _WIN32
+  return raw;
+#else
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+#endif
+}
+
+TEST(VexoDriveProgram, ExitStatusAndJsonReachTheShell) {
+  SimHarness sim(SimHarness::DefaultConfig(), {.open_network = false, .capture_boxes = true});
+  std::string out;
+  std::string err;
+
+  EXPECT_EQ(RunProgram("--json state 1", out, err, sim.config_path()), 0) << err;
+  const auto state = nlohmann::json::parse(out);
+  EXPECT_EQ(state["al_state"], "OP");
+  EXPECT_EQ(state["status_word"], "0x0250");
+
+  EXPECT_EQ(RunProgram("move abs 9 100", out, err, sim.config_path()), 2);
+  EXPECT_THAT(err, HasSubstr("Usage: vexo-drive move abs"));
+}
+
+}  // namespace
