@@ -82,17 +82,20 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusedCase>& param) { return param.param.name; });
 
 TEST_F(PanelTest, AReadThatKeepsTimingOutIsBoxedOnceShownInItsTipAndThePanelStillCloses) {
-  // Position actual of drive axes 1 and 2 never answers.
-  Start(WithDriveFaults(
-      {{"sdo_timeouts", {{{"index", 0x6064}, {"sub", 0}}, {{"index", 0x6864}, {"sub", 0}}}}}));
+  // Position actual of drive axes 1 and 2 never answers; each read gives up after 200 ms, so every
+  // tick blocks for that long.
+  nlohmann::json config = WithDriveFaults(
+      {{"sdo_timeouts", {{{"index", 0x6064}, {"sub", 0}}, {{"index", 0x6864}, {"sub", 0}}}}});
+  config["sdo_timeout_ms"] = 200;
+  Start(config);
   const std::string kFailure = "StGetPosition function fail!, ec = 84148224";
   RunPanel([&](ScriptedUi& ui) {
     SelectAxis(kDriveAxis1);
     ui.ClearBoxes();
     sim().ResetCallCounts();
     ServoOn(0);
-    ui.AdvanceTime(5000);
-    EXPECT_GE(sim().CallCount("ecSlv_GetAlState_A"), 3u) << "the refresh goes on";
+    ui.AdvanceTime(1500);
+    EXPECT_GE(sim().CallCount("ecSlv_GetAlState_A"), 4u) << "the refresh goes on";
     EXPECT_EQ(BoxTexts(ui.Boxes()), (std::vector<std::string>{kFailure}));
     EXPECT_EQ(ui.ToolTip(IDC_F_POSITION), kFailure);
     EXPECT_EQ(ui.ToolTip(IDC_C_POSITION), "") << "the reads that succeed carry no failure";
@@ -101,7 +104,7 @@ TEST_F(PanelTest, AReadThatKeepsTimingOutIsBoxedOnceShownInItsTipAndThePanelStil
     // The same read failing for another axis is another failure: it is boxed.
     SelectAxis("04");
     ui.ClearBoxes();
-    ui.AdvanceTime(3000);
+    ui.AdvanceTime(700);
     EXPECT_EQ(BoxTexts(ui.Boxes()), (std::vector<std::string>{kFailure}));
 
     ui.PressEscape();
