@@ -8,6 +8,7 @@ VEXO_PACKAGES=(
   fonts-nanum
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev
+  clang-14 libclang-rt-14-dev
 )
 
 vexo_install_missing() {
