@@ -1,6 +1,8 @@
 // A long real-time run of the simulated controller as the panel would load it: the default
 // network in real time at 1 ms, the six-axis drive's six axes enabled in profile velocity with the
-// direction reversing every second, and an SDO read of each axis's actual position every 100 ms.
+// direction reversing every second of bus time (so that the motion stays symmetric, and inside
+// the end stops, even when a busy machine makes the bus drop cycles), and an SDO read of each
+// axis's actual position every 100 ms.
 // Reports the SDO latency (p50, p99, max), failed transfers, missed bus deadlines (cycles the bus
 // thread had to drop) and the growth of resident memory from the first second to the end.
 //
@@ -109,13 +111,16 @@ int main(int argc, char** argv) {
   const double period_seconds = cycle_micros() * 1e-6;
   int32_t direction = 1;
   CommandAllAxes(outputs, kVelocity);
-  Clock::time_point next_reversal = start + std::chrono::seconds(1);
+  const auto cycles_per_second = static_cast<uint64_t>(1.0 / period_seconds + 0.5);
+  uint64_t next_reversal = start_cycles + cycles_per_second;
   Clock::time_point next_reads = start;
   long rss_after_first_second = 0;
   long rss_peak = 0;
   int min_enabled_after_first_second = cia402::kAxisCount;
   std::vector<double> latencies_ms;
-  latencies_ms.reserve(static_cast<std::size_t>(seconds * 10 * cia402::kAxisCount) + 64);
+  // Every slot is touched now, so that the list's own pages do not count as growth later.
+  latencies_ms.resize(static_cast<std::size_t>(seconds * 10 * cia402::kAxisCount) + 64);
+  std::size_t reads = 0;
   uint64_t failures = 0;
   int32_t first_failure = 0;
   const Clock::time_point end =
@@ -123,10 +128,10 @@ int main(int argc, char** argv) {
 
   while (Clock::now() < end) {
     const Clock::time_point now = Clock::now();
-    if (now >= next_reversal) {
+    if (cycle_count() >= next_reversal) {
       direction = -direction;
       CommandAllAxes(outputs, direction * kVelocity);
-      next_reversal += std::chrono::seconds(1);
+      next_reversal += cycles_per_second;
       if (rss_after_first_second == 0) rss_after_first_second = ResidentKiB();
     }
     if (now >= next_reads) {
@@ -137,8 +142,9 @@ int main(int argc, char** argv) {
         const auto index = static_cast<uint16_t>(cia402::obj::kPositionActual + axis * 0x800);
         const Clock::time_point before = Clock::now();
         const int32_t ok = ecSlv_ReadCoeSdo(0, kDrive, index, 0, 0, 4, &position, &err);
-        latencies_ms.push_back(
-            std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+        const double latency =
+            std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+        if (reads < latencies_ms.size()) latencies_ms[reads++] = latency;
         if (ok != 1) {
           if (failures++ == 0) first_failure = err;
         }
@@ -149,7 +155,8 @@ int main(int argc, char** argv) {
       }
       rss_peak = std::max(rss_peak, ResidentKiB());
     }
-    std::this_thread::sleep_until(std::min(next_reads, next_reversal));
+    // The reversal is due on bus time; a few milliseconds late is nothing at these speeds.
+    std::this_thread::sleep_until(std::min(next_reads, now + std::chrono::milliseconds(5)));
   }
 
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
@@ -158,6 +165,7 @@ int main(int argc, char** argv) {
   const long rss_end = ResidentKiB();
   CloseNetwork();
 
+  latencies_ms.resize(reads);
   std::sort(latencies_ms.begin(), latencies_ms.end());
   std::printf("duration_s %.1f\n", elapsed);
   std::printf("sdo_reads %zu\n", latencies_ms.size());
