@@ -231,12 +231,15 @@ std::string ReadConfigFile(const std::string& path) {
   }
   std::ifstream file(fs::path(path), std::ios::binary);
   if (!file) throw ConfigError(path + ": cannot open the configuration file");
-  // The size may change between the look and the read; read no more than the bound in any case.
-  std::string text(kMaxConfigFileBytes + 1, '\0');
-  file.read(text.data(), static_cast<std::streamsize>(text.size()));
+  // The size may change between the look and the read; read no more than the bound in any case,
+  // in pieces, so that a small file costs no more than its size.
+  std::string text;
+  char piece[16 * 1024];
+  while (file.read(piece, sizeof(piece)) || file.gcount() > 0) {
+    text.append(piece, static_cast<std::size_t>(file.gcount()));
+    if (text.size() > kMaxConfigFileBytes) throw ConfigError(too_large);
+  }
   if (file.bad()) throw ConfigError(path + ": cannot read the configuration file");
-  text.resize(static_cast<std::size_t>(file.gcount()));
-  if (text.size() > kMaxConfigFileBytes) throw ConfigError(too_large);
   return text;
 }
 

@@ -2,15 +2,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleFactory>
@@ -46,10 +49,24 @@ QPixmap IconPixmap(HICON icon, int size) {
   const IconResource* resource = IconFromHandle(icon);
   QPixmap pixmap;
   if (resource == nullptr || resource->png.empty()) return pixmap;
-  pixmap.loadFromData(resource->png.data(), static_cast<uint>(resource->png.size()), "PNG");
+  // A dialog asks for its big and its small icon, each time either is set: decode and scale a
+  // size once.
+  const QString key =
+      QStringLiteral("afx_icon_%1_%2").arg(reinterpret_cast<quintptr>(resource)).arg(size);
+  if (QPixmapCache::find(key, &pixmap)) return pixmap;
+  // Qt's built-in PNG reader, asked for by name: with format detection on, the image reader
+  // first loads every image-format plugin to ask whether it reads PNG, which cost the program's
+  // start several milliseconds for its icon.
+  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(resource->png.data()),
+                                             static_cast<qsizetype>(resource->png.size()));
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer, "png");
+  reader.setAutoDetectImageFormat(false);
+  pixmap = QPixmap::fromImage(reader.read());
   if (!pixmap.isNull() && size > 0) {
     pixmap = pixmap.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   }
+  QPixmapCache::insert(key, pixmap);
   return pixmap;
 }
 
