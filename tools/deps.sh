@@ -16,6 +16,8 @@ VEXO_PACKAGES=(
   binutils-mingw-w64-x86-64 binutils-mingw-w64-i686
   wine64 wine
   xvfb xdotool imagemagick zip
+  # The configuration fuzz target: clang with libFuzzer and the sanitizers' runtimes.
+  clang-14 libclang-rt-14-dev
 )
 
 vexo_install_missing() {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 
+#include "sim/model/config_document.h"
 #include "sim/model/config_error.h"
 
 namespace zsim {
@@ -19,7 +20,15 @@ void FailAt(const std::string& path, const std::string& what) {
 }
 
 std::string MemberPath(const std::string& object_path, std::string_view key) {
-  return object_path.empty() ? std::string(key) : object_path + "." + std::string(key);
+  // A key is the file's own text and may be of any length; a path in a message stays readable.
+  constexpr std::size_t kLongestKey = 40;
+  std::string name(key);
+  if (key.size() > kLongestKey) {
+    std::size_t cut = kLongestKey;
+    while (cut > 0 && (static_cast<unsigned char>(key[cut]) & 0xC0) == 0x80) --cut;
+    name = std::string(key.substr(0, cut)) + "...";
+  }
+  return object_path.empty() ? name : object_path + "." + name;
 }
 
 std::string ElementPath(const std::string& array_path, std::size_t index) {
@@ -62,12 +71,20 @@ int64_t ReadInteger(const nlohmann::json& value, const std::string& path, int64_
     const std::string_view digits = std::string_view(text).substr(negative ? 1 : 0);
     uint64_t raw = 0;
     const char* end = digits.data() + digits.size();
-    if (digits.size() < 3 || digits[0] != '0' || (digits[1] != 'x' && digits[1] != 'X') ||
-        std::from_chars(digits.data() + 2, end, raw, 16).ptr != end ||
-        raw > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
-      FailAt(path, "\"" + text +
-                       "\" is not an integer (write a number or a hexadecimal string "
+    const bool hexadecimal =
+        digits.size() >= 3 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
+    const std::from_chars_result read =
+        hexadecimal ? std::from_chars(digits.data() + 2, end, raw, 16) : std::from_chars_result{};
+    if (!hexadecimal || read.ptr != end ||
+        (read.ec != std::errc() && read.ec != std::errc::result_out_of_range)) {
+      FailAt(path, QuoteForMessage(text) +
+                       " is not an integer (write a number or a hexadecimal string "
                        "such as \"0x6040\")");
+    }
+    if (read.ec == std::errc::result_out_of_range ||
+        raw > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+      FailAt(path, QuoteForMessage(text) + " is out of range (" + std::to_string(min) + " to " +
+                       std::to_string(max) + ")");
     }
     number = negative ? -static_cast<int64_t>(raw) : static_cast<int64_t>(raw);
   } else {

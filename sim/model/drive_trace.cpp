@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "sim/model/config_error.h"
+#include "sim/model/config_document.h"
 
 namespace zsim {
 
@@ -11,7 +11,8 @@ DriveTrace::DriveTrace(const std::string& file, std::vector<int> axes)
     : axes_(std::move(axes)), buffer_(1 << 16) {
   file_ = std::fopen(file.c_str(), "w");
   if (file_ == nullptr) {
-    throw ConfigError("cannot write the trace file \"" + file + "\": " + std::strerror(errno));
+    throw TraceFileError("cannot write the trace file " + QuoteForMessage(file) + ": " +
+                         std::strerror(errno));
   }
   std::setvbuf(file_, buffer_.data(), _IOFBF, buffer_.size());
   std::fputs(

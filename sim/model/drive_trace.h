@@ -7,7 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "sim/model/config_error.h"
+
 namespace zsim {
+
+// The trace file cannot be written; the text says why, and the caller adds where it was named.
+class TraceFileError : public ConfigError {
+ public:
+  using ConfigError::ConfigError;
+};
 
 struct TraceRow {
   uint16_t control_word;
@@ -21,7 +29,7 @@ struct TraceRow {
 
 class DriveTrace {
  public:
-  // Creates (truncates) the file and writes the header. Throws ConfigError when it cannot.
+  // Creates (truncates) the file and writes the header. Throws TraceFileError when it cannot.
   DriveTrace(const std::string& file, std::vector<int> axes);
   ~DriveTrace();
   DriveTrace(const DriveTrace&) = delete;

@@ -276,12 +276,15 @@ int32_t Network::SetServo(int32_t axis, bool on) {
   using cia402::PowerState;
   pdo::Store<uint16_t>(outputs, SingleAxisServo::kControlWordOffset,
                        on ? cia402::cw::kEnableOperationCommand : uint16_t{0x0006});
-  const bool reached = AwaitLocked(lock, uint64_t{kServoTimeoutMs} * 1000, [&] {
+  // A slave that drops out freezes its status word; the wait ends there rather than at the bound.
+  const bool settled = AwaitLocked(lock, uint64_t{kServoTimeoutMs} * 1000, [&] {
+    if (node.dropped_out()) return true;
     const uint16_t status =
         pdo::Load<uint16_t>(node.device_inputs().data(), SingleAxisServo::kStatusWordOffset);
     return (cia402::DecodePowerState(status) == PowerState::kOperationEnabled) == on;
   });
-  if (reached) return 0;
+  if (node.dropped_out()) return sdk_error::kSlaveLost;
+  if (settled) return 0;
   return closed_ ? sdk_error::kDeviceNotLoaded : sdk_error::kServoTimeout;
 }
 

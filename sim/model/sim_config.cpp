@@ -1,12 +1,8 @@
 #include "sim/model/sim_config.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
+#include "sim/model/config_document.h"
 #include "sim/model/config_error.h"
 #include "sim/model/config_fields.h"
 
@@ -28,6 +24,12 @@ constexpr const char* kDefaultConfig = R"({
   "axes": [0, 1]
 })";
 
+// Bounds on the lists of a file, so that a file cannot make the controller take memory or cycle
+// time without end.
+constexpr std::size_t kMaxSlaves = 512;
+constexpr std::size_t kMaxSdoFaultsPerList = 256;
+constexpr uint32_t kMaxAbortCode = 0x7FFFFFFF;
+
 constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 
@@ -37,8 +39,8 @@ AlState ReadAlState(const nlohmann::json& value, const std::string& path) {
   if (name == "preop") return AlState::kPreOp;
   if (name == "safeop") return AlState::kSafeOp;
   if (name == "op") return AlState::kOp;
-  FailAt(path,
-         "unknown AL state \"" + name + "\" (expected \"init\", \"preop\", \"safeop\" or \"op\")");
+  FailAt(path, "unknown AL state " + QuoteForMessage(name) +
+                   " (expected \"init\", \"preop\", \"safeop\" or \"op\")");
 }
 
 SdoDirection ReadDirection(const nlohmann::json& value, const std::string& path) {
@@ -46,12 +48,16 @@ SdoDirection ReadDirection(const nlohmann::json& value, const std::string& path)
   if (name == "read") return SdoDirection::kRead;
   if (name == "write") return SdoDirection::kWrite;
   if (name == "both") return SdoDirection::kBoth;
-  FailAt(path, "unknown direction \"" + name + "\" (expected \"read\", \"write\" or \"both\")");
+  FailAt(path, "unknown direction " + QuoteForMessage(name) +
+                   " (expected \"read\", \"write\" or \"both\")");
 }
 
 std::vector<SdoFault> ReadSdoFaults(const nlohmann::json& value, const std::string& path,
                                     bool with_code) {
   if (!value.is_array()) FailAt(path, std::string("expected an array, found ") + value.type_name());
+  if (value.size() > kMaxSdoFaultsPerList) {
+    FailAt(path, "more than " + std::to_string(kMaxSdoFaultsPerList) + " entries");
+  }
   std::vector<SdoFault> faults;
   for (std::size_t i = 0; i < value.size(); ++i) {
     const std::string item_path = ElementPath(path, i);
@@ -73,8 +79,13 @@ std::vector<SdoFault> ReadSdoFaults(const nlohmann::json& value, const std::stri
     }
     if (with_code) {
       if (!item.contains("code")) FailAt(item_path, "\"code\" (the CoE abort code) is missing");
-      fault.abort_code = ReadU32(item["code"], MemberPath(item_path, "code"));
-      if (fault.abort_code == 0) FailAt(MemberPath(item_path, "code"), "an abort code is never 0");
+      const std::string code_path = MemberPath(item_path, "code");
+      fault.abort_code = ReadU32(item["code"], code_path);
+      if (fault.abort_code == 0) FailAt(code_path, "an abort code is never 0");
+      if (fault.abort_code > kMaxAbortCode) {
+        FailAt(code_path,
+               "abort codes from 0x80000000 up would read as the SDK's own negative error codes");
+      }
     }
     faults.push_back(fault);
   }
@@ -98,7 +109,8 @@ SlaveFaults ReadSlaveFaults(const nlohmann::json& value, const std::string& path
     if (which == "in" || which == "both") faults.no_input_buffer = true;
     if (which == "out" || which == "both") faults.no_output_buffer = true;
     if (!faults.no_input_buffer && !faults.no_output_buffer) {
-      FailAt(where, "unknown buffer \"" + which + "\" (expected \"in\", \"out\" or \"both\")");
+      FailAt(where, "unknown buffer " + QuoteForMessage(which) +
+                        " (expected \"in\", \"out\" or \"both\")");
     }
   }
   if (value.contains("drop_out_after_cycles")) {
@@ -149,8 +161,8 @@ SlaveConfig ReadSlave(const nlohmann::json& value, const std::string& path) {
     slave.type = SlaveType::kSixAxisDrive;
     RequireObjectWithKeys(value, path, {"type", "identity", "faults", "drive"});
   } else {
-    FailAt(type_path, "unknown slave type \"" + type +
-                          "\" (expected \"io\", \"servo\" or \"six_axis_drive\")");
+    FailAt(type_path, "unknown slave type " + QuoteForMessage(type) +
+                          " (expected \"io\", \"servo\" or \"six_axis_drive\")");
   }
   if (value.contains("identity")) {
     slave.identity = ReadIdentity(value["identity"], MemberPath(path, "identity"));
@@ -158,7 +170,6 @@ SlaveConfig ReadSlave(const nlohmann::json& value, const std::string& path) {
   if (value.contains("faults")) {
     slave.faults = ReadSlaveFaults(value["faults"], MemberPath(path, "faults"));
   }
-  slave.params = value;
   slave.where = path;
   return slave;
 }
@@ -244,28 +255,13 @@ NetworkFaults ReadNetworkFaults(const nlohmann::json& value, const std::string& 
   return faults;
 }
 
-// Line and column (both from 1) of a byte offset counted from 1, as a parser reports it.
-std::pair<std::size_t, std::size_t> LineAndColumn(const std::string& text, std::size_t byte) {
-  std::size_t line = 1;
-  std::size_t column = 1;
-  for (std::size_t i = 0; i + 1 < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else {
-      ++column;
-    }
-  }
-  return {line, column};
-}
-
 }  // namespace
 
 const char* DefaultConfigText() {
   return kDefaultConfig;
 }
 
-SimConfig ParseConfig(const nlohmann::json& root, const std::string& source) {
+SimConfig ParseConfig(nlohmann::json root, const std::string& source) {
   try {
     const std::string path;  // members of the top level are named without a prefix
     RequireObjectWithKeys(root, path,
@@ -280,7 +276,8 @@ SimConfig ParseConfig(const nlohmann::json& root, const std::string& source) {
       } else if (mode == "stepped") {
         config.mode = BusMode::kStepped;
       } else {
-        FailAt(mode_path, "unknown mode \"" + mode + "\" (expected \"realtime\" or \"stepped\")");
+        FailAt(mode_path,
+               "unknown mode " + QuoteForMessage(mode) + " (expected \"realtime\" or \"stepped\")");
       }
     }
     if (root.contains("cycle_us")) {
@@ -302,18 +299,26 @@ SimConfig ParseConfig(const nlohmann::json& root, const std::string& source) {
     // A file that leaves out the topology or the axis list keeps the built-in ones, so that a
     // file holding only, say, the mode still shows the usual network.
     static const nlohmann::json defaults = nlohmann::json::parse(kDefaultConfig);
-    const nlohmann::json& slaves_value =
-        root.contains("slaves") ? root["slaves"] : defaults["slaves"];
+    // Each slave's object moves into its configuration for the device to read; a parsed tree is
+    // never copied, which would recurse once per level of nesting.
+    nlohmann::json slaves;
+    if (root.contains("slaves")) {
+      slaves = std::move(root["slaves"]);
+    } else {
+      slaves = defaults["slaves"];
+    }
     const nlohmann::json& axes_value = root.contains("axes") ? root["axes"] : defaults["axes"];
     {
       const std::string slaves_path = MemberPath(path, "slaves");
-      const nlohmann::json& slaves = slaves_value;
       if (!slaves.is_array()) {
         FailAt(slaves_path, std::string("expected an array, found ") + slaves.type_name());
       }
-      if (slaves.size() > 0xFFFE - 0x1001) FailAt(slaves_path, "too many slaves");
+      if (slaves.size() > kMaxSlaves) {
+        FailAt(slaves_path, "more than " + std::to_string(kMaxSlaves) + " slaves");
+      }
       for (std::size_t i = 0; i < slaves.size(); ++i) {
         config.slaves.push_back(ReadSlave(slaves[i], ElementPath(slaves_path, i)));
+        config.slaves.back().params = std::move(slaves[i]);
         config.slaves.back().where = source + ": " + config.slaves.back().where;
       }
     }
@@ -331,37 +336,11 @@ SimConfig ParseConfig(const nlohmann::json& root, const std::string& source) {
 }
 
 SimConfig ParseConfigText(const std::string& text, const std::string& source) {
-  nlohmann::json root;
-  try {
-    root = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& error) {
-    auto [line, column] = LineAndColumn(text, error.byte);
-    std::string what = error.what();
-    // The library's text starts with its own tag and repeats the position; keep what follows.
-    if (auto colon = what.find(": ");
-        what.rfind("[json.exception.", 0) == 0 && colon != std::string::npos) {
-      what = what.substr(colon + 2);
-    }
-    throw ConfigError(source + ": JSON syntax error at line " + std::to_string(line) + ", column " +
-                      std::to_string(column) + " (byte " + std::to_string(error.byte) +
-                      "): " + what);
-  }
-  return ParseConfig(root, source);
+  return ParseConfig(ParseConfigDocument(text, source), source);
 }
 
 SimConfig LoadConfigFile(const std::string& path) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) {
-    throw ConfigError(path + ": is a directory, not a configuration file");
-  }
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    throw ConfigError(path + ": cannot open the configuration file (" + std::strerror(errno) + ")");
-  }
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) throw ConfigError(path + ": cannot read the configuration file");
-  return ParseConfigText(text.str(), path);
+  return ParseConfigText(ReadConfigFile(path), path);
 }
 
 }  // namespace zsim

@@ -47,7 +47,8 @@ struct SlaveConfig {
   SlaveType type = SlaveType::kIo;
   IdentityOverride identity;
   SlaveFaults faults;
-  nlohmann::json params;  // the slave's whole object; each device reads its own members
+  nlohmann::json params;  // the slave's whole object, moved out of the file's tree; each device
+                          // reads its own members
   std::string where;      // "<file>: slaves[<n>]", for the device's complaints
 };
 
@@ -79,8 +80,8 @@ struct SimConfig {
 const char* DefaultConfigText();
 
 // Each throws ConfigError with a text that names the source, the position or JSON path, and what
-// is wrong.
-SimConfig ParseConfig(const nlohmann::json& root, const std::string& source);
+// is wrong. ParseConfig takes the tree by value so that the slaves' objects move out of it.
+SimConfig ParseConfig(nlohmann::json root, const std::string& source);
 SimConfig ParseConfigText(const std::string& text, const std::string& source);
 SimConfig LoadConfigFile(const std::string& path);
 

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "sim/model/config_error.h"
+#include "sim/model/drive_trace.h"
 #include "sim/model/six_axis_drive.h"
 #include "sim/model/six_axis_drive_options.h"
 
@@ -19,7 +20,12 @@ std::unique_ptr<SlaveDevice> MakeSixAxisDrive(const nlohmann::json& params,
   const SixAxisDriveOptions options = drive == params.end()
                                           ? SixAxisDriveOptions{}
                                           : ParseSixAxisDriveOptions(*drive, where + ".drive");
-  return std::make_unique<SixAxisDrive>(options);
+  try {
+    return std::make_unique<SixAxisDrive>(options);
+  } catch (const TraceFileError& error) {
+    // where already names the configuration file.
+    throw ConfigError(where + ".drive.trace.file: " + error.what());
+  }
 }
 
 }  // namespace zsim

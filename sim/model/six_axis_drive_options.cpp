@@ -8,7 +8,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sim/model/config_document.h"
 #include "sim/model/config_error.h"
+#include "sim/model/config_fields.h"
 
 namespace zsim {
 namespace {
@@ -20,7 +22,7 @@ using nlohmann::json;
 }
 
 std::string Member(const std::string& path, std::string_view key) {
-  return path + "." + std::string(key);
+  return MemberPath(path, key);
 }
 
 std::string Element(const std::string& path, std::size_t index) {
@@ -54,11 +56,19 @@ int64_t Integer(const json& value, const std::string& path, int64_t min, int64_t
     const std::string text = value.get<std::string>();
     uint64_t raw = 0;
     const char* end = text.data() + text.size();
-    if (text.size() < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X') ||
-        std::from_chars(text.data() + 2, end, raw, 16).ptr != end ||
+    const bool hexadecimal =
+        text.size() >= 3 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    const std::from_chars_result read =
+        hexadecimal ? std::from_chars(text.data() + 2, end, raw, 16) : std::from_chars_result{};
+    if (!hexadecimal || read.ptr != end ||
+        (read.ec != std::errc() && read.ec != std::errc::result_out_of_range)) {
+      Fail(path, QuoteForMessage(text) +
+                     " is not an integer (write a number or a string such as \"0x7305\")");
+    }
+    if (read.ec == std::errc::result_out_of_range ||
         raw > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
-      Fail(path,
-           "\"" + text + "\" is not an integer (write a number or a string such as \"0x7305\")");
+      Fail(path, QuoteForMessage(text) + " is out of range (" + std::to_string(min) + " to " +
+                     std::to_string(max) + ")");
     }
     number = static_cast<int64_t>(raw);
   } else {
@@ -94,6 +104,7 @@ const json& Array(const json& value, const std::string& path) {
 }
 
 constexpr double kPositionRange = 2147483647.0;
+constexpr std::size_t kMaxInjectedFaults = 256;
 
 std::vector<int> AxisList(const json& value, const std::string& path) {
   std::vector<int> axes;
@@ -148,6 +159,18 @@ void ParseSwitches(const json& value, const std::string& path, AxisSwitches& s) 
   if (s.has_negative_limit && s.has_positive_limit && s.negative_limit >= s.positive_limit) {
     Fail(path, "the negative limit switch must lie below the positive one");
   }
+  // A switch placed beyond an end stop could never be reached. Only switches the file places are
+  // held to this: narrowed end stops may leave a default switch out of reach on purpose.
+  auto require_within_end_stops = [&](bool present, double at, const char* key) {
+    if (present && value.contains(key) && (at < s.end_stop_negative || at > s.end_stop_positive)) {
+      Fail(Member(path, key), "the limit switch lies outside the end stops (" +
+                                  std::to_string(static_cast<int64_t>(s.end_stop_negative)) +
+                                  " to " +
+                                  std::to_string(static_cast<int64_t>(s.end_stop_positive)) + ")");
+    }
+  };
+  require_within_end_stops(s.has_negative_limit, s.negative_limit, "negative_limit");
+  require_within_end_stops(s.has_positive_limit, s.positive_limit, "positive_limit");
 }
 
 }  // namespace
@@ -212,6 +235,9 @@ SixAxisDriveOptions ParseSixAxisDriveOptions(const json& drive, const std::strin
   if (drive.contains("faults")) {
     const std::string at = Member(path, "faults");
     const json& list = Array(drive["faults"], at);
+    if (list.size() > kMaxInjectedFaults) {
+      Fail(at, "more than " + std::to_string(kMaxInjectedFaults) + " faults");
+    }
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string item = Element(at, i);
       RequireObject(list[i], item, {"axis", "cycle", "code"});

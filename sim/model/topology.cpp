@@ -28,8 +28,7 @@ std::unique_ptr<SlaveDevice> MakeDevice(const SlaveConfig& slave) {
       return MakeSingleAxisServo(slave.params, slave.where,
                                  WithOverrides(SingleAxisServo::kDefaultIdentity, slave.identity));
     case SlaveType::kSixAxisDrive:
-      return MakeSixAxisDrive(slave.params.is_null() ? nlohmann::json::object() : slave.params,
-                              slave.where);
+      return MakeSixAxisDrive(slave.params, slave.where);
   }
   throw ConfigError(slave.where + ": unknown slave type");
 }

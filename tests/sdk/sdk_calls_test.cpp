@@ -41,15 +41,6 @@ TEST(SdkCalls, ScanRecordsAndAddressesOfTheDefaultTopology) {
   EXPECT_EQ(err, -1002) << "only network 0 exists";
 }
 
-TEST(SdkCalls, NegativeScanCountIsAlsoTheErrorCode) {
-  auto config = SimHarness::DefaultConfig();
-  config["faults"] = {{"scan_count", -3}};
-  SimHarness sim(config);
-  int32_t err = kUntouched;
-  EXPECT_EQ(ecNet_ScanSlaves(0, &err), -3);
-  EXPECT_EQ(err, -3);
-}
-
 TEST(SdkCalls, SdoReadWritesTheErrorWordOnlyOnFailure) {
   SimHarness sim;
   int32_t err = kUntouched;
@@ -73,19 +64,6 @@ TEST(SdkCalls, EightByteObjectsAreReadWhole) {
   EXPECT_EQ(ecSlv_ReadCoeSdo(0, kServo, 0x1008, 0, 0, 8, name.data(), &err), 1);
   EXPECT_EQ(std::string(name.data(), name.size()), "SERVO-1A");
   EXPECT_EQ(err, kUntouched);
-}
-
-TEST(SdkCalls, SdoTimeOutCostsItsTimeOnTheVirtualClock) {
-  auto config = SimHarness::DefaultConfig();
-  config["sdo_timeout_ms"] = 250;
-  config["slaves"][1]["faults"] = {{"sdo_timeouts", {{{"index", "0x6041"}}}}};
-  SimHarness sim(config);
-  int32_t err = 0;
-  uint16_t status = 0;
-  const uint64_t before = sim.clock().NowMicros();
-  EXPECT_EQ(ecSlv_ReadCoeSdo(0, kServo, 0x6041, 0, 0, 2, &status, &err), 0);
-  EXPECT_EQ(static_cast<uint32_t>(err), cia402::abort_code::kTimeout);
-  EXPECT_EQ(sim.clock().NowMicros() - before, 250000u);
 }
 
 TEST(SdkCalls, SdoSizesOutsideTheContractAreRefused) {

@@ -151,7 +151,38 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{R"({"faults": {"load_device_error": 0}})",
                 "faults.load_device_error: a failure is never reported with code 0"},
         BadFile{R"({"faults": {"scan_count": true}})",
-                "faults.scan_count: expected an integer, found boolean"}));
+                "faults.scan_count: expected an integer, found boolean"},
+        // Hexadecimal strings beyond 64 bits are out of range, not 0.
+        BadFile{R"({"cycle_us": "0x10000000000000000"})",
+                "cycle_us: \"0x10000000000000000\" is out of range (100 to 100000)"},
+        BadFile{R"({"axes": ["0x10000000000000000"]})",
+                "axes[0]: \"0x10000000000000000\" is out of range (0 to 255)"},
+        BadFile{R"({"slaves": [{"type": "six_axis_drive",
+                                "drive": {"following_window": "0x10000000000000000"}}]})",
+                "slaves[0].drive.following_window: \"0x10000000000000000\" is out of range"},
+        // What the JSON library takes silently.
+        BadFile{R"({"mode": "stepped", "mode": "realtime"})",
+                "mode: the key \"mode\" is given twice in one object at line 1, column 26"},
+        BadFile{R"({"slaves": [{"type": "io"}, {"type": "io", "type": "servo"}]})",
+                "slaves[1].type: the key \"type\" is given twice"},
+        BadFile{R"({"cycle_us": 1e400})",
+                "JSON syntax error at line 1, column 18 (byte 18): number overflow parsing "
+                "'1e400'"},
+        // Abort codes that would read as the SDK's own negative codes.
+        BadFile{R"({"slaves": [{"type": "servo", "faults": {"sdo_aborts":
+                     [{"index": "0x6041", "code": "0xFFFFFBE6"}]}}]})",
+                "slaves[0].faults.sdo_aborts[0].code: abort codes from 0x80000000 up"},
+        BadFile{R"({"slaves": [{"type": "six_axis_drive",
+                                "drive": {"axes": {"1": {"negative_limit": -70000}}}}]})",
+                "slaves[0].drive.axes.1.negative_limit: the limit switch lies outside the end "
+                "stops (-60000 to 60000)"},
+        BadFile{R"({"slaves": [{"type": "six_axis_drive", "drive": {"axes": {"2":
+                     {"positive_limit": 30000, "end_stops": [-25000, 25000]}}}}]})",
+                "slaves[0].drive.axes.2.positive_limit: the limit switch lies outside"},
+        BadFile{R"({"slaves": [{"type": "six_axis_drive",
+                                "drive": {"trace": {"file": "no-such-folder/trace.csv"}}}]})",
+                "slaves[0].drive.trace.file: cannot write the trace file "
+                "\"no-such-folder/trace.csv\""}));
 
 TEST(BadConfig, SyntaxErrorNamesLineColumnAndByte) {
   const std::string message =

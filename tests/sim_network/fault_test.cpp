@@ -53,6 +53,12 @@ TEST_F(DropOut, BuffersStopExchangingAndCallsFail) {
   EXPECT_EQ(network_->RequestAlState(8), sdk_error::kSlaveLost);
 }
 
+TEST_F(DropOut, ServoOnEndsWhenTheSlaveDropsOutNotAtItsBound) {
+  network_->Step(6);  // 9 cycles done; the servo would be enabled in cycle 12, it drops in 11
+  EXPECT_EQ(network_->SetServo(0, true), sdk_error::kSlaveLost);
+  EXPECT_EQ(network_->CycleCount(), 11u);
+}
+
 TEST_F(DropOut, TransferInFlightWhenTheSlaveDropsFails) {
   network_->Step(5);  // 8 cycles done; a transfer now is served in cycle 11
   std::array<uint8_t, 4> data{};

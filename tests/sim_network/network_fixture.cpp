@@ -10,7 +10,7 @@ nlohmann::json DefaultTopology() {
 
 std::unique_ptr<zsim::Network> MakeNetwork(nlohmann::json config, bool stepped) {
   if (stepped) config["mode"] = "stepped";
-  return zsim::BuildNetwork(zsim::ParseConfig(config, "test.json"));
+  return zsim::BuildNetwork(zsim::ParseConfig(std::move(config), "test.json"));
 }
 
 }  // namespace simtest

@@ -2,15 +2,18 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleFactory>
@@ -46,10 +49,30 @@ QPixmap IconPixmap(HICON icon, int size) {
   const IconResource* resource = IconFromHandle(icon);
   QPixmap pixmap;
   if (resource == nullptr || resource->png.empty()) return pixmap;
-  pixmap.loadFromData(resource->png.data(), static_cast<uint>(resource->png.size()), "PNG");
+  // A dialog asks for its big and its small icon each time either is set: the image is decoded
+  // once and each size scaled once.
+  const auto key = [resource](int at) {
+    return QStringLiteral("afx_icon_%1_%2").arg(reinterpret_cast<quintptr>(resource)).arg(at);
+  };
+  if (QPixmapCache::find(key(size), &pixmap)) return pixmap;
+  QPixmap full;
+  if (!QPixmapCache::find(key(0), &full)) {
+    // Qt's built-in PNG reader, asked for by name: with format detection on, the image reader
+    // first loads every image-format plugin to ask whether it reads PNG, which cost the
+    // program's start several milliseconds for its icon.
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(resource->png.data()),
+                                               static_cast<qsizetype>(resource->png.size()));
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
+    full = QPixmap::fromImage(reader.read());
+    QPixmapCache::insert(key(0), full);
+  }
+  pixmap = full;
   if (!pixmap.isNull() && size > 0) {
     pixmap = pixmap.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   }
+  QPixmapCache::insert(key(size), pixmap);
   return pixmap;
 }
 

@@ -1,0 +1,140 @@
+// The program's start against a bare Qt dialog of the same controls, both as whole processes:
+// each is started in turn until it reports its dialog shown; per probe the median and the least
+// time to the dialog, the median CPU time of the whole process and the median peak resident
+// memory are printed, each with its ratio to the last probe (the bare dialog). On a busy machine
+// the wall times scatter; the least times and the CPU times scatter much less.
+//
+//   panel_start_compare [runs] [probe ...]
+//     runs: default 15; probes: programs beside this one, default panel_start_probe and
+//     bare_dialog_probe (the yardstick goes last). Offscreen unless QT_QPA_PLATFORM says.
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "bench/panel/panel_bench_support.h"
+#include "platform/win32/dynamic_library.h"
+
+extern char** environ;
+
+namespace {
+
+long long MonotonicNanos() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+struct Run {
+  double millis = 0;
+  double cpu_millis = 0;
+  long peak_rss_kib = 0;
+};
+
+// Starts the probe and waits for it to end; false when it did not report its dialog.
+bool Start(const std::string& probe, Run& run) {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
+  char* argv[] = {const_cast<char*>(probe.c_str()), nullptr};
+  pid_t child = 0;
+  const long long start = MonotonicNanos();
+  const int spawned = posix_spawn(&child, probe.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipe_fds[1]);
+  if (spawned != 0) {
+    close(pipe_fds[0]);
+    return false;
+  }
+  std::string output;
+  char buffer[256];
+  ssize_t n = 0;
+  while ((n = read(pipe_fds[0], buffer, sizeof(buffer))) > 0) {
+    output.append(buffer, static_cast<size_t>(n));
+  }
+  close(pipe_fds[0]);
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  long long shown = 0;
+  const auto at = output.find("shown ");
+  if (at == std::string::npos || std::sscanf(output.c_str() + at, "shown %lld", &shown) != 1) {
+    return false;
+  }
+  run.millis = static_cast<double>(shown - start) * 1e-6;
+  run.peak_rss_kib = usage.ru_maxrss;
+  run.cpu_millis = (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                    static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-3);
+  return true;
+}
+
+template <typename T>
+T Median(std::vector<T> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::atoi(argv[1]) : 15;
+  if (runs < 1) {
+    std::fprintf(stderr, "usage: panel_start_compare [runs] [probe ...]\n");
+    return 2;
+  }
+  panel_bench::UseRealTimeSimulator();
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  const std::string dir = platform::ExecutableDirectory();
+  std::vector<std::string> names;
+  for (int i = 2; i < argc; ++i) names.push_back(argv[i]);
+  if (names.empty()) names = {"panel_start_probe", "bare_dialog_probe"};
+  std::vector<std::vector<Run>> results(names.size());
+  // One of each first, unmeasured, so that all start from a warm file cache.
+  for (int round = -1; round < runs; ++round) {
+    for (std::size_t p = 0; p < names.size(); ++p) {
+      Run run;
+      if (!Start(dir + "/" + names[p], run)) {
+        std::fprintf(stderr, "%s did not report its dialog\n", names[p].c_str());
+        return 1;
+      }
+      if (round >= 0) results[p].push_back(run);
+    }
+  }
+  struct Summary {
+    double median_ms, least_ms, cpu_ms, rss_mib;
+  };
+  std::vector<Summary> summaries;
+  for (const std::vector<Run>& list : results) {
+    std::vector<double> ms, cpu, rss;
+    for (const Run& run : list) {
+      ms.push_back(run.millis);
+      cpu.push_back(run.cpu_millis);
+      rss.push_back(static_cast<double>(run.peak_rss_kib) / 1024.0);
+    }
+    summaries.push_back(
+        {Median(ms), *std::min_element(ms.begin(), ms.end()), Median(cpu), Median(rss)});
+  }
+  const Summary& yardstick = summaries.back();
+  std::printf("%d runs of each, alternating\n", runs);
+  for (std::size_t p = 0; p < names.size(); ++p) {
+    const Summary& s = summaries[p];
+    std::printf(
+        "%-22s median %6.1f ms (x%.2f)  least %6.1f ms (x%.2f)  cpu %6.1f ms (x%.2f)  "
+        "peak RSS %5.1f MiB (x%.2f)\n",
+        names[p].c_str(), s.median_ms, s.median_ms / yardstick.median_ms, s.least_ms,
+        s.least_ms / yardstick.least_ms, s.cpu_ms, s.cpu_ms / yardstick.cpu_ms, s.rss_mib,
+        s.rss_mib / yardstick.rss_mib);
+  }
+  return 0;
+}
