@@ -35,3 +35,19 @@ set(nlohmann_json_DIR ${json_root} CACHE PATH "" FORCE)
 
 # Test programs are listed when the tests run (under Wine, with its server up), not while building.
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
+
+# CLI11 is header-only too; the same kind of include directory of its own.
+set(VEXO_CLI11_HEADERS /usr/include/CLI CACHE PATH "CLI11 headers (Debian: libcli11-dev)")
+if(NOT EXISTS ${VEXO_CLI11_HEADERS}/CLI.hpp)
+  message(FATAL_ERROR "No CLI/CLI.hpp in ${VEXO_CLI11_HEADERS} (Debian package libcli11-dev)")
+endif()
+set(cli11_root ${CMAKE_BINARY_DIR}/third_party/cli11)
+file(MAKE_DIRECTORY ${cli11_root}/include)
+file(CREATE_LINK ${VEXO_CLI11_HEADERS} ${cli11_root}/include/CLI SYMBOLIC)
+file(WRITE ${cli11_root}/CLI11Config.cmake
+  "if(NOT TARGET CLI11::CLI11)\n"
+  "  add_library(CLI11::CLI11 INTERFACE IMPORTED)\n"
+  "  set_target_properties(CLI11::CLI11 PROPERTIES\n"
+  "    INTERFACE_INCLUDE_DIRECTORIES \"${cli11_root}/include\")\n"
+  "endif()\n")
+set(CLI11_DIR ${cli11_root} CACHE PATH "" FORCE)
