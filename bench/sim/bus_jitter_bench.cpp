@@ -65,7 +65,8 @@ void BM_BusJitter_RealTime(benchmark::State& state) {
   std::sort(lateness.begin(), lateness.end());
   const auto at = [&](double share) {
     return lateness.empty() ? 0.0
-                            : lateness[static_cast<std::size_t>(share * (lateness.size() - 1))];
+                            : lateness[static_cast<std::size_t>(
+                                  share * static_cast<double>(lateness.size() - 1))];
   };
   state.counters["cycles"] = static_cast<double>(cycles);
   state.counters["late_cycles"] = static_cast<double>(late);

@@ -76,7 +76,12 @@ void DriveAxis::ApplyCommand(const AxisCommand& command) {
   if (power_ == PowerState::kFault) {
     if (fault_reset) ResetFault();
   } else if (power_ != PowerState::kFaultReactionActive) {
-    ApplyPowerCommand(Decode(cw));
+    const Command power_command = Decode(cw);
+    // Enable operation held in operation enabled, the steady state of every cycle, changes nothing.
+    if (power_ != PowerState::kOperationEnabled || power_command != Command::kEnableOperation ||
+        leaving_) {
+      ApplyPowerCommand(power_command);
+    }
   }
   if (power_ != PowerState::kOperationEnabled || leaving_) return;
   const bool halt = (cw & cia402::cw::kHalt) != 0;
@@ -587,13 +592,20 @@ void DriveAxis::Move(const CycleTiming& timing) {
 }
 
 void DriveAxis::StopAtLimits() {
-  if (mode_ != cia402::mode::kProfilePosition && mode_ != cia402::mode::kProfileVelocity) return;
   const MotionSample& now = plan_.Current();
-  bool stop = (now.velocity < 0 && SwitchActive(HomingSwitch::kNegativeLimit)) ||
-              (now.velocity > 0 && SwitchActive(HomingSwitch::kPositiveLimit));
+  if (now.velocity == 0 ||
+      (mode_ != cia402::mode::kProfilePosition && mode_ != cia402::mode::kProfileVelocity)) {
+    return;
+  }
+  bool stop = now.velocity < 0 ? SwitchActive(HomingSwitch::kNegativeLimit)
+                               : SwitchActive(HomingSwitch::kPositiveLimit);
   double decel = parameters_.quick_stop_deceleration;
-  if (!stop && mode_ == cia402::mode::kProfileVelocity &&
-      parameters_.software_limit_min < parameters_.software_limit_max && now.velocity != 0) {
+  // The full int32 range (the default) means no software limits: nothing to work out.
+  const bool software_limits =
+      parameters_.software_limit_min < parameters_.software_limit_max &&
+      (parameters_.software_limit_min != std::numeric_limits<int32_t>::min() ||
+       parameters_.software_limit_max != std::numeric_limits<int32_t>::max());
+  if (!stop && mode_ == cia402::mode::kProfileVelocity && software_limits) {
     // Profile velocity brakes so as to come to rest on the software limit.
     decel = parameters_.profile_deceleration;
     const double stop_at = ToUser(StopPosition(decel));
@@ -649,9 +661,9 @@ uint16_t DriveAxis::ComputeStatusWord() const {
       break;
   }
   uint16_t status = 0x0237;
-  const double actual_user = ToUser(actual_position_);
   switch (mode_) {
     case cia402::mode::kProfilePosition: {
+      const double actual_user = ToUser(actual_position_);
       const bool reached =
           halted_ || move_ended_by_halt_
               ? plan_.AtRest()
