@@ -1,6 +1,7 @@
 // CoE object access for the small simulated devices (I/O module, single-axis servo): values are
-// exchanged little-endian and must match the object's size exactly, as SdoUpload/SdoDownload of
-// SlaveDevice require; the identification objects every slave carries are served here too.
+// exchanged little-endian; a download must match the object's size exactly, an upload may offer a
+// larger buffer (as SdoUpload/SdoDownload of SlaveDevice say); the identification objects every
+// slave carries are served here too.
 #pragma once
 
 #include <array>
@@ -16,7 +17,8 @@ namespace zsim {
 
 template <std::integral T>
 uint32_t UploadInteger(T value, std::span<uint8_t> data) {
-  if (data.size() != sizeof(T)) return cia402::abort_code::kLengthMismatch;
+  // A larger buffer takes the value in its first bytes; only downloads must match exactly.
+  if (data.size() < sizeof(T)) return cia402::abort_code::kLengthMismatch;
   using U = std::make_unsigned_t<T>;
   for (std::size_t i = 0; i < sizeof(T); ++i) {
     data[i] = static_cast<uint8_t>(static_cast<U>(value) >> (8 * i));

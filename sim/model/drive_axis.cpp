@@ -69,12 +69,21 @@ void DriveAxis::ApplyCommand(const AxisCommand& command) {
   if (!setup_.stuck && command.mode != mode_ && IsSupportedMode(command.mode)) {
     ChangeMode(command.mode);
   }
+  if (fault_reset && warning_) {
+    warning_ = false;
+    if (power_ != PowerState::kFault) error_code_ = 0;
+  }
   if (power_ == PowerState::kFault) {
     if (fault_reset) ResetFault();
   } else if (power_ != PowerState::kFaultReactionActive) {
-    ApplyPowerCommand(Decode(cw));
+    const Command power_command = Decode(cw);
+    // Enable operation held in operation enabled, the steady state of every cycle, changes nothing.
+    if (power_ != PowerState::kOperationEnabled || power_command != Command::kEnableOperation ||
+        leaving_) {
+      ApplyPowerCommand(power_command);
+    }
   }
-  if (power_ != PowerState::kOperationEnabled) return;
+  if (power_ != PowerState::kOperationEnabled || leaving_) return;
   const bool halt = (cw & cia402::cw::kHalt) != 0;
   switch (mode_) {
     case cia402::mode::kProfilePosition:
@@ -84,7 +93,7 @@ void DriveAxis::ApplyCommand(const AxisCommand& command) {
       OperateProfileVelocity(command, halt);
       break;
     case cia402::mode::kHoming:
-      OperateHoming(new_set_point, halt);
+      OperateHoming(new_set_point, (cw & cia402::cw::kNewSetPoint) != 0, halt);
       break;
     default:
       break;
@@ -124,10 +133,18 @@ void DriveAxis::ApplyPowerCommand(Command command) {
       }
       break;
     case PowerState::kOperationEnabled:
-      if (command == Command::kSwitchOn) {
-        LeaveOperation(PowerState::kSwitchedOn);
+      if (leaving_) {
+        // The ramp of shutdown or disable operation runs to its end; only a harder stop cuts in.
+        if (command == Command::kDisableVoltage) {
+          LeaveOperation(PowerState::kSwitchOnDisabled);
+        } else if (command == Command::kQuickStop) {
+          leaving_ = false;
+          EnterQuickStop();
+        }
+      } else if (command == Command::kSwitchOn) {
+        LeaveOperationByOption(PowerState::kSwitchedOn, parameters_.disable_operation_option);
       } else if (command == Command::kShutdown) {
-        LeaveOperation(PowerState::kReadyToSwitchOn);
+        LeaveOperationByOption(PowerState::kReadyToSwitchOn, parameters_.shutdown_option);
       } else if (command == Command::kDisableVoltage) {
         LeaveOperation(PowerState::kSwitchOnDisabled);
       } else if (command == Command::kQuickStop) {
@@ -138,7 +155,8 @@ void DriveAxis::ApplyPowerCommand(Command command) {
       if (command == Command::kDisableVoltage) {
         LeaveOperation(PowerState::kSwitchOnDisabled);
       } else if (command == Command::kEnableOperation && parameters_.quick_stop_option >= 5) {
-        EnterOperationEnabled();
+        // Transition 16: the axis goes on from where the stop ramp has brought it.
+        EnterOperationEnabled(/*continue_motion=*/true);
       }
       break;
     default:
@@ -147,6 +165,26 @@ void DriveAxis::ApplyPowerCommand(Command command) {
 }
 
 void DriveAxis::LoseMaster() {
+  brake_elapsed_ = 0;
+  if (IsStandard() &&
+      (power_ == PowerState::kOperationEnabled || power_ == PowerState::kQuickStopActive)) {
+    switch (parameters_.abort_connection_option) {
+      case 0:  // no action: the axis goes on with what it was last told
+        return;
+      case 1:
+        RaiseFault(kCommunicationErrorCode);
+        return;
+      case 3:
+        if (power_ == PowerState::kOperationEnabled) {
+          leaving_ = false;
+          EnterQuickStop();
+        }
+        return;
+      default:  // 2: disable voltage
+        LeaveOperation(PowerState::kSwitchOnDisabled);
+        return;
+    }
+  }
   switch (power_) {
     case PowerState::kReadyToSwitchOn:
     case PowerState::kSwitchedOn:
@@ -157,19 +195,28 @@ void DriveAxis::LoseMaster() {
     default:
       break;
   }
-  brake_elapsed_ = 0;
 }
 
-void DriveAxis::EnterOperationEnabled() {
+double DriveAxis::StopPosition(double decel) const {
+  const double v = plan_.Current().velocity;
+  return plan_.Current().position + v * std::abs(v) / (2.0 * decel);
+}
+
+void DriveAxis::EnterOperationEnabled(bool continue_motion) {
   power_ = PowerState::kOperationEnabled;
   brake_elapsed_ = 0;
-  plan_.Hold(plan_.Current().position);
+  leaving_ = false;
+  if (!continue_motion) plan_.Hold(plan_.Current().position);
   halted_ = false;
   move_active_ = false;
   buffer_full_ = false;
   set_point_acknowledged_ = false;
   position_limited_ = false;
-  active_target_ = ClampToInt32(ToUser(plan_.Current().position));
+  at_limit_ = false;
+  // The stop ramp in progress (transition 16) ends where the quick-stop deceleration brings it.
+  active_target_ =
+      ClampToInt32(ToUser(plan_.AtRest() ? plan_.Current().position
+                                         : StopPosition(parameters_.quick_stop_deceleration)));
   last_target_ = active_target_;
   velocity_planned_ = false;
   velocity_limited_ = false;
@@ -185,7 +232,23 @@ void DriveAxis::LeaveOperation(PowerState to) {
   move_active_ = false;
   buffer_full_ = false;
   set_point_acknowledged_ = false;
+  leaving_ = false;
   power_ = to;
+}
+
+void DriveAxis::LeaveOperationByOption(PowerState to, int16_t option) {
+  if (!IsStandard() || option == 0 || plan_.AtRest()) {
+    LeaveOperation(to);
+    return;
+  }
+  // Option code 1: down the profile deceleration, in operation enabled until standstill.
+  leaving_ = true;
+  leaving_to_ = to;
+  move_active_ = false;
+  buffer_full_ = false;
+  set_point_acknowledged_ = false;
+  if (homing_status_ == HomingStatus::kInProgress) homing_status_ = HomingStatus::kIdle;
+  plan_.Stop(plan_.Current(), parameters_.profile_deceleration);
 }
 
 void DriveAxis::EnterQuickStop() {
@@ -218,12 +281,23 @@ void DriveAxis::RaiseFault(uint16_t code) {
   buffer_full_ = false;
   set_point_acknowledged_ = false;
   if (homing_status_ == HomingStatus::kInProgress) homing_status_ = HomingStatus::kIdle;
-  if (powered) {
+  leaving_ = false;
+  // The panel's drive always brakes on the quick-stop ramp; a standard one as 0x605E says.
+  const int16_t reaction = IsStandard() ? parameters_.fault_reaction_option : 2;
+  if (powered && reaction != 0) {
     power_ = PowerState::kFaultReactionActive;
-    plan_.Stop(plan_.Current(), parameters_.quick_stop_deceleration);
+    plan_.Stop(plan_.Current(), reaction == 1 ? parameters_.profile_deceleration
+                                              : parameters_.quick_stop_deceleration);
   } else {
     StopAtOnce();
     power_ = PowerState::kFault;
+  }
+}
+
+void DriveAxis::RaiseWarning(uint16_t code) {
+  warning_ = true;
+  if (power_ != PowerState::kFault && power_ != PowerState::kFaultReactionActive) {
+    error_code_ = code;
   }
 }
 
@@ -238,10 +312,8 @@ void DriveAxis::ChangeMode(int8_t mode) {
   mode_ = mode;
   if (power_ != PowerState::kOperationEnabled) return;
   // The old mode's motion ends on the profile deceleration; the new one starts from there.
+  const double stop_at = StopPosition(parameters_.profile_deceleration);
   plan_.Stop(plan_.Current(), parameters_.profile_deceleration);
-  const double v = plan_.Current().velocity;
-  const double stop_at =
-      plan_.Current().position + v * std::abs(v) / (2.0 * parameters_.profile_deceleration);
   move_active_ = false;
   buffer_full_ = false;
   set_point_acknowledged_ = false;
@@ -262,12 +334,15 @@ void DriveAxis::OperateProfilePosition(const AxisCommand& command, bool new_set_
   const uint16_t cw = command.control_word;
   if (halt && !halted_) {
     halted_ = true;
-    plan_.Stop(plan_.Current(), HaltDeceleration());
     if (!setup_.halt_resumes_move) {
       move_active_ = false;
       buffer_full_ = false;
       move_ended_by_halt_ = true;
+      // The abandoned target is gone: a relative move counts from where the axis comes to rest.
+      last_target_ = ClampToInt32(ToUser(StopPosition(HaltDeceleration())));
+      active_target_ = last_target_;
     }
+    plan_.Stop(plan_.Current(), HaltDeceleration());
   } else if (!halt && halted_) {
     halted_ = false;
     if (move_active_) StartMove(active_target_);
@@ -298,6 +373,7 @@ void DriveAxis::StartMove(int32_t user_target) {
   active_target_ = user_target;
   move_active_ = true;
   move_ended_by_halt_ = false;
+  at_limit_ = false;
   if (halted_) return;
   const double speed = std::min(parameters_.profile_velocity, parameters_.max_profile_velocity);
   plan_.MoveTo(plan_.Current(), ToMachine(user_target), speed, parameters_.profile_acceleration,
@@ -315,6 +391,7 @@ void DriveAxis::OperateProfileVelocity(const AxisCommand& command, bool halt) {
   halted_ = halt;
   if (!velocity_planned_ || goal != velocity_goal_ || accel != velocity_accel_ ||
       decel != velocity_decel_) {
+    at_limit_ = false;
     plan_.RampToVelocity(plan_.Current(), goal, accel, decel);
     velocity_planned_ = true;
     velocity_goal_ = goal;
@@ -323,19 +400,27 @@ void DriveAxis::OperateProfileVelocity(const AxisCommand& command, bool halt) {
   }
 }
 
-void DriveAxis::OperateHoming(bool start, bool halt) {
-  // Bit 4 starts homing on its rising edge; the master may drop it at once (a pulse) and homing
-  // goes on. Halt interrupts it.
+void DriveAxis::OperateHoming(bool start, bool start_level, bool halt) {
+  // Bit 4 starts homing on its rising edge. The panel's drive goes on when the master drops it
+  // again (the panel pulses it); a standard drive takes the falling edge as an interruption. Halt
+  // interrupts it on both.
   if (halt) {
-    if (homing_status_ == HomingStatus::kInProgress) {
-      homing_status_ = HomingStatus::kIdle;
-      plan_.Stop(plan_.Current(), parameters_.homing_acceleration);
-    }
+    InterruptHoming();
     halted_ = true;
     return;
   }
   halted_ = false;
-  if (start) StartHoming();
+  if (start) {
+    StartHoming();
+  } else if (!start_level && IsStandard()) {
+    InterruptHoming();
+  }
+}
+
+void DriveAxis::InterruptHoming() {
+  if (homing_status_ != HomingStatus::kInProgress) return;
+  homing_status_ = HomingStatus::kIdle;
+  plan_.Stop(plan_.Current(), parameters_.homing_acceleration);
 }
 
 void DriveAxis::StartHoming() {
@@ -350,7 +435,9 @@ void DriveAxis::StartHoming() {
     homing_status_ = HomingStatus::kCompleted;
     return;
   }
-  if (parameters_.homing_switch_speed == 0 || parameters_.homing_zero_speed == 0) {
+  // A speed of zero (or a zero cap 0x607F) would search for ever.
+  if (parameters_.homing_switch_speed == 0 || parameters_.homing_zero_speed == 0 ||
+      parameters_.max_profile_velocity == 0) {
     FailHoming();
     return;
   }
@@ -466,6 +553,7 @@ void DriveAxis::Move(const CycleTiming& timing) {
                        power_ == PowerState::kFaultReactionActive;
   if (!powered) {
     actual_velocity_ = 0;
+    following_error_time_ = 0;
     blocked_negative_ = blocked_positive_ = false;
     return;
   }
@@ -479,6 +567,7 @@ void DriveAxis::Move(const CycleTiming& timing) {
   actual_position_ = next;
   actual_velocity_ = (next - previous) * timing.per_dt;
 
+  if (power_ == PowerState::kOperationEnabled && !leaving_) StopAtLimits();
   if (power_ == PowerState::kOperationEnabled) {
     if (mode_ == cia402::mode::kProfilePosition && move_active_ && !halted_ && plan_.Finished()) {
       move_active_ = false;
@@ -492,13 +581,58 @@ void DriveAxis::Move(const CycleTiming& timing) {
   }
   const uint32_t window = parameters_.following_window;
   if (window != kWindowOff && std::abs(demand.position - actual_position_) > window) {
-    RaiseFault(kFollowingErrorCode);
+    // Bit 13 shows the error at once; the fault waits for the time-out 0x6066.
+    following_error_time_ += timing.dt;
+    if (following_error_time_ * 1000.0 > parameters_.following_timeout_ms + 1e-9) {
+      RaiseFault(kFollowingErrorCode);
+    }
+  } else {
+    following_error_time_ = 0;
   }
 }
 
+void DriveAxis::StopAtLimits() {
+  const MotionSample& now = plan_.Current();
+  if (now.velocity == 0 ||
+      (mode_ != cia402::mode::kProfilePosition && mode_ != cia402::mode::kProfileVelocity)) {
+    return;
+  }
+  bool stop = now.velocity < 0 ? SwitchActive(HomingSwitch::kNegativeLimit)
+                               : SwitchActive(HomingSwitch::kPositiveLimit);
+  double decel = parameters_.quick_stop_deceleration;
+  // The full int32 range (the default) means no software limits: nothing to work out.
+  const bool software_limits =
+      parameters_.software_limit_min < parameters_.software_limit_max &&
+      (parameters_.software_limit_min != std::numeric_limits<int32_t>::min() ||
+       parameters_.software_limit_max != std::numeric_limits<int32_t>::max());
+  if (!stop && mode_ == cia402::mode::kProfileVelocity && software_limits) {
+    // Profile velocity brakes so as to come to rest on the software limit.
+    decel = parameters_.profile_deceleration;
+    const double stop_at = ToUser(StopPosition(decel));
+    const double user_velocity = PositionSign() * now.velocity;
+    stop = (user_velocity > 0 && stop_at >= parameters_.software_limit_max) ||
+           (user_velocity < 0 && stop_at <= parameters_.software_limit_min);
+  }
+  if (!stop) return;
+  at_limit_ = true;
+  if (mode_ == cia402::mode::kProfilePosition) {
+    move_active_ = false;
+    buffer_full_ = false;
+    last_target_ = ClampToInt32(ToUser(StopPosition(decel)));
+    active_target_ = last_target_;
+  }
+  plan_.Stop(now, decel);
+}
+
 void DriveAxis::AutomaticTransitions() {
-  if (power_ == PowerState::kQuickStopActive && plan_.AtRest() &&
-      parameters_.quick_stop_option <= 4) {
+  if (power_ == PowerState::kNotReadyToSwitchOn) {
+    // Transitions 0 and 1: one cycle of self-test after power-on.
+    if (self_tested_) power_ = PowerState::kSwitchOnDisabled;
+    self_tested_ = true;
+  } else if (leaving_ && plan_.AtRest()) {
+    LeaveOperation(leaving_to_);
+  } else if (power_ == PowerState::kQuickStopActive && plan_.AtRest() &&
+             parameters_.quick_stop_option <= 4) {
     LeaveOperation(PowerState::kSwitchOnDisabled);
   } else if (power_ == PowerState::kFaultReactionActive && plan_.AtRest()) {
     StopAtOnce();
@@ -527,9 +661,9 @@ uint16_t DriveAxis::ComputeStatusWord() const {
       break;
   }
   uint16_t status = 0x0237;
-  const double actual_user = ToUser(actual_position_);
   switch (mode_) {
     case cia402::mode::kProfilePosition: {
+      const double actual_user = ToUser(actual_position_);
       const bool reached =
           halted_ || move_ended_by_halt_
               ? plan_.AtRest()
@@ -537,7 +671,11 @@ uint16_t DriveAxis::ComputeStatusWord() const {
                     std::abs(actual_user - active_target_) <= parameters_.position_window;
       if (reached) status |= sw::kTargetReached;
       if (set_point_acknowledged_) status |= sw::kOperationSpecific12;
-      if (position_limited_) status |= sw::kInternalLimit;
+      if (position_limited_ || at_limit_ || LimitSwitchActive() ||
+          parameters_.profile_velocity > parameters_.max_profile_velocity) {
+        status |= sw::kInternalLimit;
+      }
+      if (following_error_time_ > 0) status |= sw::kOperationSpecific13;
       break;
     }
     case cia402::mode::kProfileVelocity: {
@@ -548,7 +686,7 @@ uint16_t DriveAxis::ComputeStatusWord() const {
       if (std::abs(actual_velocity_) <= parameters_.velocity_threshold) {
         status |= sw::kOperationSpecific12;
       }
-      if (velocity_limited_) status |= sw::kInternalLimit;
+      if (velocity_limited_ || at_limit_ || LimitSwitchActive()) status |= sw::kInternalLimit;
       break;
     }
     case cia402::mode::kHoming:
@@ -577,7 +715,8 @@ uint16_t DriveAxis::ComputeStatusWord() const {
 }
 
 void DriveAxis::UpdateFeedback() {
-  feedback_.status_word = ComputeStatusWord();
+  feedback_.status_word =
+      static_cast<uint16_t>(ComputeStatusWord() | (warning_ ? cia402::sw::kWarning : 0));
   double position = ToUser(actual_position_);
   if (setup_.position_noise > 0) position += setup_.position_noise * NextNoise();
   feedback_.position_actual = ClampToInt32(position);
@@ -595,6 +734,10 @@ int32_t DriveAxis::VelocityDemand() const {
 
 int32_t DriveAxis::FollowingError() const {
   return ClampToInt32(PositionSign() * (plan_.Current().position - actual_position_));
+}
+
+bool DriveAxis::LimitSwitchActive() const {
+  return SwitchActive(HomingSwitch::kNegativeLimit) || SwitchActive(HomingSwitch::kPositiveLimit);
 }
 
 uint32_t DriveAxis::DigitalInputs() const {

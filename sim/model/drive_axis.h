@@ -16,13 +16,18 @@ namespace zsim {
 
 // The axis's parameters, as the object dictionary reads and writes them.
 struct AxisParameters {
-  int16_t quick_stop_option = 2;       // 0x605A
-  int16_t halt_option = 1;             // 0x605D
-  uint32_t following_window = 100000;  // 0x6065; 0xFFFFFFFF switches the check off
-  uint32_t position_window = 10;       // 0x6067
-  uint16_t velocity_window = 100;      // 0x606D
-  uint16_t velocity_threshold = 10;    // 0x606F
-  int32_t home_offset = 0;             // 0x607C
+  int16_t abort_connection_option = 1;   // 0x6007: what losing Op does (standard profile)
+  int16_t quick_stop_option = 2;         // 0x605A
+  int16_t shutdown_option = 0;           // 0x605B (standard profile)
+  int16_t disable_operation_option = 1;  // 0x605C (standard profile)
+  int16_t halt_option = 1;               // 0x605D
+  int16_t fault_reaction_option = 2;     // 0x605E (standard profile)
+  uint32_t following_window = 100000;    // 0x6065; 0xFFFFFFFF switches the check off
+  uint16_t following_timeout_ms = 0;     // 0x6066: how long the error may stay past the window
+  uint32_t position_window = 10;         // 0x6067
+  uint16_t velocity_window = 100;        // 0x606D
+  uint16_t velocity_threshold = 10;      // 0x606F
+  int32_t home_offset = 0;               // 0x607C
   int32_t software_limit_min = std::numeric_limits<int32_t>::min();  // 0x607D:1
   int32_t software_limit_max = std::numeric_limits<int32_t>::max();  // 0x607D:2
   uint8_t polarity = 0;                        // 0x607E: bit 7 positions, bit 6 velocities
@@ -53,7 +58,14 @@ struct AxisSwitches {
   double end_stop_positive = 60000;
 };
 
+// How the drive reads the commands where drives differ. kZs6 is the six-axis drive the panel was
+// written for: 0x000F enables from switch on disabled, homing and halt take short pulses, losing
+// Op stops at once and disables, and shutdown, disable operation and faults stop the demand in one
+// cycle (faults on the 0x6085 ramp). kStandard follows CiA 402 in each of these points.
+enum class DriveProfile : uint8_t { kZs6, kStandard };
+
 struct AxisSetup {
+  DriveProfile profile = DriveProfile::kZs6;
   AxisSwitches switches;
   bool strict_enable = false;  // 0x000F does not walk out of switch on disabled
   bool stuck = false;          // never takes a new mode of operation
@@ -83,6 +95,7 @@ enum class HomingStatus : uint8_t { kIdle, kInProgress, kAttainedMoving, kComple
 
 // CoE error codes (0x603F) the axis raises itself.
 inline constexpr uint16_t kFollowingErrorCode = 0x8611;
+inline constexpr uint16_t kCommunicationErrorCode = 0x8100;  // Op lost, 0x6007 = 1
 
 // The time base of one bus cycle, worked out once for all axes.
 struct CycleTiming {
@@ -105,6 +118,8 @@ class DriveAxis {
 
   // Raises a fault with the error code, as a drive does when it detects one.
   void RaiseFault(uint16_t code);
+  // Sets the warning bit 7 with the code in 0x603F; the axis goes on. A fault-reset edge clears it.
+  void RaiseWarning(uint16_t code);
   // Acts like the fault-reset edge of the control word. True when the axis was in fault.
   bool ResetFault();
 
@@ -145,8 +160,12 @@ class DriveAxis {
   void ApplyCommand(const AxisCommand& command);
   void ApplyPowerCommand(Command command);
   void LoseMaster();
-  void EnterOperationEnabled();
+  void EnterOperationEnabled(bool continue_motion = false);
+  // Where the demand comes to rest when it brakes now with decel (machine coordinates).
+  double StopPosition(double decel) const;
   void LeaveOperation(cia402::PowerState to);
+  // Shutdown and disable operation: ramps down first when the option code says so.
+  void LeaveOperationByOption(cia402::PowerState to, int16_t option);
   void EnterQuickStop();
   void ChangeMode(int8_t mode);
   void StopAtOnce();
@@ -154,7 +173,9 @@ class DriveAxis {
   void OperateProfilePosition(const AxisCommand& command, bool new_set_point, bool halt);
   void StartMove(int32_t user_target);
   void OperateProfileVelocity(const AxisCommand& command, bool halt);
-  void OperateHoming(bool start, bool halt);
+  void OperateHoming(bool start, bool start_level, bool halt);
+  void InterruptHoming();
+  void StopAtLimits();
   void StartHoming();
   void BeginLeg(int leg);
   void FailHoming();
@@ -166,7 +187,9 @@ class DriveAxis {
   uint16_t ComputeStatusWord() const;
   void UpdateFeedback();
 
+  bool IsStandard() const { return setup_.profile == DriveProfile::kStandard; }
   bool SwitchActive(HomingSwitch which) const;
+  bool LimitSwitchActive() const;
   double PositionSign() const { return (parameters_.polarity & 0x80) ? -1.0 : 1.0; }
   double VelocitySign() const { return (parameters_.polarity & 0x40) ? -1.0 : 1.0; }
   double ToUser(double machine_position) const;
@@ -179,7 +202,7 @@ class DriveAxis {
   AxisCommand command_;
   AxisFeedback feedback_;
 
-  cia402::PowerState power_ = cia402::PowerState::kSwitchOnDisabled;
+  cia402::PowerState power_ = cia402::PowerState::kNotReadyToSwitchOn;
   uint16_t previous_control_word_ = 0;
   uint16_t error_code_ = 0;
   int8_t mode_ = 0;
@@ -194,6 +217,13 @@ class DriveAxis {
   bool blocked_positive_ = false;
   bool halted_ = false;
   bool move_ended_by_halt_ = false;  // a halt ended the move; the axis rests where it stopped
+  // Shutdown or disable operation ramping down: the state to enter at standstill.
+  bool leaving_ = false;
+  cia402::PowerState leaving_to_ = cia402::PowerState::kSwitchOnDisabled;
+  bool at_limit_ = false;            // a limit switch or software limit stopped the motion
+  double following_error_time_ = 0;  // seconds the error has stayed past the window
+  bool self_tested_ = false;
+  bool warning_ = false;
 
   // Profile position.
   bool move_active_ = false;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -36,13 +37,18 @@ class DriveTrace {
   DriveTrace& operator=(const DriveTrace&) = delete;
 
   const std::vector<int>& Axes() const { return axes_; }
+  // Adds a row in memory; it reaches the file with the next Flush. Cheap enough for the cycle.
   void Record(uint64_t cycle, uint32_t cycle_micros, int axis, const TraceRow& row);
+  // Writes the rows recorded so far. May run on another thread than Record, and is meant to run
+  // outside the bus cycle, since a write to a file can take any time.
   void Flush();
 
  private:
   std::FILE* file_ = nullptr;
   std::vector<int> axes_;
-  std::vector<char> buffer_;
+  std::mutex pending_mutex_;  // guards pending_ between Record and Flush
+  std::string pending_;
+  std::mutex file_mutex_;  // one Flush at a time
 };
 
 }  // namespace zsim

@@ -24,6 +24,7 @@ uint32_t Network::Step(uint32_t cycles) {
       RunCycleLocked();
     }
     cycle_done_.notify_all();
+    for (const auto& node : slaves_) node->device().AfterCycle();
   }
   return run;
 }
@@ -101,6 +102,13 @@ int32_t Network::AlStateValue(int32_t slave, int32_t& value) const {
   if (slave < 0 || slave >= SlaveCount()) return sdk_error::kInvalidSlaveIndex;
   std::lock_guard lock(mutex_);
   value = slaves_[static_cast<std::size_t>(slave)]->AlStateValue();
+  return 0;
+}
+
+int32_t Network::AlStatusCode(int32_t slave, uint16_t& code) const {
+  if (slave < 0 || slave >= SlaveCount()) return sdk_error::kInvalidSlaveIndex;
+  std::lock_guard lock(mutex_);
+  code = slaves_[static_cast<std::size_t>(slave)]->al_status_code();
   return 0;
 }
 
@@ -211,8 +219,8 @@ void Network::ServeMailboxLocked(uint64_t cycle) {
       } else if (request->forced_abort != 0) {
         result = request->forced_abort;
       } else if (request->upload) {
-        result = node.device().SdoUpload(request->index, request->sub,
-                                         std::span<uint8_t>(request->data, request->size));
+        result = node.SdoUpload(request->index, request->sub,
+                                std::span<uint8_t>(request->data, request->size));
       } else {
         result = node.device().SdoDownload(request->index, request->sub,
                                            std::span<const uint8_t>(request->data, request->size));

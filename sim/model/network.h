@@ -63,6 +63,8 @@ class Network {
   int32_t ProductRecord(int32_t slave, uint8_t* record16) const;
   int32_t StationAddress(int32_t slave, uint16_t& address) const;
   int32_t AlStateValue(int32_t slave, int32_t& value) const;
+  // The slave's AL status code (0x0011 after it refused a requested state; 0 when none).
+  int32_t AlStatusCode(int32_t slave, uint16_t& code) const;
   // Walks every slave to the state (1, 2, 4 or 8) one state per cycle; blocks until all are there
   // or the request fails.
   int32_t RequestAlState(int32_t state);

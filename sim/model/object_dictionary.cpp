@@ -51,15 +51,18 @@ bool ObjectDictionary::HasIndex(uint16_t index) const {
   return at != entries_.end() && (at->key >> 8) == index;
 }
 
-uint32_t ObjectDictionary::Upload(uint16_t index, uint8_t sub, std::span<uint8_t> data) const {
+uint32_t ObjectDictionary::Upload(uint16_t index, uint8_t sub, std::span<uint8_t> data,
+                                  std::size_t* uploaded) const {
   const Entry* entry = Find(index, sub);
   if (entry == nullptr) {
     return HasIndex(index) ? cia402::abort_code::kSubIndexMissing
                            : cia402::abort_code::kObjectMissing;
   }
   if (entry->access == Access::kWriteOnly) return cia402::abort_code::kWriteOnly;
-  if (data.size() != entry->size) return cia402::abort_code::kLengthMismatch;
-  entry->read(data);
+  // A larger buffer takes the object's bytes at its start; only one too small cannot.
+  if (data.size() < entry->size) return cia402::abort_code::kLengthMismatch;
+  entry->read(data.first(entry->size));
+  if (uploaded != nullptr) *uploaded = entry->size;
   return 0;
 }
 

@@ -63,11 +63,14 @@ class ObjectDictionary {
   // Sub-index 0 of an array or record: the highest sub-index, read-only, one byte.
   void AddEntryCount(uint16_t index, uint8_t highest_sub);
 
-  // Copies the entry's bytes into data, whose size must equal the entry's. Returns 0 or an abort
-  // code: 0x06020000 no such object, 0x06090011 no such sub-index, 0x06010001 write-only,
-  // 0x06070010 size differs.
-  uint32_t Upload(uint16_t index, uint8_t sub, std::span<uint8_t> data) const;
-  // Returns 0 or an abort code: as Upload, 0x06010002 read-only, or what the entry's writer says.
+  // Copies the entry's bytes into data. Returns 0 or an abort code: 0x06020000 no such object,
+  // 0x06090011 no such sub-index, 0x06010001 write-only, 0x06070010 buffer too small.
+  // A buffer larger than the object receives the object's bytes at its start, the rest untouched,
+  // and *uploaded (when given) the object's size; a smaller one is refused with 0x06070010.
+  uint32_t Upload(uint16_t index, uint8_t sub, std::span<uint8_t> data,
+                  std::size_t* uploaded = nullptr) const;
+  // Returns 0 or an abort code: as Upload (0x06070010 when the size differs either way),
+  // 0x06010002 read-only, or what the entry's writer says.
   uint32_t Download(uint16_t index, uint8_t sub, std::span<const uint8_t> data);
 
   bool Contains(uint16_t index, uint8_t sub) const { return Find(index, sub) != nullptr; }

@@ -95,7 +95,7 @@ std::vector<SdoFault> ReadSdoFaults(const nlohmann::json& value, const std::stri
 SlaveFaults ReadSlaveFaults(const nlohmann::json& value, const std::string& path) {
   RequireObjectWithKeys(value, path,
                         {"max_state", "error_flag", "no_buffer", "drop_out_after_cycles",
-                         "sdo_aborts", "sdo_timeouts"});
+                         "outputs_lost_after_cycles", "sdo_aborts", "sdo_timeouts"});
   SlaveFaults faults;
   if (value.contains("max_state")) {
     faults.max_state = ReadAlState(value["max_state"], MemberPath(path, "max_state"));
@@ -117,6 +117,11 @@ SlaveFaults ReadSlaveFaults(const nlohmann::json& value, const std::string& path
     faults.drop_out_after_cycles = static_cast<uint64_t>(
         ReadInteger(value["drop_out_after_cycles"], MemberPath(path, "drop_out_after_cycles"), 0,
                     std::numeric_limits<int64_t>::max()));
+  }
+  if (value.contains("outputs_lost_after_cycles")) {
+    faults.outputs_lost_after_cycles = static_cast<uint64_t>(ReadInteger(
+        value["outputs_lost_after_cycles"], MemberPath(path, "outputs_lost_after_cycles"), 0,
+        std::numeric_limits<int64_t>::max()));
   }
   if (value.contains("sdo_aborts")) {
     faults.sdo_aborts = ReadSdoFaults(value["sdo_aborts"], MemberPath(path, "sdo_aborts"), true);

@@ -32,6 +32,7 @@ struct SlaveFaults {
   bool no_input_buffer = false;
   bool no_output_buffer = false;
   std::optional<uint64_t> drop_out_after_cycles;
+  std::optional<uint64_t> outputs_lost_after_cycles;  // the master's outputs stop reaching it
   std::vector<SdoFault> sdo_aborts;
   std::vector<SdoFault> sdo_timeouts;
 };

@@ -15,6 +15,8 @@ using cia402::AxisObject;
 namespace obj = cia402::obj;
 namespace abort_code = cia402::abort_code;
 
+constexpr uint16_t kAbortConnectionOptionCode = 0x6007;
+constexpr uint16_t kFollowingErrorTimeOut = 0x6066;
 constexpr uint32_t kSupportedModes = 0x25;  // profile position, profile velocity, homing
 constexpr uint16_t kManufacturerPeakCurrent = 0x200A;
 constexpr uint16_t kManufacturerBrakeDelay = 0x200B;
@@ -68,6 +70,7 @@ SixAxisDrive::SixAxisDrive(const SixAxisDriveOptions& options) : options_(option
   axes_.reserve(cia402::kAxisCount);
   for (std::size_t i = 0; i < cia402::kAxisCount; ++i) {
     AxisSetup setup;
+    setup.profile = options.profile;
     setup.switches = options.switches[i];
     setup.strict_enable = options.strict_enable;
     setup.halt_resumes_move = options.halt_resumes_move;
@@ -88,11 +91,20 @@ Identity SixAxisDrive::GetIdentity() const {
 
 void SixAxisDrive::Cycle(const CycleContext& context, std::span<const uint8_t> outputs,
                          std::span<uint8_t> inputs) {
-  const CycleTiming timing(context.cycle_micros * 1e-6, servo_lag_ * 1e-5);
+  if (context.cycle_micros != timing_micros_ || servo_lag_ != timing_lag_) {
+    timing_ = CycleTiming(context.cycle_micros * 1e-6, servo_lag_ * 1e-5);
+    timing_micros_ = context.cycle_micros;
+    timing_lag_ = servo_lag_;
+  }
+  const CycleTiming& timing = timing_;
   const auto& faults = options_.faults;
   while (next_fault_ < faults.size() && faults[next_fault_].cycle <= context.cycle) {
-    axes_[static_cast<std::size_t>(faults[next_fault_].axis - 1)].RaiseFault(
-        faults[next_fault_].code);
+    DriveAxis& axis = axes_[static_cast<std::size_t>(faults[next_fault_].axis - 1)];
+    if (faults[next_fault_].warning) {
+      axis.RaiseWarning(faults[next_fault_].code);
+    } else {
+      axis.RaiseFault(faults[next_fault_].code);
+    }
     ++next_fault_;
   }
   for (std::size_t i = 0; i < cia402::kAxisCount; ++i) {
@@ -133,7 +145,7 @@ void SixAxisDrive::Cycle(const CycleContext& context, std::span<const uint8_t> o
 
 void SixAxisDrive::RecordTrace(const CycleContext& context) {
   // Once a second of bus time the rows reach the file, so that a trace can be watched as it grows.
-  if (context.cycle % 1000 == 0) trace_->Flush();
+  if (context.cycle % 1000 == 0) trace_flush_due_.store(true, std::memory_order_relaxed);
   for (int axis : trace_->Axes()) {
     const DriveAxis& a = Axis(axis);
     trace_->Record(
@@ -141,6 +153,10 @@ void SixAxisDrive::RecordTrace(const CycleContext& context) {
         {a.LastCommand().control_word, a.StatusWord(), a.ModeDisplay(), a.PositionDemand(),
          a.PositionActual(), a.VelocityDemand(), a.VelocityActual()});
   }
+}
+
+void SixAxisDrive::AfterCycle() {
+  if (trace_ && trace_flush_due_.exchange(false, std::memory_order_relaxed)) trace_->Flush();
 }
 
 void SixAxisDrive::FlushTrace() {
@@ -259,6 +275,17 @@ void SixAxisDrive::RegisterAxisObjects(int axis) {
                           [](int16_t v) { return v == 0 || v == 1 || v == 2 || v == 5 || v == 6; });
   od.AddVariable<int16_t>(at(obj::kHaltOptionCode), 0, &p.halt_option, Access::kReadWrite,
                           [](int16_t v) { return v == 1 || v == 2; });
+  // Read by the standard profile only; the panel's drive keeps them for the master to read.
+  od.AddVariable<int16_t>(at(kAbortConnectionOptionCode), 0, &p.abort_connection_option,
+                          Access::kReadWrite, [](int16_t v) { return v >= 0 && v <= 3; });
+  od.AddVariable<int16_t>(at(obj::kShutdownOptionCode), 0, &p.shutdown_option, Access::kReadWrite,
+                          [](int16_t v) { return v == 0 || v == 1; });
+  od.AddVariable<int16_t>(at(obj::kDisableOperationOptionCode), 0, &p.disable_operation_option,
+                          Access::kReadWrite, [](int16_t v) { return v == 0 || v == 1; });
+  od.AddVariable<int16_t>(at(obj::kFaultReactionOptionCode), 0, &p.fault_reaction_option,
+                          Access::kReadWrite, [](int16_t v) { return v >= 0 && v <= 2; });
+  od.AddVariable<uint16_t>(at(kFollowingErrorTimeOut), 0, &p.following_timeout_ms,
+                           Access::kReadWrite);
   od.AddAction<int8_t>(
       at(obj::kModesOfOperation), 0, [a] { return a->LastCommand().mode; },
       std::function<uint32_t(int8_t)>(mapped));

@@ -8,30 +8,8 @@
 // disabled. Digital outputs 0-11 come back on inputs 0-11 one cycle later (while 0x2015 is 1);
 // inputs 12-15 are wired from the configuration.
 //
-// Manufacturer objects (one set for the drive; "n" is the axis, 1-6):
-//
-// | Object      | Size, access | Meaning |
-// |-------------|--------------|--------------------------------------------------------------------|
-// | 0x200A:n    | u16 rw       | peak current limit of axis n, 0.1 % of rated (0-3000, default | |
-// |              | 3000); caps the current that 0x2031 reports                        | | 0x200B:n
-// | u8 rw        | brake release delay of axis n, ms (default 0): enable operation    | | | | waits
-// this long in switched on before the axis takes torque        | | 0x2010:0    | u16 rw       |
-// safe output pattern: outputs 0-11 held while the slave is not in   | |             | | Op
-// (default 0; bits 12-15 refused)                                 | | 0x2011:0    | u16 rw       |
-// input inversion mask, XORed onto the digital-input word (default 0)| | 0x2012:0    | u16 rw |
-// servo lag time constant of all axes, 0.01 ms (default from the     | |             | |
-// configuration, 200 = 2 ms; 0 = actual values equal the demand)     | | 0x2015:0    | u8 rw | I/O
-// loopback: 1 outputs 0-11 wired back to inputs 0-11, 0 open     | |             |              |
-// (default 1)                                                        | | 0x2022:0    | u8 ro | axes
-// in operation enabled: bit n-1 for axis n                      | | 0x2030:n    | i32 ro       |
-// following error of axis n (position demand - actual), counts       | | 0x2031:n    | u16 ro |
-// motor current of axis n, 0.1 % of rated: 2 % holding plus the      | |             | | demanded
-// acceleration (100000 counts/s² = 100 %), 0 when disabled  | | 0x2032:n    | u8 rw        | fault
-// reset of axis n: a write of 1 after 0 resets a fault, as the | |             |              |
-// control word's bit 7 edge does                                     | | 0x20F0:0    | u16 rw |
-// restore defaults: a write of 1 after 0 restores every axis's       | |             | | parameters
-// and the manufacturer objects to their defaults; refused | |             |              |
-// (0x08000022) while an axis is in operation enabled or quick stop   |
+// The manufacturer objects 0x200A-0x20F0 and their meanings are listed in the README (section on
+// the simulated six-axis drive), where the table stays readable.
 //
 // Sub-index 0 of the per-axis arrays holds 6. Manufacturer homing methods: -1 the present position
 // is home; -2 and -3 run at switch-search speed into the negative or positive end stop, which is
@@ -40,6 +18,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -74,6 +53,7 @@ class SixAxisDrive final : public SlaveDevice {
   uint32_t SdoUpload(uint16_t index, uint8_t sub, std::span<uint8_t> data) override;
   uint32_t SdoDownload(uint16_t index, uint8_t sub, std::span<const uint8_t> data) override;
   void OnAlStateChange(AlState from, AlState to) override;
+  void AfterCycle() override;
 
   // Axis 1-6, for tests.
   const DriveAxis& Axis(int axis) const { return axes_[static_cast<std::size_t>(axis - 1)]; }
@@ -92,7 +72,13 @@ class SixAxisDrive final : public SlaveDevice {
   std::vector<DriveAxis> axes_;
   ObjectDictionary dictionary_;
   std::unique_ptr<DriveTrace> trace_;
+  std::atomic<bool> trace_flush_due_{false};
   std::size_t next_fault_ = 0;
+
+  // The time base, worked out again only when the period or the servo lag changes.
+  CycleTiming timing_{0.001, 0.002};
+  uint32_t timing_micros_ = 0;
+  uint16_t timing_lag_ = 0;
 
   // What arrived in the last cycle, acted on in this one.
   std::array<AxisCommand, cia402::kAxisCount> received_ = {};

@@ -178,10 +178,23 @@ void ParseSwitches(const json& value, const std::string& path, AxisSwitches& s) 
 SixAxisDriveOptions ParseSixAxisDriveOptions(const json& drive, const std::string& path) {
   SixAxisDriveOptions options;
   if (drive.is_null()) return options;
-  RequireObject(
-      drive, path,
-      {"strict_enable", "halt_resumes_move", "stuck_axes", "digital_inputs", "following_window",
-       "servo_lag_ms", "position_noise", "home_offset_sign", "axes", "faults", "trace"});
+  RequireObject(drive, path,
+                {"profile", "strict_enable", "halt_resumes_move", "stuck_axes", "digital_inputs",
+                 "following_window", "servo_lag_ms", "position_noise", "home_offset_sign", "axes",
+                 "faults", "trace"});
+  if (drive.contains("profile")) {
+    // The standard profile brings its own readings of enable and halt; the keys below may still
+    // change them one by one.
+    const std::string at = Member(path, "profile");
+    const json& profile = drive["profile"];
+    if (profile == "standard") {
+      options.profile = DriveProfile::kStandard;
+      options.strict_enable = true;
+      options.halt_resumes_move = true;
+    } else if (profile != "zs6") {
+      Fail(at, "unknown profile " + profile.dump() + " (known: \"zs6\", \"standard\")");
+    }
+  }
   if (drive.contains("strict_enable")) {
     options.strict_enable = Bool(drive["strict_enable"], Member(path, "strict_enable"));
   }
@@ -240,7 +253,7 @@ SixAxisDriveOptions ParseSixAxisDriveOptions(const json& drive, const std::strin
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string item = Element(at, i);
-      RequireObject(list[i], item, {"axis", "cycle", "code"});
+      RequireObject(list[i], item, {"axis", "cycle", "code", "warning"});
       for (const char* key : {"axis", "cycle", "code"}) {
         if (!list[i].contains(key)) Fail(Member(item, key), "missing");
       }
@@ -249,6 +262,9 @@ SixAxisDriveOptions ParseSixAxisDriveOptions(const json& drive, const std::strin
       fault.cycle = static_cast<uint64_t>(
           Integer(list[i]["cycle"], Member(item, "cycle"), 0, std::numeric_limits<int64_t>::max()));
       fault.code = static_cast<uint16_t>(Integer(list[i]["code"], Member(item, "code"), 1, 0xFFFF));
+      if (list[i].contains("warning")) {
+        fault.warning = Bool(list[i]["warning"], Member(item, "warning"));
+      }
       options.faults.push_back(fault);
     }
     std::stable_sort(

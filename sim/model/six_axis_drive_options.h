@@ -16,9 +16,10 @@
 namespace zsim {
 
 struct InjectedFault {
-  int axis = 1;        // 1-6
-  uint64_t cycle = 0;  // bus cycle at which the fault appears
-  uint16_t code = 0;   // 0x603F error code
+  int axis = 1;          // 1-6
+  uint64_t cycle = 0;    // bus cycle at which the fault appears
+  uint16_t code = 0;     // 0x603F error code
+  bool warning = false;  // a warning (status bit 7) rather than a fault
 };
 
 struct TraceOptions {
@@ -27,6 +28,7 @@ struct TraceOptions {
 };
 
 struct SixAxisDriveOptions {
+  DriveProfile profile = DriveProfile::kZs6;
   bool strict_enable = false;
   std::array<bool, 6> stuck = {};
   bool halt_resumes_move = false;

@@ -48,11 +48,15 @@ class SlaveDevice {
   virtual void Cycle(const CycleContext& context, std::span<const uint8_t> outputs,
                      std::span<uint8_t> inputs) = 0;
 
-  // CoE SDO upload: copies the object's bytes into data, whose size must equal the object's.
-  // Returns 0 or a CoE abort code.
+  // CoE SDO upload: copies the object's bytes into the start of data, which may be larger than the
+  // object (a smaller one is refused with 0x06070010). Returns 0 or a CoE abort code.
   virtual uint32_t SdoUpload(uint16_t index, uint8_t sub, std::span<uint8_t> data) = 0;
   // CoE SDO download. Returns 0 or a CoE abort code.
   virtual uint32_t SdoDownload(uint16_t index, uint8_t sub, std::span<const uint8_t> data) = 0;
+
+  // Runs after each cycle, outside the network's lock and possibly beside the next cycle's
+  // preparations: slow work such as writing files, which must not hold the bus.
+  virtual void AfterCycle() {}
 
   // The network moved the slave to another AL state (for example out of Op).
   virtual void OnAlStateChange(AlState from, AlState to) {

@@ -5,6 +5,9 @@
 namespace zsim {
 namespace {
 
+constexpr uint16_t kInvalidRequestedStateChange = 0x0011;
+constexpr uint16_t kSyncManagerWatchdog = 0x001B;
+
 int Rank(AlState state) {
   switch (state) {
     case AlState::kInit:
@@ -72,7 +75,8 @@ void SlaveNode::WriteProductRecord(uint8_t* record16) const {
 
 int32_t SlaveNode::AlStateValue() const {
   if (dropped_out_) return static_cast<int32_t>(AlState::kNone) | kAlErrorFlag;
-  return static_cast<int32_t>(al_state_) | (faults_.error_flag ? kAlErrorFlag : 0);
+  const bool error = faults_.error_flag || al_status_code_ != 0;
+  return static_cast<int32_t>(al_state_) | (error ? kAlErrorFlag : 0);
 }
 
 AlState SlaveNode::highest_state() const {
@@ -89,8 +93,11 @@ void SlaveNode::StepAlState(AlState target) {
   if (dropped_out_ || al_state_ == target) return;
   const int rank = Rank(al_state_);
   const int next = Rank(target) > rank ? rank + 1 : rank - 1;
+  // After its watchdog fired, the slave stays below Op until the master acknowledges.
+  if (al_status_code_ == kSyncManagerWatchdog && next > Rank(AlState::kSafeOp)) return;
   if (next > Rank(highest_state())) {
     refused_ = true;
+    al_status_code_ = kInvalidRequestedStateChange;
     return;
   }
   ChangeState(StateOfRank(next));
@@ -98,11 +105,22 @@ void SlaveNode::StepAlState(AlState target) {
 
 void SlaveNode::ExchangeProcessData(uint64_t cycle, uint32_t cycle_micros) {
   if (dropped_out_) return;
-  if (!sdk_outputs_.empty()) pdo::CopyOut(sdk_outputs_.data(), outputs_.data(), outputs_.size());
+  const bool outputs_lost =
+      faults_.outputs_lost_after_cycles && cycle > *faults_.outputs_lost_after_cycles;
+  if (!outputs_lost && !sdk_outputs_.empty()) sdk_outputs_.CopyTo(outputs_.data());
+  if (outputs_lost && al_state_ == AlState::kOp) {
+    // The SyncManager watchdog: no outputs for its time, and the slave drops to SafeOp.
+    if (++cycles_without_outputs_ * cycle_micros >= kSyncManagerWatchdogMicros) {
+      al_status_code_ = kSyncManagerWatchdog;
+      ChangeState(AlState::kSafeOp);
+    }
+  } else {
+    cycles_without_outputs_ = 0;
+  }
   const CycleContext context{cycle, cycle_micros, al_state_};
   device_->Cycle(context, outputs_, inputs_);
   if (!sdk_inputs_.empty() && (al_state_ == AlState::kSafeOp || al_state_ == AlState::kOp)) {
-    pdo::CopyIn(sdk_inputs_.data(), inputs_.data(), inputs_.size());
+    sdk_inputs_.CopyFrom(inputs_.data());
   }
 }
 
@@ -114,6 +132,19 @@ bool SlaveNode::DropOutIfDue(uint64_t cycle) {
   // The device itself falls back to Init when its watchdog sees no more frames.
   if (al_state_ != AlState::kInit) ChangeState(AlState::kInit);
   return true;
+}
+
+uint32_t SlaveNode::SdoUpload(uint16_t index, uint8_t sub, std::span<uint8_t> data) {
+  constexpr uint16_t kIdentityObject = 0x1018;
+  if (index == kIdentityObject && sub >= 1 && sub <= 4 && data.size() >= 4) {
+    // The device answers first, so that its aborts and access rules stand.
+    if (const uint32_t abort = device_->SdoUpload(index, sub, data); abort != 0) return abort;
+    const Identity id = identity();
+    const uint32_t fields[4] = {id.vendor_id, id.product_code, id.revision, id.serial};
+    pdo::Store<uint32_t>(data.data(), 0, fields[sub - 1]);
+    return 0;
+  }
+  return device_->SdoUpload(index, sub, data);
 }
 
 SdoFaultKind SlaveNode::SdoFaultFor(uint16_t index, uint8_t sub, bool upload,

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "sim/model/shared_image.h"
 #include "sim/model/sim_config.h"
 #include "sim/model/slave_device.h"
 
@@ -16,6 +18,8 @@ namespace zsim {
 
 // The AL state value as the SDK reports it: bits 0-3 the state, bit 4 the slave's error flag.
 inline constexpr int32_t kAlErrorFlag = 0x10;
+// How long a slave in Op waits for the master's outputs before it falls back to SafeOp.
+inline constexpr uint32_t kSyncManagerWatchdogMicros = 100000;
 
 enum class SdoFaultKind { kNone, kAbort, kTimeout };
 
@@ -37,21 +41,30 @@ class SlaveNode {
   bool dropped_out() const { return dropped_out_; }
   // True once the slave declined a transition above its highest state since the last request.
   bool refused() const { return refused_; }
+  // The AL status code (register 0x0134) of the last refusal, 0 when none; a refusal also sets the
+  // error flag, until the master's next request acknowledges it.
+  uint16_t al_status_code() const { return al_status_code_; }
   AlState highest_state() const;
 
   // The program's buffers; null when the slave has no such process data or the fault removes it.
-  uint8_t* sdk_outputs() { return sdk_outputs_.empty() ? nullptr : sdk_outputs_.data(); }
-  uint8_t* sdk_inputs() { return sdk_inputs_.empty() ? nullptr : sdk_inputs_.data(); }
+  uint8_t* sdk_outputs() { return sdk_outputs_.data(); }
+  uint8_t* sdk_inputs() { return sdk_inputs_.data(); }
   // What the device produced last cycle, whatever the state and the buffers.
   const std::vector<uint8_t>& device_inputs() const { return inputs_; }
 
   // Bus side, one call per cycle each.
-  void ClearRefusal() { refused_ = false; }
+  void ClearRefusal() {
+    refused_ = false;
+    al_status_code_ = 0;
+  }
   // Moves one state toward target (never above the highest state the slave reaches).
   void StepAlState(AlState target);
   void ExchangeProcessData(uint64_t cycle, uint32_t cycle_micros);
   // Drops out when the configured cycle has come; true if it did now.
   bool DropOutIfDue(uint64_t cycle);
+
+  // The device's SDO upload, with the identity object 0x1018 answering the configured identity.
+  uint32_t SdoUpload(uint16_t index, uint8_t sub, std::span<uint8_t> data);
 
   SdoFaultKind SdoFaultFor(uint16_t index, uint8_t sub, bool upload, uint32_t& abort_code) const;
 
@@ -69,10 +82,12 @@ class SlaveNode {
   AlState al_state_ = AlState::kInit;
   bool dropped_out_ = false;
   bool refused_ = false;
+  uint16_t al_status_code_ = 0;
+  uint64_t cycles_without_outputs_ = 0;
   std::vector<uint8_t> outputs_;  // private copies handed to the device
   std::vector<uint8_t> inputs_;
-  std::vector<uint8_t> sdk_outputs_;
-  std::vector<uint8_t> sdk_inputs_;
+  SharedImage sdk_outputs_;
+  SharedImage sdk_inputs_;
 };
 
 }  // namespace zsim

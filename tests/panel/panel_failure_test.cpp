@@ -80,7 +80,7 @@ TEST_F(PanelTest, ServoOnForAnSdkAxisWhoseSlaveIsNotOperationalShowsTheSdkError)
     EXPECT_EQ(ui.Boxes()[0].owner, dlg().GetSafeHwnd()) << "the SDK's display, owned by the panel";
     EXPECT_TRUE(ui.HasTimer(0)) << "the refresh starts whatever the outcome";
     ui.AdvanceTime(150);
-    EXPECT_EQ(ui.Text(IDC_AXIS_AL_STATE), "SafeOP");
+    EXPECT_EQ(ui.Text(IDC_AXIS_AL_STATE), "SafeOP(Error)") << "it refused Op";
     ui.Click(IDC_SERVO_ON);
     ASSERT_EQ(ui.Boxes().size(), 2u);
     EXPECT_EQ(ui.Boxes()[1].text, "SERVO-OFF Fail! err_code = -1031");

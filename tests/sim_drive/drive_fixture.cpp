@@ -88,6 +88,16 @@ void DriveRig::Enable(int axis, int8_t mode) {
   }
 }
 
+void DriveRig::EnableStepwise(int axis, int8_t mode) {
+  SetMode(axis, mode);
+  Step(2);  // past not ready to switch on
+  SetControlWord(axis, 0x0006);
+  Step(2);
+  SetControlWord(axis, 0x0007);
+  Step(2);
+  Enable(axis, mode);
+}
+
 void DriveRig::PulseNewSetPoint(int axis, uint16_t extra_bits) {
   const uint16_t base = static_cast<uint16_t>(ControlWord(axis) & ~cia402::cw::kNewSetPoint);
   SetControlWord(axis, static_cast<uint16_t>(base | extra_bits | cia402::cw::kNewSetPoint));

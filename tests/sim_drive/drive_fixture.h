@@ -44,6 +44,8 @@ class DriveRig {
 
   // Puts the axis into operation enabled in the mode (0x000F from switch on disabled).
   void Enable(int axis, int8_t mode);
+  // The same by shutdown, switch on and enable operation, as a standard drive needs.
+  void EnableStepwise(int axis, int8_t mode);
   // Raises the new-set-point bit for a cycle, then drops it, as a master's pulse does.
   void PulseNewSetPoint(int axis, uint16_t extra_bits = 0);
 

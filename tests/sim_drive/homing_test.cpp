@@ -13,6 +13,7 @@ namespace {
 
 namespace obj = cia402::obj;
 namespace sw = cia402::sw;
+constexpr uint16_t kEnableCommand = cia402::cw::kEnableOperationCommand;
 constexpr uint16_t kHomingBits =
     sw::kTargetReached | sw::kOperationSpecific12 | sw::kOperationSpecific13;
 
@@ -146,6 +147,51 @@ TEST(Homing, SwitchesShowInDigitalInputs) {
   rig.PulseNewSetPoint(1);
   rig.StepUntil([&] { return rig.Read<uint32_t>(obj::kDigitalInputs, 0) == 1u; }, 5000);
   EXPECT_LE(rig.Axis(1).MachinePosition(), -50000);
+}
+
+TEST(Homing, AZeroSpeedCapEndsInHomingErrorInsteadOfSearchingForEver) {
+  DriveRig rig;
+  ASSERT_EQ(rig.Write<uint32_t>(obj::kMaxProfileVelocity, 0, 0), 0u);
+  rig.Enable(1, cia402::mode::kHoming);
+  rig.PulseNewSetPoint(1);
+  EXPECT_GT(rig.StepUntil([&] { return (rig.Status(1) & sw::kOperationSpecific13) != 0; }, 100), 0);
+  EXPECT_EQ(rig.Status(1) & kHomingBits, sw::kOperationSpecific13 | sw::kTargetReached);
+}
+
+TEST(Homing, HomeOffsetSignDecidesWhichWayTheOffsetCounts) {
+  for (const int sign : {1, -1}) {
+    DriveRig rig(nlohmann::json{{"home_offset_sign", sign}});
+    ASSERT_EQ(rig.Write<int16_t>(obj::kHomingMethod, 0, -1), 0u);  // home is here
+    ASSERT_EQ(rig.Write<int32_t>(obj::kHomeOffset, 0, 1234), 0u);
+    rig.Enable(1, cia402::mode::kHoming);
+    rig.PulseNewSetPoint(1);
+    rig.Step(5);
+    EXPECT_EQ(rig.PositionActual(1), sign * 1234) << "home_offset_sign " << sign;
+  }
+}
+
+// The panel starts homing with a 5 ms pulse of bit 4. The panel's drive homes on; a standard drive
+// takes the falling edge as an interruption, and homes only while bit 4 stays high.
+TEST(Homing, BitFourIsAPulseOnThePanelsDriveAndALevelOnAStandardOne) {
+  struct Case {
+    const char* profile;
+    bool hold_bit_four;
+    uint16_t ends_with;
+  };
+  const uint16_t completed = sw::kTargetReached | sw::kOperationSpecific12;
+  for (const Case c : {Case{"zs6", false, completed}, Case{"standard", false, sw::kTargetReached},
+                       Case{"standard", true, completed}}) {
+    DriveRig rig(nlohmann::json{{"profile", c.profile}});
+    rig.EnableStepwise(1, cia402::mode::kHoming);
+    if (c.hold_bit_four) {
+      rig.SetControlWord(1, kEnableCommand | cia402::cw::kNewSetPoint);
+    } else {
+      rig.PulseNewSetPoint(1);
+    }
+    rig.Step(5000);
+    EXPECT_EQ(rig.Status(1) & kHomingBits, c.ends_with) << c.profile << " " << c.hold_bit_four;
+    EXPECT_EQ(rig.VelocityActual(1), 0);
+  }
 }
 
 }  // namespace

@@ -54,6 +54,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadOption{R"({"drive": {"trace": {"axes": [1]}}})", "drive.trace.file: missing"},
         BadOption{R"({"drive": {"trace": {"file": "/nonexistent-dir/t.csv"}}})",
                   "cannot write the trace file \"/nonexistent-dir/t.csv\""},
+        BadOption{R"({"drive": {"profile": "cia402"}})",
+                  "sim.json: slaves[3].drive.profile: unknown profile \"cia402\" (known: "
+                  "\"zs6\", \"standard\")"},
+        BadOption{R"({"drive": {"profile": 1}})", "drive.profile: unknown profile 1"},
         BadOption{R"({"drive": []})", "slaves[3].drive: expected an object"},
         BadOption{R"([1, 2])", "slaves[3]: expected the slave's settings as an object"}));
 

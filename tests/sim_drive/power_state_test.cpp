@@ -101,6 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PowerState, StatusWordsAreTheStandardOnes) {
   DriveRig rig;
   rig.Step();
+  EXPECT_EQ(rig.Status(1), 0x0200);  // not ready to switch on, for the first cycle
+  rig.Step();
   EXPECT_EQ(rig.Status(1), 0x0250);
   rig.SetControlWord(1, kShutdown);
   rig.Step(2);
@@ -119,6 +121,7 @@ TEST(PowerState, StatusWordsAreTheStandardOnes) {
 
 TEST(PowerState, EnableFromSwitchOnDisabledWalksOneStateEachCycle) {
   DriveRig rig;
+  rig.Step();  // past not ready to switch on
   rig.SetControlWord(1, kEnable);
   rig.Step();
   EXPECT_EQ(rig.State(1), SOD);
@@ -162,7 +165,7 @@ TEST(PowerState, BrakeReleaseDelayHoldsSwitchedOn) {
   ASSERT_EQ(rig.Write<uint8_t>(0x200B, 1, 20), 0u);
   rig.SetControlWord(1, kEnable);
   const int cycles = rig.StepUntil([&] { return rig.State(1) == OE; }, 100);
-  EXPECT_EQ(cycles, 4 + 20);
+  EXPECT_EQ(cycles, 5 + 20);  // one of not ready to switch on, three of the walk, the arrival
 }
 
 TEST(PowerState, ModeDisplayFollowsOneCycleLaterAndOnlyForSupportedModes) {

@@ -1,5 +1,7 @@
 // The drive's object dictionary over SDO: the objects the program uses with their sizes, the
 // abort codes, per-axis addressing and the manufacturer objects.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "drive_fixture.h"
@@ -20,7 +22,7 @@ struct ObjectSize {
 // Every object the program reads by SDO, with the size it reads.
 class ProgramObject : public ::testing::TestWithParam<ObjectSize> {};
 
-TEST_P(ProgramObject, UploadsWithTheProgramsSizeOnEveryAxisAndRefusesOtherSizes) {
+TEST_P(ProgramObject, UploadsWithTheProgramsSizeOnEveryAxisAndRefusesSmallerBuffers) {
   const ObjectSize& o = GetParam();
   DriveRig rig;
   const bool per_axis = o.index >= 0x6000;
@@ -29,8 +31,15 @@ TEST_P(ProgramObject, UploadsWithTheProgramsSizeOnEveryAxisAndRefusesOtherSizes)
     std::vector<uint8_t> data(o.size);
     EXPECT_EQ(rig.Drive().SdoUpload(index, o.sub, data), 0u)
         << std::hex << index << ":" << int{o.sub};
-    std::vector<uint8_t> wrong(o.size == 4 ? 2 : 4);
-    EXPECT_EQ(rig.Drive().SdoUpload(index, o.sub, wrong), abort_code::kLengthMismatch);
+    if (o.size > 1) {
+      std::vector<uint8_t> small(o.size - 1);
+      EXPECT_EQ(rig.Drive().SdoUpload(index, o.sub, small), abort_code::kLengthMismatch);
+    }
+    // A larger buffer gets the object's own bytes at its start and nothing more.
+    std::vector<uint8_t> large(o.size + 4, 0xA5);
+    EXPECT_EQ(rig.Drive().SdoUpload(index, o.sub, large), 0u);
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), large.begin()));
+    EXPECT_EQ(large[o.size], 0xA5);
   }
 }
 

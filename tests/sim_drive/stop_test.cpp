@@ -200,5 +200,100 @@ TEST(InjectedFault, AppearsOnItsAxisAtItsCycle) {
   EXPECT_EQ(rig.State(3), PowerState::kSwitchOnDisabled);
 }
 
+constexpr uint16_t kQuickStopCommand = 0x000B;
+
+int32_t VelocityDemand(DriveRig& rig) {
+  return rig.Read<int32_t>(obj::kVelocityDemand, 0);
+}
+
+TEST(Halt, ARelativeMoveAfterAHaltThatEndedTheMoveCountsFromWhereTheAxisStopped) {
+  DriveRig rig;
+  rig.Enable(1, cia402::mode::kProfilePosition);
+  rig.SetTargetPosition(1, 8000);
+  rig.PulseNewSetPoint(1);
+  rig.Step(300);
+  rig.SetControlWord(1, kEnable | cia402::cw::kHalt);
+  rig.Step(5);
+  rig.SetControlWord(1, kEnable);
+  ASSERT_GT(CyclesToStandstill(rig), 0);
+  rig.Step(20);
+  const int32_t held = rig.PositionActual(1);
+  ASSERT_LT(held, 8000);
+  rig.SetTargetPosition(1, 1000);
+  rig.SetControlWord(1, kEnable | cia402::cw::kRelative);
+  rig.PulseNewSetPoint(1, cia402::cw::kRelative);
+  ASSERT_GT(rig.StepUntil([&] { return (rig.Status(1) & sw::kTargetReached) != 0; }, 3000), 0);
+  rig.Step(20);
+  EXPECT_NEAR(rig.PositionActual(1), held + 1000, 10);
+}
+
+TEST(QuickStop, EnableOperationMidRampGoesOnFromThePresentVelocity) {
+  DriveRig rig;
+  ASSERT_EQ(rig.Write<int16_t>(obj::kQuickStopOptionCode, 0, 5), 0u);  // 0x6084 ramp, stay
+  RunAtFullSpeed(rig);
+  rig.SetControlWord(1, kQuickStopCommand);
+  rig.Step(30);
+  ASSERT_EQ(rig.State(1), PowerState::kQuickStopActive);
+  const int32_t before = VelocityDemand(rig);
+  ASSERT_GT(before, 6000);
+  ASSERT_LT(before, 9000);
+  rig.SetControlWord(1, kEnable);  // transition 16
+  rig.Step(2);
+  EXPECT_EQ(rig.State(1), PowerState::kOperationEnabled);
+  // One more cycle of braking, one of acceleration back toward the target: no step.
+  EXPECT_NEAR(VelocityDemand(rig), before, 250);
+  rig.Step(200);
+  EXPECT_EQ(VelocityDemand(rig), 10000);
+}
+
+TEST(QuickStop, WithOptionCodesOneAndTwoEnableOperationDoesNotCutTheRampShort) {
+  for (const int16_t option : {int16_t{1}, int16_t{2}}) {
+    DriveRig rig;
+    ASSERT_EQ(rig.Write<int16_t>(obj::kQuickStopOptionCode, 0, option), 0u);
+    RunAtFullSpeed(rig);
+    rig.SetControlWord(1, kQuickStopCommand);
+    rig.Step(2);
+    const int32_t braking = VelocityDemand(rig);
+    rig.SetControlWord(1, kEnable);
+    rig.Step(2);
+    EXPECT_EQ(rig.State(1), PowerState::kQuickStopActive) << "option " << option;
+    EXPECT_LT(VelocityDemand(rig), braking) << "option " << option;
+  }
+}
+
+// Cycles from the fault until the demand is at rest, axis 1 at 10000 counts/s.
+int FaultReactionCycles(DriveRig& rig, bool stepwise) {
+  if (stepwise) {
+    rig.EnableStepwise(1, cia402::mode::kProfileVelocity);
+  } else {
+    rig.Enable(1, cia402::mode::kProfileVelocity);
+  }
+  rig.SetTargetVelocity(1, 10000);
+  rig.Step(200);
+  rig.Axis(1).RaiseFault(0x7305);
+  const int cycles = CyclesToStandstill(rig);
+  rig.Step(20);
+  EXPECT_EQ(rig.State(1), PowerState::kFault);
+  return cycles;
+}
+
+TEST(FaultReaction, ThePanelsDriveBrakesOnTheQuickStopDeceleration) {
+  DriveRig rig;
+  ASSERT_EQ(rig.Write<int16_t>(obj::kFaultReactionOptionCode, 0, 1), 0u);  // not read here
+  EXPECT_EQ(FaultReactionCycles(rig, false), 10);  // 0x6085 = 1000000, not 0x6084 = 100000
+}
+
+TEST(FaultReaction, AStandardDriveBrakesAsItsOptionCodeSays) {
+  struct Case {
+    int16_t option;
+    int cycles;
+  };
+  for (const Case c : {Case{0, 1}, Case{1, 100}, Case{2, 10}}) {
+    DriveRig rig(nlohmann::json::parse(R"({"profile": "standard"})"));
+    ASSERT_EQ(rig.Write<int16_t>(obj::kFaultReactionOptionCode, 0, c.option), 0u);
+    EXPECT_EQ(FaultReactionCycles(rig, true), c.cycles) << "0x605E = " << c.option;
+  }
+}
+
 }  // namespace
 }  // namespace zsim::testing

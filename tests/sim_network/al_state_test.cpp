@@ -83,11 +83,34 @@ TEST_F(AlState, SlaveHeldBelowOpFailsTheRequestWhileTheOthersGoOn) {
   config["slaves"][2]["faults"] = {{"max_state", "safeop"}};
   Use(config);
   EXPECT_EQ(network_->RequestAlState(8), sdk_error::kAlStateRefused);
-  EXPECT_EQ(StateOf(2), 4);
+  EXPECT_EQ(StateOf(2), 0x14) << "SafeOp with the error flag";
+  uint16_t code = 0;
+  ASSERT_EQ(network_->AlStatusCode(2, code), 0);
+  EXPECT_EQ(code, 0x0011);  // invalid requested state change
   EXPECT_EQ(StateOf(1), 8);
   EXPECT_EQ(g_hook_calls, 3);  // the refusal shows in the cycle that would have reached Op
-  // A state the slave can reach still works.
+  // A state the slave can reach still works, and the new request acknowledges the error.
   EXPECT_EQ(network_->RequestAlState(4), 0);
+  EXPECT_EQ(StateOf(2), 4);
+  ASSERT_EQ(network_->AlStatusCode(2, code), 0);
+  EXPECT_EQ(code, 0);
+}
+
+TEST_F(AlState, ASlaveWhoseOutputsStopArrivingFallsToSafeOpOnItsWatchdog) {
+  auto config = DefaultTopology();
+  config["slaves"][kDriveSlave]["faults"] = {{"outputs_lost_after_cycles", 10}};
+  Use(config);
+  ASSERT_EQ(network_->RequestAlState(8), 0);
+  network_->Step(10 + 99 - 3);
+  EXPECT_EQ(StateOf(kDriveSlave), 8) << "the watchdog has not run out yet";
+  network_->Step(1);  // 100 cycles of 1 ms without outputs
+  EXPECT_EQ(StateOf(kDriveSlave), 0x14);
+  uint16_t code = 0;
+  ASSERT_EQ(network_->AlStatusCode(kDriveSlave, code), 0);
+  EXPECT_EQ(code, 0x001B);
+  network_->Step(50);
+  EXPECT_EQ(StateOf(kDriveSlave), 0x14) << "it stays down until the master acknowledges";
+  EXPECT_EQ(StateOf(kServoSlave), 8);
 }
 
 TEST_F(AlState, ErrorFlagShowsInBitFourWithTheState) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cia402/cia402.h"
+#include "cia402/pdo_field.h"
 #include "network_fixture.h"
 #include "sim/model/sdk_error_codes.h"
 #include "sim/model/single_axis_servo.h"
@@ -131,6 +132,27 @@ TEST(Sdo, UnknownStationAndBadArgumentsAreSdkErrors) {
   std::array<uint8_t, 9> too_long{};
   EXPECT_EQ(network->ReadSdo(kServo, 0x1018, 1, too_long), sdk_error::kInvalidArgument);
   EXPECT_EQ(network->ReadSdo(kServo, 0x1018, 1, {}), sdk_error::kInvalidArgument);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Sdo, TheIdentityObjectFollowsTheConfiguredIdentity) {
+  auto config = simtest::DefaultTopology();
+  config["slaves"][simtest::kDriveSlave]["identity"] = {{"product_code", "0x12345678"},
+                                                        {"serial", 77}};
+  auto network = simtest::MakeNetwork(config);
+  ASSERT_EQ(network->RequestAlState(2), 0);
+  const uint16_t drive = simtest::StationOf(simtest::kDriveSlave);
+  const auto read = [&](uint8_t sub) {
+    std::array<uint8_t, 4> data{};
+    EXPECT_EQ(network->ReadSdo(drive, 0x1018, sub, data), 0);
+    return pdo::Load<uint32_t>(data.data(), 0);
+  };
+  EXPECT_EQ(read(2), 0x12345678u);
+  EXPECT_EQ(read(4), 77u);
+  EXPECT_EQ(read(1), 0x00005A4Bu) << "what the configuration leaves alone stays the device's";
 }
 
 }  // namespace

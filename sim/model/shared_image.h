@@ -1,0 +1,71 @@
+// A process image shared between the program's threads, which read and write its fields in place
+// byte by byte (pdo::Load, pdo::Store), and the bus, which copies the whole image once per cycle.
+//
+// The bus copies whole aligned 64-bit words through relaxed atomics: about as cheap as memcpy, and
+// atomic on both sides, so ThreadSanitizer sees no race. (Mixing access widths on the same bytes
+// lies outside the letter of the C++ memory model; on every compiler and processor we build for, an
+// aligned word access is single-copy atomic and a byte access inside it sees either the old or the
+// new byte.) A field wider than a byte can still be seen half-updated for one cycle, exactly as on
+// a real bus.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace zsim {
+
+class SharedImage {
+ public:
+  explicit SharedImage(std::size_t size) : size_(size), words_((size + 7) / 8) {}
+
+  // Null for an image of no bytes. Stable for the image's life.
+  uint8_t* data() { return size_ == 0 ? nullptr : reinterpret_cast<uint8_t*>(words_.data()); }
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+
+  // Copies the image into private memory of size() bytes.
+  void CopyTo(uint8_t* to) const {
+    const std::size_t full = size_ / 8;
+    for (std::size_t i = 0; i < full; ++i) {
+      const uint64_t word = Load(i);
+      std::memcpy(to + 8 * i, &word, 8);
+    }
+    if (const std::size_t tail = size_ % 8; tail != 0) {
+      const uint64_t word = Load(full);
+      std::memcpy(to + 8 * full, &word, tail);
+    }
+  }
+
+  // Replaces the image with size() bytes of private memory. The padding after the last byte
+  // belongs to nobody else, so the last word is written whole.
+  void CopyFrom(const uint8_t* from) {
+    const std::size_t full = size_ / 8;
+    for (std::size_t i = 0; i < full; ++i) {
+      uint64_t word;
+      std::memcpy(&word, from + 8 * i, 8);
+      Store(i, word);
+    }
+    if (const std::size_t tail = size_ % 8; tail != 0) {
+      uint64_t word = 0;
+      std::memcpy(&word, from + 8 * full, tail);
+      Store(full, word);
+    }
+  }
+
+ private:
+  uint64_t Load(std::size_t i) const {
+    return std::atomic_ref<uint64_t>(const_cast<uint64_t&>(words_[i]))
+        .load(std::memory_order_relaxed);
+  }
+  void Store(std::size_t i, uint64_t word) {
+    std::atomic_ref<uint64_t>(words_[i]).store(word, std::memory_order_relaxed);
+  }
+
+  std::size_t size_;
+  std::vector<uint64_t> words_;
+};
+
+}  // namespace zsim
