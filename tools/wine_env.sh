@@ -11,7 +11,7 @@ vexo_wine_env() {
 # Starts the server for the whole run (every program start is then about 0.1 s instead of 3 s,
 # and CTest does not wait on Wine's background processes) and brings the prefix up.
 vexo_wine_start() {
-  wineserver -p
+  wineserver -p 2>/dev/null || true  # already up for this prefix: keep it
   "$VEXO_WINE64" wineboot -i >/dev/null 2>&1 || true
 }
 vexo_wine_stop() {

@@ -95,6 +95,7 @@ TEST(Trace, RecordsTheChosenAxesEveryCycle) {
   const std::string& last = rows[rows.size() - 2];
   EXPECT_NE(last.find(",2,0x000F,0x"), std::string::npos) << last;
   EXPECT_NE(last.find(",3,"), std::string::npos) << last;
+  in.close();  // Windows removes no file that is still open
   std::filesystem::remove(file);
 }
 
