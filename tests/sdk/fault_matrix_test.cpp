@@ -154,14 +154,15 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  8,
                  12},
-        // The request fails when one slave refuses; the others still walk to Op.
+        // The request fails when one slave refuses; the others still walk to Op. The refusing
+        // slave stays where it is and flags the error (0x10), as a real slave does.
         FaultRow{"DriveStopsAtPreOp",
                  kDriveSlave,
                  {{"max_state", "preop"}},
                  {},
                  {0, kRefused, 0, 0, 0, 0},
                  true,
-                 2,
+                 0x12,
                  11},
         FaultRow{"ServoStopsAtSafeOp",
                  kServoSlave,
