@@ -201,11 +201,20 @@ class BoundedDomBuilder {
 }  // namespace
 
 std::string QuoteForMessage(std::string_view value) {
-  if (value.size() <= kQuotedValueLimit) return "\"" + std::string(value) + "\"";
+  // Appended piece by piece: GCC 12 at -O2 and above warns (-Wrestrict) on a literal + temporary.
+  std::string quoted(1, '"');
+  if (value.size() <= kQuotedValueLimit) {
+    quoted.append(value);
+    quoted.push_back('"');
+    return quoted;
+  }
   std::size_t cut = kQuotedValueLimit;
   while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) --cut;
-  return "\"" + std::string(value.substr(0, cut)) + "...\" (" + std::to_string(value.size()) +
-         " bytes)";
+  quoted.append(value.substr(0, cut));
+  quoted.append("...\" (");
+  quoted.append(std::to_string(value.size()));
+  quoted.append(" bytes)");
+  return quoted;
 }
 
 std::string ReadConfigFile(const std::string& path) {
