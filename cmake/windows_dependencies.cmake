@@ -18,36 +18,28 @@ if(VEXO_WITH_TESTS)
   endforeach()
 endif()
 
+# A header-only library seen through an include directory of its own in the build tree, and a package
+# configuration file that find_package(<package>) takes: <package>::<target> with that directory.
+function(vexo_header_only_package package target headers folder probe debian)
+  if(NOT EXISTS ${headers}/${probe})
+    message(FATAL_ERROR "No ${folder}/${probe} in ${headers} (Debian package ${debian})")
+  endif()
+  set(root ${CMAKE_BINARY_DIR}/third_party/${package})
+  file(MAKE_DIRECTORY ${root}/include)
+  file(CREATE_LINK ${headers} ${root}/include/${folder} SYMBOLIC)
+  file(WRITE ${root}/${package}Config.cmake
+    "if(NOT TARGET ${package}::${target})\n"
+    "  add_library(${package}::${target} INTERFACE IMPORTED)\n"
+    "  set_target_properties(${package}::${target} PROPERTIES\n"
+    "    INTERFACE_INCLUDE_DIRECTORIES \"${root}/include\")\n"
+    "endif()\n")
+  set(${package}_DIR ${root} CACHE PATH "" FORCE)
+endfunction()
+
 set(VEXO_JSON_HEADERS /usr/include/nlohmann CACHE PATH "nlohmann JSON headers (Debian: nlohmann-json3-dev)")
-if(NOT EXISTS ${VEXO_JSON_HEADERS}/json.hpp)
-  message(FATAL_ERROR "No nlohmann/json.hpp in ${VEXO_JSON_HEADERS} (Debian package nlohmann-json3-dev)")
-endif()
-set(json_root ${CMAKE_BINARY_DIR}/third_party/json)
-file(MAKE_DIRECTORY ${json_root}/include)
-file(CREATE_LINK ${VEXO_JSON_HEADERS} ${json_root}/include/nlohmann SYMBOLIC)
-file(WRITE ${json_root}/nlohmann_jsonConfig.cmake
-  "if(NOT TARGET nlohmann_json::nlohmann_json)\n"
-  "  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)\n"
-  "  set_target_properties(nlohmann_json::nlohmann_json PROPERTIES\n"
-  "    INTERFACE_INCLUDE_DIRECTORIES \"${json_root}/include\")\n"
-  "endif()\n")
-set(nlohmann_json_DIR ${json_root} CACHE PATH "" FORCE)
+vexo_header_only_package(nlohmann_json nlohmann_json ${VEXO_JSON_HEADERS} nlohmann json.hpp nlohmann-json3-dev)
+set(VEXO_CLI11_HEADERS /usr/include/CLI CACHE PATH "CLI11 headers (Debian: libcli11-dev)")
+vexo_header_only_package(CLI11 CLI11 ${VEXO_CLI11_HEADERS} CLI CLI.hpp libcli11-dev)
 
 # Test programs are listed when the tests run (under Wine, with its server up), not while building.
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
-
-# CLI11 is header-only too; the same kind of include directory of its own.
-set(VEXO_CLI11_HEADERS /usr/include/CLI CACHE PATH "CLI11 headers (Debian: libcli11-dev)")
-if(NOT EXISTS ${VEXO_CLI11_HEADERS}/CLI.hpp)
-  message(FATAL_ERROR "No CLI/CLI.hpp in ${VEXO_CLI11_HEADERS} (Debian package libcli11-dev)")
-endif()
-set(cli11_root ${CMAKE_BINARY_DIR}/third_party/cli11)
-file(MAKE_DIRECTORY ${cli11_root}/include)
-file(CREATE_LINK ${VEXO_CLI11_HEADERS} ${cli11_root}/include/CLI SYMBOLIC)
-file(WRITE ${cli11_root}/CLI11Config.cmake
-  "if(NOT TARGET CLI11::CLI11)\n"
-  "  add_library(CLI11::CLI11 INTERFACE IMPORTED)\n"
-  "  set_target_properties(CLI11::CLI11 PROPERTIES\n"
-  "    INTERFACE_INCLUDE_DIRECTORIES \"${cli11_root}/include\")\n"
-  "endif()\n")
-set(CLI11_DIR ${cli11_root} CACHE PATH "" FORCE)
