@@ -100,10 +100,6 @@ ExitStatus List(const Command& command, const NetworkSession& session, Streams& 
 
 ExitStatus State(const Command& command, const NetworkSession& session, Streams& streams) {
   const AxisRef& axis = command.axes.front();
-  if (const ExitStatus checked = CheckAxis(axis, session, streams);
-      checked != ExitStatus::kSuccess) {
-    return checked;
-  }
   const AxisReading reading = ReadAxis(session.Drive(), axis);
   for (const std::string& failure : reading.failures) streams.err << failure << '\n';
   if (command.json) {
@@ -133,6 +129,13 @@ ExitStatus State(const Command& command, const NetworkSession& session, Streams&
 
 ExitStatus ExecuteCommand(const Command& command, const NetworkSession& session, Streams& streams) {
   using namespace handlers;
+  // Every axis a command names must be there before any handler runs; checked here once for all.
+  for (const AxisRef& axis : command.axes) {
+    if (const ExitStatus checked = CheckAxis(axis, session, streams);
+        checked != ExitStatus::kSuccess) {
+      return checked;
+    }
+  }
   switch (command.kind) {
     case CommandKind::kList:
       return List(command, session, streams);
@@ -159,12 +162,6 @@ ExitStatus ExecuteCommand(const Command& command, const NetworkSession& session,
     case CommandKind::kSdoWrite:
       return Sdo(command, session, streams);
     case CommandKind::kWatch:
-      for (const AxisRef& axis : command.axes) {
-        if (const ExitStatus checked = CheckAxis(axis, session, streams);
-            checked != ExitStatus::kSuccess) {
-          return checked;
-        }
-      }
       return Watch(command, session, streams);
     case CommandKind::kRun:
       break;

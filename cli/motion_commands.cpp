@@ -80,10 +80,6 @@ ExitStatus WaitAndReport(const Command& command, const NetworkSession& session, 
 
 ExitStatus Servo(const Command& command, const NetworkSession& session, Streams& streams) {
   const AxisRef& axis = command.axes.front();
-  if (const ExitStatus checked = CheckAxis(axis, session, streams);
-      checked != ExitStatus::kSuccess) {
-    return checked;
-  }
   const char* const szFailure =
       command.on ? "SERVO-ON Fail! err_code = %d" : "SERVO-OFF Fail! err_code = %d";
   int32_t ErrCode = 0;
@@ -117,10 +113,6 @@ ExitStatus Servo(const Command& command, const NetworkSession& session, Streams&
 
 ExitStatus Move(const Command& command, const NetworkSession& session, Streams& streams) {
   const AxisRef& axis = command.axes.front();
-  if (const ExitStatus checked = CheckAxis(axis, session, streams);
-      checked != ExitStatus::kSuccess) {
-    return checked;
-  }
   const SixAxisDrive& drive = session.Drive();
   const int32_t d = axis.number;
   int32_t ErrCode = 0;
@@ -182,10 +174,6 @@ ExitStatus Move(const Command& command, const NetworkSession& session, Streams& 
 
 ExitStatus Home(const Command& command, const NetworkSession& session, Streams& streams) {
   const AxisRef& axis = command.axes.front();
-  if (const ExitStatus checked = CheckAxis(axis, session, streams);
-      checked != ExitStatus::kSuccess) {
-    return checked;
-  }
   const SixAxisDrive& drive = session.Drive();
   const int32_t d = axis.number;
   int32_t ErrCode = 0;
@@ -213,10 +201,6 @@ ExitStatus Home(const Command& command, const NetworkSession& session, Streams& 
 
 ExitStatus Stop(const Command& command, const NetworkSession& session, Streams& streams) {
   const AxisRef& axis = command.axes.front();
-  if (const ExitStatus checked = CheckAxis(axis, session, streams);
-      checked != ExitStatus::kSuccess) {
-    return checked;
-  }
   const bool halt = command.kind == CommandKind::kHalt;
   int32_t ErrCode = 0;
   const int32_t ok = halt ? session.Drive().Stop(axis.number, &ErrCode)

@@ -5,10 +5,6 @@ namespace vexo_cli::handlers {
 
 ExitStatus ProfileRead(const Command& command, const NetworkSession& session, Streams& streams) {
   const AxisRef& axis = command.axes.front();
-  if (const ExitStatus checked = CheckAxis(axis, session, streams);
-      checked != ExitStatus::kSuccess) {
-    return checked;
-  }
   const int32_t d = axis.number;
   int32_t ErrCode = 0;
   int32_t speed = 0, acceleration = 0, deceleration = 0, target = 0;
@@ -31,10 +27,6 @@ ExitStatus ProfileRead(const Command& command, const NetworkSession& session, St
 
 ExitStatus ProfileWrite(const Command& command, const NetworkSession& session, Streams& streams) {
   const AxisRef& axis = command.axes.front();
-  if (const ExitStatus checked = CheckAxis(axis, session, streams);
-      checked != ExitStatus::kSuccess) {
-    return checked;
-  }
   const SixAxisDrive& drive = session.Drive();
   const int32_t d = axis.number;
   int32_t ErrCode = 0;
@@ -72,10 +64,6 @@ ExitStatus ProfileWrite(const Command& command, const NetworkSession& session, S
 
 ExitStatus HomingRead(const Command& command, const NetworkSession& session, Streams& streams) {
   const AxisRef& axis = command.axes.front();
-  if (const ExitStatus checked = CheckAxis(axis, session, streams);
-      checked != ExitStatus::kSuccess) {
-    return checked;
-  }
   const int32_t d = axis.number;
   int32_t ErrCode = 0;
   int16_t method = 0;
@@ -98,10 +86,6 @@ ExitStatus HomingRead(const Command& command, const NetworkSession& session, Str
 
 ExitStatus HomingWrite(const Command& command, const NetworkSession& session, Streams& streams) {
   const AxisRef& axis = command.axes.front();
-  if (const ExitStatus checked = CheckAxis(axis, session, streams);
-      checked != ExitStatus::kSuccess) {
-    return checked;
-  }
   const SixAxisDrive& drive = session.Drive();
   const int32_t d = axis.number;
   int32_t ErrCode = 0;
