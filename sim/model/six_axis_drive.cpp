@@ -1,8 +1,10 @@
 #include "sim/model/six_axis_drive.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <concepts>
+#include <cstring>
 #include <string>
 #include <type_traits>
 
@@ -35,14 +37,19 @@ bool Positive(uint32_t value) {
   return value > 0;
 }
 
-// The network hands the drive private copies of its images, so plain little-endian access does;
-// the compiler folds it into single loads and stores.
+// The network hands the drive private copies of its images, so plain little-endian access does.
+// GCC does not fold the byte loop into one load, and the command decode runs for every axis in
+// every cycle, so little-endian hosts copy the value whole.
 template <std::integral T>
 T LoadLe(const uint8_t* base, std::size_t offset) {
   using U = std::make_unsigned_t<T>;
   U value = 0;
-  for (std::size_t i = 0; i < sizeof(T); ++i) {
-    value = static_cast<U>(value | static_cast<U>(static_cast<U>(base[offset + i]) << (8 * i)));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&value, base + offset, sizeof(T));
+  } else {
+    for (std::size_t i = 0; i < sizeof(T); ++i) {
+      value = static_cast<U>(value | static_cast<U>(static_cast<U>(base[offset + i]) << (8 * i)));
+    }
   }
   return static_cast<T>(value);
 }
@@ -51,8 +58,12 @@ template <std::integral T>
 void StoreLe(uint8_t* base, std::size_t offset, T value) {
   using U = std::make_unsigned_t<T>;
   const U bits = static_cast<U>(value);
-  for (std::size_t i = 0; i < sizeof(T); ++i) {
-    base[offset + i] = static_cast<uint8_t>(bits >> (8 * i));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(base + offset, &bits, sizeof(T));
+  } else {
+    for (std::size_t i = 0; i < sizeof(T); ++i) {
+      base[offset + i] = static_cast<uint8_t>(bits >> (8 * i));
+    }
   }
 }
 
