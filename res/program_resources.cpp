@@ -15,7 +15,7 @@ constexpr afx::StringResource kStrings[] = {
 };
 
 const afx::IconResource kIcons[] = {
-    {IDR_MAINFRAME, MainFrameIconPng()},
+    {IDR_MAINFRAME, MainFrameIcon()},
 };
 
 }  // namespace

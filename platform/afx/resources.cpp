@@ -60,7 +60,7 @@ HICON IconHandle(UINT id) {
   Registry& registry = TheRegistry();
   std::lock_guard lock(registry.mutex);
   for (IconResource& loaded : registry.loaded_icons) {
-    if (loaded.id == id && loaded.png.data() == icon->png.data()) {
+    if (loaded.id == id && loaded.image.data() == icon->image.data()) {
       return reinterpret_cast<HICON>(&loaded);
     }
   }

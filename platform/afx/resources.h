@@ -57,7 +57,7 @@ struct StringResource {
 
 struct IconResource {
   UINT id;
-  std::span<const unsigned char> png;
+  std::span<const unsigned char> image;  // a PNG image, or an icon file of several sizes
 };
 
 struct ResourceSet {

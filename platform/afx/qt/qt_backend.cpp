@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/afx/dialog.h"
+#include "platform/afx/icon_file.h"
 #include "platform/afx/qt/dialog_widget.h"
 #include "platform/afx/window_state.h"
 #include "platform/win32/dynamic_library.h"
@@ -48,31 +49,27 @@ DialogWidget* DialogWidgetOf(const CWnd& wnd) {
 QPixmap IconPixmap(HICON icon, int size) {
   const IconResource* resource = IconFromHandle(icon);
   QPixmap pixmap;
-  if (resource == nullptr || resource->png.empty()) return pixmap;
-  // A dialog asks for its big and its small icon each time either is set: the image is decoded
-  // once and each size scaled once.
-  const auto key = [resource](int at) {
-    return QStringLiteral("afx_icon_%1_%2").arg(reinterpret_cast<quintptr>(resource)).arg(at);
-  };
-  if (QPixmapCache::find(key(size), &pixmap)) return pixmap;
-  QPixmap full;
-  if (!QPixmapCache::find(key(0), &full)) {
-    // Qt's built-in PNG reader, asked for by name: with format detection on, the image reader
-    // first loads every image-format plugin to ask whether it reads PNG, which cost the
-    // program's start several milliseconds for its icon.
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(resource->png.data()),
-                                               static_cast<qsizetype>(resource->png.size()));
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer, "png");
-    reader.setAutoDetectImageFormat(false);
-    full = QPixmap::fromImage(reader.read());
-    QPixmapCache::insert(key(0), full);
-  }
-  pixmap = full;
-  if (!pixmap.isNull() && size > 0) {
+  if (resource == nullptr) return pixmap;
+  // The image made for this size where the resource has one: decoding a large picture and
+  // smoothing it down cost the program's start a few milliseconds for each size.
+  const std::span<const unsigned char> image = IconImageForSize(resource->image, size, true);
+  if (image.empty()) return pixmap;
+  // A dialog asks for its big and its small icon each time either is set: each size is made once.
+  const QString key =
+      QStringLiteral("afx_icon_%1_%2").arg(reinterpret_cast<quintptr>(resource)).arg(size);
+  if (QPixmapCache::find(key, &pixmap)) return pixmap;
+  // Qt's built-in PNG reader, asked for by name: with format detection on, the image reader
+  // first loads every image-format plugin to ask whether it reads PNG.
+  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(image.data()),
+                                             static_cast<qsizetype>(image.size()));
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer, "png");
+  reader.setAutoDetectImageFormat(false);
+  pixmap = QPixmap::fromImage(reader.read());
+  if (!pixmap.isNull() && size > 0 && (pixmap.width() != size || pixmap.height() != size)) {
     pixmap = pixmap.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   }
-  QPixmapCache::insert(key(size), pixmap);
+  QPixmapCache::insert(key, pixmap);
   return pixmap;
 }
 

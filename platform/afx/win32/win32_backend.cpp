@@ -8,10 +8,12 @@
 #include <cstdio>
 #include <exception>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/afx/dialog.h"
+#include "platform/afx/icon_file.h"
 #include "platform/afx/win32/dialog_font.h"
 #include "platform/afx/win32/dialog_template_image.h"
 #include "platform/afx/window_state.h"
@@ -424,14 +426,15 @@ class Win32Backend final : public Backend {
     const int size = GetSystemMetrics(metric);
     const auto key = std::make_pair(resource->id, size);
     if (auto it = icons_.find(key); it != icons_.end()) return it->second;
-    // The executable's own icon resource where it has one (all its sizes), else the PNG image.
+    // The executable's own icon resource where it has one (all its sizes), else the image data.
     HICON native =
         static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource->id),
                                       IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
-    if (native == nullptr && !resource->png.empty()) {
-      native = CreateIconFromResourceEx(const_cast<BYTE*>(resource->png.data()),
-                                        static_cast<DWORD>(resource->png.size()), TRUE, 0x00030000,
-                                        size, size, LR_DEFAULTCOLOR);
+    const std::span<const unsigned char> image = IconImageForSize(resource->image, size, false);
+    if (native == nullptr && !image.empty()) {
+      native = CreateIconFromResourceEx(const_cast<BYTE*>(image.data()),
+                                        static_cast<DWORD>(image.size()), TRUE, 0x00030000, size,
+                                        size, LR_DEFAULTCOLOR);
     }
     if (native != nullptr) icons_[key] = native;
     return native;
