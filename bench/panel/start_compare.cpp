@@ -2,7 +2,9 @@
 // each is started in turn until it reports its dialog shown; per probe the median and the least
 // time to the dialog, the median CPU time of the whole process and the median peak resident
 // memory are printed, each with its ratio to the last probe (the bare dialog). On a busy machine
-// the wall times scatter; the least times and the CPU times scatter much less.
+// the wall times scatter; the least times and the CPU times scatter much less. Where the cores
+// differ in speed, each start's time depends on the core it lands on: pin this program (and so
+// the probes it starts) to one core with taskset.
 //
 //   panel_start_compare [runs] [probe ...]
 //     runs: default 15; probes: programs beside this one, default panel_start_probe and
