@@ -1,6 +1,8 @@
 #include "platform/afx/icon_file.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <iterator>
 
 namespace afx {
 namespace {
@@ -18,20 +20,17 @@ uint32_t DoubleWord(std::span<const unsigned char> data, std::size_t at) {
 }
 
 bool StartsWithPng(std::span<const unsigned char> data) {
-  if (data.size() < sizeof(kPngSignature)) return false;
-  for (std::size_t i = 0; i < sizeof(kPngSignature); ++i) {
-    if (data[i] != kPngSignature[i]) return false;
-  }
-  return true;
+  return data.size() >= sizeof(kPngSignature) &&
+         std::equal(std::begin(kPngSignature), std::end(kPngSignature), data.begin());
 }
-
-}  // namespace
 
 bool IsIconFile(std::span<const unsigned char> data) {
   // Reserved 0, type 1 (icon; 2 would be a cursor), at least one image.
   return data.size() >= kHeaderSize && Word(data, 0) == 0 && Word(data, 2) == 1 &&
          Word(data, 4) > 0;
 }
+
+}  // namespace
 
 std::vector<IconImage> ReadIconFile(std::span<const unsigned char> data) {
   if (!IsIconFile(data)) return {};

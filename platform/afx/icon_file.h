@@ -17,9 +17,6 @@ struct IconImage {
   std::span<const unsigned char> bytes;  // the image itself, inside the icon bytes
 };
 
-// True when the bytes start as an icon file does.
-bool IsIconFile(std::span<const unsigned char> data);
-
 // The images an icon file lists, in file order; empty when the bytes are not a well-formed
 // icon file (an entry reaching outside the bytes makes the whole file unusable).
 std::vector<IconImage> ReadIconFile(std::span<const unsigned char> data);

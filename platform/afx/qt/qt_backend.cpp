@@ -50,14 +50,15 @@ QPixmap IconPixmap(HICON icon, int size) {
   const IconResource* resource = IconFromHandle(icon);
   QPixmap pixmap;
   if (resource == nullptr) return pixmap;
+  // A dialog asks for its big and its small icon each time either is set, and a minimised one
+  // draws its icon on every paint: each size is made once.
+  const QString key =
+      QStringLiteral("afx_icon_%1_%2").arg(reinterpret_cast<quintptr>(resource)).arg(size);
+  if (QPixmapCache::find(key, &pixmap)) return pixmap;
   // The image made for this size where the resource has one: decoding a large picture and
   // smoothing it down cost the program's start a few milliseconds for each size.
   const std::span<const unsigned char> image = IconImageForSize(resource->image, size, true);
   if (image.empty()) return pixmap;
-  // A dialog asks for its big and its small icon each time either is set: each size is made once.
-  const QString key =
-      QStringLiteral("afx_icon_%1_%2").arg(reinterpret_cast<quintptr>(resource)).arg(size);
-  if (QPixmapCache::find(key, &pixmap)) return pixmap;
   // Qt's built-in PNG reader, asked for by name: with format detection on, the image reader
   // first loads every image-format plugin to ask whether it reads PNG.
   QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(image.data()),

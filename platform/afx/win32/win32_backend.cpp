@@ -430,11 +430,13 @@ class Win32Backend final : public Backend {
     HICON native =
         static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(resource->id),
                                       IMAGE_ICON, size, size, LR_DEFAULTCOLOR));
-    const std::span<const unsigned char> image = IconImageForSize(resource->image, size, false);
-    if (native == nullptr && !image.empty()) {
-      native = CreateIconFromResourceEx(const_cast<BYTE*>(image.data()),
-                                        static_cast<DWORD>(image.size()), TRUE, 0x00030000, size,
-                                        size, LR_DEFAULTCOLOR);
+    if (native == nullptr) {
+      const std::span<const unsigned char> image = IconImageForSize(resource->image, size, false);
+      if (!image.empty()) {
+        native = CreateIconFromResourceEx(const_cast<BYTE*>(image.data()),
+                                          static_cast<DWORD>(image.size()), TRUE, 0x00030000, size,
+                                          size, LR_DEFAULTCOLOR);
+      }
     }
     if (native != nullptr) icons_[key] = native;
     return native;
