@@ -4,10 +4,6 @@
 //    for (latency cycles x bus period each);
 //  - the CPU that the idle panel takes with the refresh running and the bus at 1 ms.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,19 +17,12 @@
 #include <vector>
 
 #include "bench/panel/panel_bench_support.h"
+#include "bench/panel/probe_start.h"
 #include "platform/win32/dynamic_library.h"
-
-extern char** environ;
 
 namespace {
 
 using panel_bench::BenchDlg;
-
-long long MonotonicNanos() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
 
 double CpuSeconds(clockid_t clock) {
   timespec t{};
@@ -48,44 +37,13 @@ void BM_ProgramStartToDialogShown(benchmark::State& state) {
   const std::string probe = std::string(platform::ExecutableDirectory()) + "/panel_start_probe";
   long max_rss_kib = 0;
   for (auto _ : state) {
-    int pipe_fds[2];
-    if (pipe(pipe_fds) != 0) {
-      state.SkipWithError("pipe failed");
+    panel_bench::ProbeRun run;
+    if (const std::string error = panel_bench::StartProbe(probe, run); !error.empty()) {
+      state.SkipWithError(error.c_str());
       return;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
-    char* argv[] = {const_cast<char*>(probe.c_str()), nullptr};
-    pid_t child = 0;
-    const long long start = MonotonicNanos();
-    const int spawned = posix_spawn(&child, probe.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipe_fds[1]);
-    if (spawned != 0) {
-      close(pipe_fds[0]);
-      state.SkipWithError(("cannot start " + probe).c_str());
-      return;
-    }
-    std::string output;
-    char buffer[256];
-    ssize_t n = 0;
-    while ((n = read(pipe_fds[0], buffer, sizeof(buffer))) > 0) {
-      output.append(buffer, static_cast<size_t>(n));
-    }
-    close(pipe_fds[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    long long shown = 0;
-    const auto at = output.find("shown ");
-    if (at == std::string::npos || std::sscanf(output.c_str() + at, "shown %lld", &shown) != 1) {
-      state.SkipWithError("the probe did not report its dialog");
-      return;
-    }
-    state.SetIterationTime(static_cast<double>(shown - start) * 1e-9);
-    max_rss_kib = std::max(max_rss_kib, usage.ru_maxrss);
+    state.SetIterationTime(run.millis * 1e-3);
+    max_rss_kib = std::max(max_rss_kib, run.peak_rss_kib);
   }
   state.counters["peak_rss_MiB"] = static_cast<double>(max_rss_kib) / 1024.0;
 }
@@ -105,9 +63,9 @@ void BM_RefreshTickOnDriveAxis(benchmark::State& state) {
     }
     dlg.OnTimer(0);  // warm-up
     for (auto _ : state) {
-      const long long start = MonotonicNanos();
+      const long long start = panel_bench::MonotonicNanos();
       dlg.OnTimer(0);
-      total_seconds += static_cast<double>(MonotonicNanos() - start) * 1e-9;
+      total_seconds += static_cast<double>(panel_bench::MonotonicNanos() - start) * 1e-9;
       ++ticks;
     }
   });

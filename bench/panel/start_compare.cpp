@@ -9,76 +9,20 @@
 //   panel_start_compare [runs] [probe ...]
 //     runs: default 15; probes: programs beside this one, default panel_start_probe and
 //     bare_dialog_probe (the yardstick goes last). Offscreen unless QT_QPA_PLATFORM says.
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
 #include "bench/panel/panel_bench_support.h"
+#include "bench/panel/probe_start.h"
 #include "platform/win32/dynamic_library.h"
-
-extern char** environ;
 
 namespace {
 
-long long MonotonicNanos() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-struct Run {
-  double millis = 0;
-  double cpu_millis = 0;
-  long peak_rss_kib = 0;
-};
-
-// Starts the probe and waits for it to end; false when it did not report its dialog.
-bool Start(const std::string& probe, Run& run) {
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipe_fds[0]);
-  char* argv[] = {const_cast<char*>(probe.c_str()), nullptr};
-  pid_t child = 0;
-  const long long start = MonotonicNanos();
-  const int spawned = posix_spawn(&child, probe.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipe_fds[1]);
-  if (spawned != 0) {
-    close(pipe_fds[0]);
-    return false;
-  }
-  std::string output;
-  char buffer[256];
-  ssize_t n = 0;
-  while ((n = read(pipe_fds[0], buffer, sizeof(buffer))) > 0) {
-    output.append(buffer, static_cast<size_t>(n));
-  }
-  close(pipe_fds[0]);
-  int status = 0;
-  rusage usage{};
-  wait4(child, &status, 0, &usage);
-  long long shown = 0;
-  const auto at = output.find("shown ");
-  if (at == std::string::npos || std::sscanf(output.c_str() + at, "shown %lld", &shown) != 1) {
-    return false;
-  }
-  run.millis = static_cast<double>(shown - start) * 1e-6;
-  run.peak_rss_kib = usage.ru_maxrss;
-  run.cpu_millis = (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                    static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-3);
-  return true;
-}
+using panel_bench::ProbeRun;
+using panel_bench::StartProbe;
 
 template <typename T>
 T Median(std::vector<T> values) {
@@ -101,12 +45,12 @@ int main(int argc, char** argv) {
   std::vector<std::string> names;
   for (int i = 2; i < argc; ++i) names.push_back(argv[i]);
   if (names.empty()) names = {"panel_start_probe", "bare_dialog_probe"};
-  std::vector<std::vector<Run>> results(names.size());
+  std::vector<std::vector<ProbeRun>> results(names.size());
   // One of each first, unmeasured, so that all start from a warm file cache.
   for (int round = -1; round < runs; ++round) {
     for (std::size_t p = 0; p < names.size(); ++p) {
-      Run run;
-      if (!Start(dir + "/" + names[p], run)) {
+      ProbeRun run;
+      if (!StartProbe(dir + "/" + names[p], run).empty()) {
         std::fprintf(stderr, "%s did not report its dialog\n", names[p].c_str());
         return 1;
       }
@@ -117,9 +61,9 @@ int main(int argc, char** argv) {
     double median_ms, least_ms, cpu_ms, rss_mib;
   };
   std::vector<Summary> summaries;
-  for (const std::vector<Run>& list : results) {
+  for (const std::vector<ProbeRun>& list : results) {
     std::vector<double> ms, cpu, rss;
-    for (const Run& run : list) {
+    for (const ProbeRun& run : list) {
       ms.push_back(run.millis);
       cpu.push_back(run.cpu_millis);
       rss.push_back(static_cast<double>(run.peak_rss_kib) / 1024.0);
