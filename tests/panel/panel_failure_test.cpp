@@ -9,14 +9,6 @@
 namespace panel_test {
 namespace {
 
-constexpr const char* kDriveAxis1 = "03";
-
-nlohmann::json WithDriveFaults(const nlohmann::json& faults) {
-  nlohmann::json config = SimHarness::DefaultConfig();
-  config["slaves"][3]["faults"] = faults;
-  return config;
-}
-
 TEST_F(PanelTest, MissingInputImageFailsTheStatusWordReadOnEveryTickAndIsBoxedOnce) {
   Start(WithDriveFaults({{"no_buffer", "in"}}));
   RunPanel([&](ScriptedUi& ui) {

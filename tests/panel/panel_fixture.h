@@ -37,6 +37,16 @@ class InspectableDlg : public CVexo_TestAppDlg {
   using CVexo_TestAppDlg::m_nWorkSpeed;
 };
 
+// The default topology: SDK axes 0 and 1, then the drive's axes 1 to 6 as "03" to "08".
+inline constexpr const char* kDriveAxis1 = "03";
+
+// The default topology with these faults injected into the six-axis drive.
+inline nlohmann::json WithDriveFaults(const nlohmann::json& faults) {
+  nlohmann::json config = SimHarness::DefaultConfig();
+  config["slaves"][3]["faults"] = faults;
+  return config;
+}
+
 // The default topology with the drive's product code changed: no drive on the bus.
 inline nlohmann::json WithoutDrive(nlohmann::json config) {
   config["slaves"][3]["identity"]["product_code"] = 0x12345678;

@@ -9,8 +9,6 @@
 namespace panel_test {
 namespace {
 
-// The default topology: SDK axes 0 and 1, then the drive's axes 1 to 6 as "03" to "08".
-constexpr const char* kDriveAxis1 = "03";
 constexpr const char* kSdkAxis0 = "00";
 
 uint16_t FlagWord(ScriptedUi& ui) {

@@ -11,14 +11,6 @@
 namespace panel_test {
 namespace {
 
-constexpr const char* kDriveAxis1 = "03";
-
-nlohmann::json WithDriveFaults(const nlohmann::json& faults) {
-  nlohmann::json config = SimHarness::DefaultConfig();
-  config["slaves"][3]["faults"] = faults;
-  return config;
-}
-
 // Entry points through which a drive command or a refresh would reach the bus.
 constexpr const char* kBusEntries[] = {
     "ecmSxCtl_SetSvon",  "ecSlv_OutPDO_GetBufPtr", "ecSlv_InPDO_GetBufPtr", "ecSlv_ReadCoeSdo",
