@@ -21,39 +21,6 @@
 namespace panel_qt_test {
 namespace {
 
-template <typename Widget>
-Widget* Control(QWidget* window, int id) {
-  return window->findChild<Widget*>(QStringLiteral("ctl_%1").arg(id));
-}
-
-std::string FieldText(QWidget* window, int id) {
-  QLineEdit* edit = Control<QLineEdit>(window, id);
-  return edit != nullptr ? edit->text().toStdString() : std::string("(no field)");
-}
-
-// Lets the event loop run (timers fire, the refresh ticks) until `done` or the limit.
-bool WaitUntil(const std::function<bool()>& done, int limit_ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > limit_ms) return false;
-    QTest::qWait(20);
-  }
-  return true;
-}
-
-// Opens the drop-down and clicks the item showing `text`, as the operator does.
-void ChooseItem(QComboBox* combo, const QString& text) {
-  const int index = combo->findText(text);
-  ASSERT_GE(index, 0) << text.toStdString();
-  combo->showPopup();
-  QAbstractItemView* view = combo->view();
-  QTest::qWait(50);
-  const QRect item = view->visualRect(view->model()->index(index, 0));
-  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
-  QTest::qWait(50);
-}
-
 void TypeInto(QLineEdit* edit, const QString& text) {
   QTest::mouseDClick(edit, Qt::LeftButton);
   edit->selectAll();

@@ -3,9 +3,16 @@
 // renders go to the build's artefact directory.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -36,6 +43,41 @@ inline QWidget* ControlWidget(const CWnd& dialog, const afx::ControlTemplate& co
   const QString name = control.id != IDC_STATIC ? QStringLiteral("ctl_%1").arg(control.id)
                                                 : QStringLiteral("static_%1").arg(index);
   return window->findChild<QWidget*>(name);
+}
+
+// The control with this id in the dialog window, as the widget kind it is.
+template <typename Widget>
+Widget* Control(QWidget* window, int id) {
+  return window->findChild<Widget*>(QStringLiteral("ctl_%1").arg(id));
+}
+
+// The text an edit control shows.
+inline std::string FieldText(QWidget* window, int id) {
+  QLineEdit* edit = Control<QLineEdit>(window, id);
+  return edit != nullptr ? edit->text().toStdString() : std::string("(no field)");
+}
+
+// Lets the event loop run (timers fire, the refresh ticks) until `done` or the limit.
+inline bool WaitUntil(const std::function<bool()>& done, int limit_ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > limit_ms) return false;
+    QTest::qWait(20);
+  }
+  return true;
+}
+
+// Opens the drop-down and clicks the item showing `text`, as the operator does.
+inline void ChooseItem(QComboBox* combo, const QString& text) {
+  const int index = combo->findText(text);
+  ASSERT_GE(index, 0) << text.toStdString();
+  combo->showPopup();
+  QAbstractItemView* view = combo->view();
+  QTest::qWait(50);
+  const QRect item = view->visualRect(view->model()->index(index, 0));
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+  QTest::qWait(50);
 }
 
 // Answers every message box with its OK button as soon as it is up, and keeps its text.
