@@ -11,16 +11,7 @@
 namespace {
 
 using namespace zsim;
-
-// What loading this text as "test.json" complains about ("" when it loads).
-std::string ComplaintAbout(const std::string& text) {
-  try {
-    BuildNetwork(ParseConfigText(text, "test.json"));
-  } catch (const ConfigError& error) {
-    return error.what();
-  }
-  return "";
-}
+using simtest::ComplaintAbout;
 
 TEST(Config, DefaultIsTheDocumentedTopology) {
   const SimConfig config = ParseConfigText(DefaultConfigText(), "default");

@@ -11,6 +11,7 @@
 #include <future>
 #include <string>
 
+#include "network_fixture.h"
 #include "sim/model/config_error.h"
 #include "sim/model/sim_config.h"
 #include "sim/model/topology.h"
@@ -24,15 +25,7 @@
 namespace {
 
 using namespace zsim;
-
-std::string ComplaintAbout(const std::string& text) {
-  try {
-    BuildNetwork(ParseConfigText(text, "test.json"));
-  } catch (const ConfigError& error) {
-    return error.what();
-  }
-  return "";
-}
+using simtest::ComplaintAbout;
 
 std::string Repeated(const std::string& part, std::size_t times) {
   std::string text;

@@ -1,5 +1,6 @@
 #include "network_fixture.h"
 
+#include "sim/model/config_error.h"
 #include "sim/model/topology.h"
 
 namespace simtest {
@@ -11,6 +12,15 @@ nlohmann::json DefaultTopology() {
 std::unique_ptr<zsim::Network> MakeNetwork(nlohmann::json config, bool stepped) {
   if (stepped) config["mode"] = "stepped";
   return zsim::BuildNetwork(zsim::ParseConfig(std::move(config), "test.json"));
+}
+
+std::string ComplaintAbout(const std::string& text) {
+  try {
+    zsim::BuildNetwork(zsim::ParseConfigText(text, "test.json"));
+  } catch (const zsim::ConfigError& error) {
+    return error.what();
+  }
+  return "";
 }
 
 }  // namespace simtest

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -18,6 +19,9 @@ nlohmann::json DefaultTopology();
 
 // Forces stepped mode unless mode is given; throws ConfigError like a load would.
 std::unique_ptr<zsim::Network> MakeNetwork(nlohmann::json config, bool stepped = true);
+
+// What loading this text as "test.json" complains about ("" when it loads).
+std::string ComplaintAbout(const std::string& text);
 
 // Slave index of the default topology.
 inline constexpr int kIoSlave = 0;
