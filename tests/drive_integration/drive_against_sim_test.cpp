@@ -15,16 +15,7 @@ namespace {
 
 using cia402::PowerState;
 using simtest::SimHarness;
-
-// Polls every few milliseconds of virtual time until the condition holds or the bound passes.
-bool WaitFor(const std::function<bool()>& condition, uint32_t max_millis, uint32_t step = 5) {
-  const uint32_t start = timeGetTime();
-  while (!condition()) {
-    if (timeGetTime() - start > max_millis) return false;
-    Sleep(step);
-  }
-  return true;
-}
+using simtest::WaitFor;
 
 class DriveAgainstSim : public ::testing::Test {
  protected:

@@ -17,20 +17,12 @@ namespace {
 
 using cia402::PowerState;
 using simtest::SimHarness;
+using simtest::WaitFor;
 namespace sw = cia402::sw;
 
 constexpr int32_t kAxis = 1;
 constexpr uint16_t kHomingBits =
     sw::kTargetReached | sw::kOperationSpecific12 | sw::kOperationSpecific13;
-
-bool WaitFor(const std::function<bool()>& condition, uint32_t max_millis, uint32_t step = 5) {
-  const uint32_t start = timeGetTime();
-  while (!condition()) {
-    if (timeGetTime() - start > max_millis) return false;
-    Sleep(step);
-  }
-  return true;
-}
 
 nlohmann::json ConfigWithProfile(const std::string& profile) {
   auto config = SimHarness::DefaultConfig();

@@ -181,4 +181,13 @@ std::string SimHarness::LastConfigError() const {
   return library_->last_config_error();
 }
 
+bool WaitFor(const std::function<bool()>& condition, uint32_t max_millis, uint32_t step) {
+  const uint32_t start = timeGetTime();
+  while (!condition()) {
+    if (timeGetTime() - start > max_millis) return false;
+    Sleep(step);
+  }
+  return true;
+}
+
 }  // namespace simtest

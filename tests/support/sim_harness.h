@@ -24,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ struct CapturedBox {
   std::string caption;
   UINT type;
 };
+
+// Polls every `step` ms of the current clock (virtual under a harness, so each poll runs the bus
+// on) until the condition holds or `max_millis` have passed; false then.
+bool WaitFor(const std::function<bool()>& condition, uint32_t max_millis, uint32_t step = 5);
 
 class SimHarness {
  public:
