@@ -54,6 +54,26 @@ void RequireObjectWithKeys(const nlohmann::json& value, const std::string& path,
   }
 }
 
+HexText ReadHexText(std::string_view text, bool negative_allowed, int64_t& value) {
+  const bool negative = negative_allowed && text.size() > 3 && text[0] == '-';
+  const std::string_view digits = text.substr(negative ? 1 : 0);
+  const bool hexadecimal =
+      digits.size() >= 3 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
+  if (!hexadecimal) return HexText::kNotHex;
+  uint64_t raw = 0;
+  const char* end = digits.data() + digits.size();
+  const std::from_chars_result read = std::from_chars(digits.data() + 2, end, raw, 16);
+  if (read.ptr != end || (read.ec != std::errc() && read.ec != std::errc::result_out_of_range)) {
+    return HexText::kNotHex;
+  }
+  if (read.ec == std::errc::result_out_of_range ||
+      raw > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+    return HexText::kOutOfRange;
+  }
+  value = negative ? -static_cast<int64_t>(raw) : static_cast<int64_t>(raw);
+  return HexText::kValue;
+}
+
 int64_t ReadInteger(const nlohmann::json& value, const std::string& path, int64_t min,
                     int64_t max) {
   int64_t number = 0;
@@ -67,26 +87,17 @@ int64_t ReadInteger(const nlohmann::json& value, const std::string& path, int64_
     number = value.get<int64_t>();
   } else if (value.is_string()) {
     const std::string text = value.get<std::string>();
-    const bool negative = text.size() > 3 && text[0] == '-';
-    const std::string_view digits = std::string_view(text).substr(negative ? 1 : 0);
-    uint64_t raw = 0;
-    const char* end = digits.data() + digits.size();
-    const bool hexadecimal =
-        digits.size() >= 3 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
-    const std::from_chars_result read =
-        hexadecimal ? std::from_chars(digits.data() + 2, end, raw, 16) : std::from_chars_result{};
-    if (!hexadecimal || read.ptr != end ||
-        (read.ec != std::errc() && read.ec != std::errc::result_out_of_range)) {
-      FailAt(path, QuoteForMessage(text) +
-                       " is not an integer (write a number or a hexadecimal string "
-                       "such as \"0x6040\")");
+    switch (ReadHexText(text, true, number)) {
+      case HexText::kValue:
+        break;
+      case HexText::kNotHex:
+        FailAt(path, QuoteForMessage(text) +
+                         " is not an integer (write a number or a hexadecimal string "
+                         "such as \"0x6040\")");
+      case HexText::kOutOfRange:
+        FailAt(path, QuoteForMessage(text) + " is out of range (" + std::to_string(min) + " to " +
+                         std::to_string(max) + ")");
     }
-    if (read.ec == std::errc::result_out_of_range ||
-        raw > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
-      FailAt(path, QuoteForMessage(text) + " is out of range (" + std::to_string(min) + " to " +
-                       std::to_string(max) + ")");
-    }
-    number = negative ? -static_cast<int64_t>(raw) : static_cast<int64_t>(raw);
   } else {
     FailAt(path, std::string("expected an integer, found ") + TypeName(value));
   }

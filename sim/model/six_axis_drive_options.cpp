@@ -1,7 +1,6 @@
 #include "sim/model/six_axis_drive_options.h"
 
 #include <algorithm>
-#include <charconv>
 #include <initializer_list>
 #include <limits>
 #include <string_view>
@@ -54,23 +53,16 @@ int64_t Integer(const json& value, const std::string& path, int64_t min, int64_t
     number = value.get<int64_t>();
   } else if (value.is_string()) {
     const std::string text = value.get<std::string>();
-    uint64_t raw = 0;
-    const char* end = text.data() + text.size();
-    const bool hexadecimal =
-        text.size() >= 3 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    const std::from_chars_result read =
-        hexadecimal ? std::from_chars(text.data() + 2, end, raw, 16) : std::from_chars_result{};
-    if (!hexadecimal || read.ptr != end ||
-        (read.ec != std::errc() && read.ec != std::errc::result_out_of_range)) {
-      Fail(path, QuoteForMessage(text) +
-                     " is not an integer (write a number or a string such as \"0x7305\")");
+    switch (ReadHexText(text, false, number)) {
+      case HexText::kValue:
+        break;
+      case HexText::kNotHex:
+        Fail(path, QuoteForMessage(text) +
+                       " is not an integer (write a number or a string such as \"0x7305\")");
+      case HexText::kOutOfRange:
+        Fail(path, QuoteForMessage(text) + " is out of range (" + std::to_string(min) + " to " +
+                       std::to_string(max) + ")");
     }
-    if (read.ec == std::errc::result_out_of_range ||
-        raw > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
-      Fail(path, QuoteForMessage(text) + " is out of range (" + std::to_string(min) + " to " +
-                     std::to_string(max) + ")");
-    }
-    number = static_cast<int64_t>(raw);
   } else {
     Fail(path, std::string("expected an integer, found ") + value.type_name());
   }
