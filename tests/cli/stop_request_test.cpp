@@ -72,6 +72,8 @@ TEST_P(EachStopRequest, EndsAWaitClosingTheNetwork) {
 
   EXPECT_EQ(run.status, GetParam().wait_status) << run.err;
   EXPECT_THAT(run.err, HasSubstr("interrupted: axis 1 was still on its way"));
+  EXPECT_THAT(run.err, HasSubstr("-:1: stopped at: move abs 1 40000 --wait (exit status " +
+                                 std::to_string(GetParam().wait_status) + ")"));
   EXPECT_THAT(run.out, Not(HasSubstr("state 1")));
   EXPECT_EQ(sim.CallCount("ecGn_UnloadDevices"), 1u);
 }
