@@ -30,7 +30,12 @@ std::size_t InterruptibleInputBuffer::ReadSome(char* buffer, std::size_t size) {
     if (InterruptRequested()) return 0;
     if (type == FILE_TYPE_PIPE) {
       DWORD waiting = 0;
-      if (PeekNamedPipe(handle, nullptr, 0, nullptr, &waiting, nullptr) == 0) return 0;
+      if (PeekNamedPipe(handle, nullptr, 0, nullptr, &waiting, nullptr) == 0) {
+        if (GetLastError() == ERROR_BROKEN_PIPE) return 0;  // the writer closed it: the end
+        // A pipe that cannot be looked into (a POSIX pipe handed over by a compatibility layer)
+        // is read as it is, so no input is lost; only this read does not see a stop request.
+        return Read(handle, buffer, capacity);
+      }
       if (waiting > 0) return Read(handle, buffer, std::min(waiting, capacity));
       Sleep(kWaitMillis);
     } else if (type == FILE_TYPE_CHAR) {
