@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cia402/pdo_field.h"
 #include "cli/error_text.h"
 #include "panel/al_state_text.h"
 #include "panel/status_word_text.h"
@@ -46,6 +47,19 @@ std::string PowerStateName(uint16_t status) {
   return described.substr(0, described.find(';'));
 }
 
+std::optional<InputSnapshot> SnapshotInputs(const SixAxisDrive& drive, int32_t axis) {
+  const auto record = drive.GetAxisInputImage(axis - 1);
+  if (!record) return std::nullopt;
+  uint8_t copy[cia402::kAxisRecordSize];
+  pdo::CopyOut(record->Address(), copy, sizeof(copy));
+  InputSnapshot snapshot;
+  snapshot.status_word = pdo::Load<uint16_t>(copy, cia402::in::kStatusWord);
+  snapshot.position_actual = pdo::Load<int32_t>(copy, cia402::in::kPositionActual);
+  snapshot.velocity_actual = pdo::Load<int32_t>(copy, cia402::in::kVelocityActual);
+  snapshot.mode_display = pdo::Load<int8_t>(copy, cia402::in::kModeDisplay);
+  return snapshot;
+}
+
 AxisReading ReadAxis(const SixAxisDrive& drive, const AxisRef& axis) {
   AxisReading reading;
   reading.axis = axis;
@@ -61,25 +75,21 @@ AxisReading ReadAxis(const SixAxisDrive& drive, const AxisRef& axis) {
 
   const int32_t d = axis.number;
   int32_t ErrCode = 0;
-  uint16_t MotFlag = 0;
-  if (drive.StGetMotFlag(d, &MotFlag, &ErrCode) != 0) {
-    reading.status_word = MotFlag;
-  } else {
-    reading.failures.push_back(DriveFailureText("StGetMotFlag", ErrCode));
-  }
   struct Read {
     const char* operation;
     bool position;
     int32_t selector;
     std::optional<int32_t> AxisReading::*field;
   };
-  static constexpr Read kReads[] = {
+  static constexpr Read kDemandReads[] = {
       {"StGetPosition", true, 0, &AxisReading::command_position},
-      {"StGetPosition", true, 1, &AxisReading::feedback_position},
       {"StGetCurSpeed", false, 0, &AxisReading::command_velocity},
+  };
+  static constexpr Read kFeedbackReads[] = {
+      {"StGetPosition", true, 1, &AxisReading::feedback_position},
       {"StGetCurSpeed", false, 1, &AxisReading::feedback_velocity},
   };
-  for (const Read& read : kReads) {
+  const auto read_by_sdo = [&](const Read& read) {
     int32_t nTemp = 0;
     const int32_t ok = read.position ? drive.StGetPosition(d, read.selector, &nTemp, &ErrCode)
                                      : drive.StGetCurSpeed(d, read.selector, &nTemp, &ErrCode);
@@ -88,7 +98,22 @@ AxisReading ReadAxis(const SixAxisDrive& drive, const AxisRef& axis) {
     } else {
       reading.failures.push_back(DriveFailureText(read.operation, ErrCode));
     }
+  };
+  if (const auto snapshot = SnapshotInputs(drive, d)) {
+    reading.status_word = snapshot->status_word;
+    reading.feedback_position = snapshot->position_actual;
+    reading.feedback_velocity = snapshot->velocity_actual;
+  } else {
+    // Without an input image every value goes its own way, with the panel's failure texts.
+    uint16_t MotFlag = 0;
+    if (drive.StGetMotFlag(d, &MotFlag, &ErrCode) != 0) {
+      reading.status_word = MotFlag;
+    } else {
+      reading.failures.push_back(DriveFailureText("StGetMotFlag", ErrCode));
+    }
+    for (const Read& read : kFeedbackReads) read_by_sdo(read);
   }
+  for (const Read& read : kDemandReads) read_by_sdo(read);
   return reading;
 }
 

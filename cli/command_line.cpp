@@ -3,8 +3,10 @@
 #include <CLI/CLI.hpp>
 
 #include <cctype>
+#include <cstdio>
 #include <limits>
 #include <memory>
+#include <tuple>
 
 namespace vexo_cli {
 namespace {
@@ -115,6 +117,21 @@ std::string UsageLine(const CLI::App& app) {
   return usage;
 }
 
+// A --timeout given to a command whose --wait was not.
+bool TimeoutWithoutWait(const std::vector<CLI::Option*>& waits,
+                        const std::vector<CLI::Option*>& timeouts) {
+  for (std::size_t i = 0; i < waits.size(); ++i) {
+    if (timeouts[i]->count() != 0 && waits[i]->count() == 0) return true;
+  }
+  return false;
+}
+
+std::string HexIndex(int64_t index) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "0x%04llX", static_cast<long long>(index));
+  return text;
+}
+
 }  // namespace
 
 bool ParseInteger(const std::string& text, int64_t& value) {
@@ -187,38 +204,59 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
         ->type_name("PATH");
   }
   app.footer(
-      "AXIS is a drive axis 1 to 6, or sdk:N for axis N of the SDK's motion layer. Numbers are "
+      "Every call is a session of its own: the network is brought up, the command runs, and the "
+      "network is closed again (also on Ctrl-C, SIGTERM, SIGHUP or a closed output). Steps that "
+      "belong together go into a sequence file: vexo-drive run FILE.\n"
+      "AXIS is a drive axis 1 to 6, or sdk:N for axis N of the SDK's motion layer. Positions are "
+      "in counts, velocities in counts/s, accelerations in counts/s^2, times in ms. Numbers are "
       "decimal or hexadecimal (0x...).\n"
       "Exit status: 0 success, 1 operation failed, 2 bad arguments, 3 library missing, "
-      "4 bring-up failed, 5 drive or axis not found, 6 time-out, 130 interrupted.");
+      "4 bring-up failed, 5 drive or axis not found, 6 time-out, 7 homing interrupted, "
+      "130 Ctrl-C (watch: 0), 129 SIGHUP or console closed, 143 SIGTERM, 141 output closed "
+      "(watch: 0).\n"
+      "Example: vexo-drive servo on 1");
 
-  const auto add_axis = [&raw](CLI::App* command) {
-    command->add_option("AXIS", raw.axis, "drive axis 1-6, or sdk:N")
+  const auto add_axis = [&raw](CLI::App* command, bool sdk_too = false) {
+    command
+        ->add_option("AXIS", raw.axis,
+                     sdk_too ? "drive axis 1-6, or sdk:N for axis N of the SDK's motion layer"
+                             : "drive axis 1-6")
         ->type_name("")
         ->required()
         ->check(AxisValidator());
   };
-  const auto add_wait = [&raw](CLI::App* command, const char* what) {
-    command->add_flag("--wait", raw.wait, what);
-    command
-        ->add_option(
-            "--timeout", raw.timeout,
-            "Bound of --wait in ms (default " + std::to_string(kDefaultMoveTimeoutMs) + ")")
-        ->type_name("MS")
-        ->check(IntegerIn(1, kInt32Max));
+  std::vector<CLI::Option*> wait_flags;
+  std::vector<CLI::Option*> timeout_options;
+  const auto add_wait = [&](CLI::App* command, const char* what) {
+    wait_flags.push_back(command->add_flag("--wait", raw.wait, what));
+    timeout_options.push_back(command
+                                  ->add_option("--timeout", raw.timeout,
+                                               "Bound of --wait in ms (default " +
+                                                   std::to_string(kDefaultMoveTimeoutMs) +
+                                                   "); needs --wait")
+                                  ->type_name("MS")
+                                  ->check(IntegerIn(1, kInt32Max)));
+  };
+  const auto example = [](CLI::App* command, const std::string& text) {
+    command->footer("Example: vexo-drive " + text);
   };
 
   CLI::App* list = app.add_subcommand("list", "List the slaves and the axes with their AL states");
+  example(list, "list");
 
   CLI::App* state = app.add_subcommand(
       "state", "Show an axis: AL state, status word, command and feedback position and velocity");
-  add_axis(state);
+  add_axis(state, true);
+  example(state, "state 1");
 
   CLI::App* servo = app.add_subcommand("servo", "Switch an axis's servo on or off");
   CLI::App* servo_on = servo->add_subcommand("on", "Enable operation and wait until it shows");
   CLI::App* servo_off = servo->add_subcommand("off", "Disable operation and wait until it shows");
+  example(servo, "servo on 1");
+  example(servo_on, "servo on 1 --timeout 5000");
+  example(servo_off, "servo off sdk:0");
   for (CLI::App* command : {servo_on, servo_off}) {
-    add_axis(command);
+    add_axis(command, true);
     command
         ->add_option("--timeout", raw.timeout,
                      "How long the drive may take to show it, in ms (default " +
@@ -227,14 +265,21 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
         ->check(IntegerIn(1, kInt32Max));
   }
 
-  CLI::App* move = app.add_subcommand("move", "Start a relative, absolute or velocity move");
+  CLI::App* move = app.add_subcommand(
+      "move", "Start a relative, absolute or velocity move of an axis in operation enabled");
   CLI::App* move_rel = move->add_subcommand("rel", "Relative move by DISTANCE");
   CLI::App* move_abs = move->add_subcommand("abs", "Absolute move to POSITION");
   CLI::App* move_vel = move->add_subcommand("vel", "Velocity move at VELOCITY");
-  for (auto [command, name] : {std::pair{move_rel, "DISTANCE"}, std::pair{move_abs, "POSITION"},
-                               std::pair{move_vel, "VELOCITY"}}) {
+  example(move, "move abs 1 20000 --wait");
+  example(move_rel, "move rel 1 -5000 --wait --timeout 5000");
+  example(move_abs, "move abs 1 20000 --wait");
+  example(move_vel, "move vel 1 -8000 --wait");
+  for (auto [command, name, what] :
+       {std::tuple{move_rel, "DISTANCE", "counts from the demand position"},
+        std::tuple{move_abs, "POSITION", "target position in counts"},
+        std::tuple{move_vel, "VELOCITY", "target velocity in counts/s"}}) {
     add_axis(command);
-    command->add_option(name, raw.value)
+    command->add_option(name, raw.value, what)
         ->required()
         ->type_name("INT")
         ->check(IntegerIn(kInt32Min, kInt32Max));
@@ -245,71 +290,102 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
   CLI::App* home =
       app.add_subcommand("home", "Start homing, with the method last written or --method");
   add_axis(home);
-  home->add_option("--method", raw.method, "Homing method to write first")
+  home->add_option("--method", raw.method, "Homing method (0x6098, -128 to 127) to write first")
       ->type_name("INT")
       ->check(IntegerIn(-128, 127));
   add_wait(home, "Wait until homing is attained");
+  example(home, "home 1 --method 17 --wait --timeout 10000");
 
-  CLI::App* halt = app.add_subcommand("halt", "Halt the axis; it stays enabled");
+  CLI::App* halt = app.add_subcommand(
+      "halt",
+      "Halt the axis on its deceleration ramp; it stays enabled. Confirms from the status "
+      "word that the drive took it");
   add_axis(halt);
-  CLI::App* quickstop =
-      app.add_subcommand("quickstop", "Quick stop the axis; it ends up switched off");
+  add_wait(halt, "Wait until the axis stands (velocity 0)");
+  example(halt, "halt 1 --wait");
+  CLI::App* quickstop = app.add_subcommand(
+      "quickstop",
+      "Quick stop the axis on its quick-stop ramp; it ends up switched off (or in "
+      "quick stop active, as 0x605A says). Confirms from the status word that the "
+      "drive took it");
   add_axis(quickstop);
+  add_wait(quickstop, "Wait until the axis stands in the state that 0x605A names");
+  example(quickstop, "quickstop 1 --wait");
 
   CLI::App* profile = app.add_subcommand("profile", "Read or write the profile settings");
+  example(profile, "profile read 1");
   CLI::App* profile_read = profile->add_subcommand(
       "read", "Profile velocity, acceleration, deceleration and target velocity");
   add_axis(profile_read);
+  example(profile_read, "profile read 1");
   CLI::App* profile_write =
       profile->add_subcommand("write", "Write the given settings; the others keep their values");
   add_axis(profile_write);
+  example(profile_write, "profile write 1 --velocity 20000 --acceleration 200000");
+  // 0x6081, 0x6083 and 0x6084 are unsigned: a negative number would arrive as a huge one.
   CLI::Option* velocity_option =
-      profile_write->add_option("--velocity", raw.velocity, "Profile velocity (Work Speed)")
+      profile_write
+          ->add_option("--velocity", raw.velocity,
+                       "Profile velocity 0x6081 (Work Speed), counts/s, 0 or more")
           ->type_name("INT")
-          ->check(IntegerIn(kInt32Min, kInt32Max));
+          ->check(IntegerIn(0, kInt32Max));
   CLI::Option* acceleration_option =
-      profile_write->add_option("--acceleration", raw.acceleration, "Profile acceleration")
+      profile_write
+          ->add_option("--acceleration", raw.acceleration,
+                       "Profile acceleration 0x6083, counts/s^2, 0 or more")
           ->type_name("INT")
-          ->check(IntegerIn(kInt32Min, kInt32Max));
+          ->check(IntegerIn(0, kInt32Max));
   CLI::Option* deceleration_option =
-      profile_write->add_option("--deceleration", raw.deceleration, "Profile deceleration")
+      profile_write
+          ->add_option("--deceleration", raw.deceleration,
+                       "Profile deceleration 0x6084, counts/s^2, 0 or more")
+          ->type_name("INT")
+          ->check(IntegerIn(0, kInt32Max));
+  CLI::Option* target_velocity_option =
+      profile_write
+          ->add_option("--target-velocity", raw.target_velocity,
+                       "Target velocity 0x60FF of the velocity move, counts/s (signed)")
           ->type_name("INT")
           ->check(IntegerIn(kInt32Min, kInt32Max));
-  CLI::Option* target_velocity_option = profile_write
-                                            ->add_option("--target-velocity", raw.target_velocity,
-                                                         "Target velocity of the velocity move")
-                                            ->type_name("INT")
-                                            ->check(IntegerIn(kInt32Min, kInt32Max));
 
   CLI::App* homing = app.add_subcommand("homing", "Read or write the homing settings");
+  example(homing, "homing read 1");
   CLI::App* homing_read = homing->add_subcommand("read", "Homing method, speeds and acceleration");
   add_axis(homing_read);
+  example(homing_read, "homing read 1");
   CLI::App* homing_write =
       homing->add_subcommand("write", "Write the given settings; the others keep their values");
   add_axis(homing_write);
-  CLI::Option* method_option = homing_write->add_option("--method", raw.method, "Homing method")
-                                   ->type_name("INT")
-                                   ->check(IntegerIn(-128, 127));
-  CLI::Option* switch_option = homing_write
-                                   ->add_option("--switch-speed", raw.switch_speed,
-                                                "Speed during search for switch (Home W-Speed)")
-                                   ->type_name("INT")
-                                   ->check(IntegerIn(kInt32Min, kInt32Max));
-  CLI::Option* zero_option = homing_write
-                                 ->add_option("--zero-speed", raw.zero_speed,
-                                              "Speed during search for zero (Home S-Speed)")
-                                 ->type_name("INT")
-                                 ->check(IntegerIn(kInt32Min, kInt32Max));
+  example(homing_write, "homing write 1 --method 17 --switch-speed 20000 --zero-speed 5000");
+  CLI::Option* method_option =
+      homing_write->add_option("--method", raw.method, "Homing method 0x6098, -128 to 127")
+          ->type_name("INT")
+          ->check(IntegerIn(-128, 127));
+  CLI::Option* switch_option =
+      homing_write
+          ->add_option("--switch-speed", raw.switch_speed,
+                       "Speed during search for switch 0x6099:1 (Home W-Speed), counts/s")
+          ->type_name("INT")
+          ->check(IntegerIn(kInt32Min, kInt32Max));
+  CLI::Option* zero_option =
+      homing_write
+          ->add_option("--zero-speed", raw.zero_speed,
+                       "Speed during search for zero 0x6099:2 (Home S-Speed), counts/s")
+          ->type_name("INT")
+          ->check(IntegerIn(kInt32Min, kInt32Max));
   CLI::Option* homing_acceleration_option =
       homing_write
           ->add_option("--acceleration", raw.homing_acceleration,
-                       "Homing acceleration (Home Acc/Dec)")
+                       "Homing acceleration 0x609A (Home Acc/Dec), counts/s^2")
           ->type_name("INT")
           ->check(IntegerIn(kInt32Min, kInt32Max));
 
   CLI::App* sdo = app.add_subcommand("sdo", "Read or write any object by CoE SDO");
   CLI::App* sdo_read = sdo->add_subcommand("read", "Read SIZE bytes (1, 2, 4 or 8)");
   CLI::App* sdo_write = sdo->add_subcommand("write", "Write VALUE as SIZE bytes (1, 2 or 4)");
+  example(sdo, "sdo read 0x6064:0 4 --signed");
+  example(sdo_read, "sdo read 0x6098:0 1 --axis 2 --signed");
+  example(sdo_write, "sdo write 0x6081:0 4 20000");
   CLI::Option* sdo_slave_options[2] = {};
   CLI::Option* sdo_axis_options[2] = {};
   int slot = 0;
@@ -318,7 +394,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
         ->type_name("")
         ->required()
         ->check(ObjectValidator());
-    command->add_option("SIZE", raw.size, "bytes")
+    command->add_option("SIZE", raw.size, "the object's size in bytes")
         ->type_name("")
         ->required()
         ->check(command == sdo_read ? CLI::IsMember({"1", "2", "4", "8"})
@@ -336,15 +412,21 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
     sdo_axis_options[slot]->excludes(sdo_slave_options[slot]);
     ++slot;
   }
-  sdo_read->add_flag("--signed", raw.sdo_signed, "Show the value as a signed number");
-  sdo_write->add_option("VALUE", raw.sdo_value)
+  sdo_read->add_flag("--signed", raw.sdo_signed,
+                     "Show the value as a signed number (unsigned without it)");
+  sdo_write->add_option("VALUE", raw.sdo_value, "the value, signed or unsigned, that fits SIZE")
       ->required()
       ->type_name("INT")
       ->check(IntegerIn(std::numeric_limits<int32_t>::min(), 0xFFFFFFFFLL));
 
   CLI::App* watch = app.add_subcommand(
       "watch", "Stream the axis state every period, for a duration or until Ctrl-C");
-  watch->add_option("AXIS", raw.watch_axes, "one or more axes")->required()->check(AxisValidator());
+  example(watch, "watch 1 sdk:0 --period 50 --duration 2000");
+  watch
+      ->add_option("AXIS", raw.watch_axes,
+                   "one or more axes: drive axes 1-6, sdk:N for axis N of the SDK's motion layer")
+      ->required()
+      ->check(AxisValidator());
   watch->add_option("--period", raw.period, "ms between lines (default 100)")
       ->type_name("MS")
       ->check(IntegerIn(1, 3600000));
@@ -352,8 +434,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
       watch->add_option("--duration", raw.duration, "Stop after this many ms")
           ->type_name("MS")
           ->check(IntegerIn(0, kInt32Max));
-  watch->add_option("--format", raw.format, "csv or json (JSON lines; also with --json)")
-      ->check(CLI::IsMember({"csv", "json"}));
+  CLI::Option* format_option =
+      watch->add_option("--format", raw.format, "csv or json (JSON lines; also with --json)")
+          ->check(CLI::IsMember({"csv", "json"}));
 
   CLI::App* run = nullptr;
   if (context == ParseContext::kProgram) {
@@ -361,6 +444,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
                              "Run a sequence file: one command per line, # comments, "
                              "stops at the first failure");
     run->add_option("FILE", raw.file, "the sequence file, - for standard input")->required();
+    example(run, "run cli/examples/axis_check.seq");
   }
 
   try {
@@ -430,10 +514,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
     if (!raw.method.empty()) command.home_method = ToInt32(raw.method);
     command.wait = raw.wait;
     command.timeout_ms = timeout_or(kDefaultMoveTimeoutMs);
-  } else if (halt->parsed()) {
-    command.kind = CommandKind::kHalt;
-  } else if (quickstop->parsed()) {
-    command.kind = CommandKind::kQuickStop;
+  } else if (halt->parsed() || quickstop->parsed()) {
+    command.kind = halt->parsed() ? CommandKind::kHalt : CommandKind::kQuickStop;
+    command.wait = raw.wait;
+    command.timeout_ms = timeout_or(kDefaultMoveTimeoutMs);
   } else if (profile_read->parsed()) {
     command.kind = CommandKind::kProfileRead;
   } else if (profile_write->parsed()) {
@@ -500,6 +584,16 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
     wrong =
         "profile write needs at least one of --velocity, --acceleration, --deceleration, "
         "--target-velocity";
+  } else if (TimeoutWithoutWait(wait_flags, timeout_options)) {
+    wrong = "--timeout bounds --wait: give --wait too, or leave --timeout out";
+  } else if (watch->parsed() && json && format_option->count() != 0 && raw.format == "csv") {
+    wrong = "--json prints JSON lines; it cannot go with --format csv";
+  } else if ((sdo_read->parsed() || sdo_write->parsed()) && command.sdo_axis &&
+             command.sdo_index + (int64_t{*command.sdo_axis} - 1) * 0x800 > 0xFFFF) {
+    wrong = "--axis " + std::to_string(*command.sdo_axis) + " would put object " +
+            HexIndex(command.sdo_index) + " at " +
+            HexIndex(command.sdo_index + (int64_t{*command.sdo_axis} - 1) * 0x800) +
+            ", beyond the last index 0xFFFF";
   } else if (command.kind == CommandKind::kHomingWrite && !command.home_method &&
              !command.switch_speed && !command.zero_speed && !command.homing_acceleration) {
     wrong =

@@ -27,7 +27,7 @@ ExitStatus List(const Command& command, const NetworkSession& session, Streams& 
   const int32_t slaves = ecNet_ScanSlaves(kNetwork, &error);
   ExitStatus status = ExitStatus::kSuccess;
   if (slaves < 0) {
-    streams.err << "ecNet_ScanSlaves() fail! error-code = " << error << '\n';
+    streams.err << "ecNet_ScanSlaves() fail! error-code = " << WithMeaning(error) << '\n';
     status = ExitStatus::kOperationFailed;
   }
   Json json;

@@ -57,9 +57,61 @@ constexpr KnownCode kProgramCodes[] = {
     {static_cast<uint32_t>(ErrBitRange), "bit range beyond the digital I/O word"},
     {static_cast<uint32_t>(ErrModeTimeout),
      "the drive did not show the requested mode of operation within 1000 ms"},
-    {static_cast<uint32_t>(sdk::ErrSdkEntryMissing),
-     "the controller library lacks this entry point"},
 };
+
+// The simulated controller's own codes (README, "Error codes"). A vendor's library may give the
+// same numbers other meanings, so the meaning says whose it is.
+constexpr KnownCode kSimulatedSdkCodes[] = {
+    {static_cast<uint32_t>(-1001), "no device loaded"},
+    {static_cast<uint32_t>(-1002), "network other than 0"},
+    {static_cast<uint32_t>(-1010), "slave index out of range"},
+    {static_cast<uint32_t>(-1011), "unknown station address"},
+    {static_cast<uint32_t>(-1012), "bad argument"},
+    {static_cast<uint32_t>(-1020), "unknown axis"},
+    {static_cast<uint32_t>(-1021), "axis without slave"},
+    {static_cast<uint32_t>(-1031), "axis slave not in Op"},
+    {static_cast<uint32_t>(-1032), "servo did not follow within 1000 ms"},
+    {static_cast<uint32_t>(-1033), "slave dropped out"},
+    {static_cast<uint32_t>(-1034), "no process data for the servo"},
+    {static_cast<uint32_t>(-1040), "AL state not reached in time"},
+    {static_cast<uint32_t>(-1041), "a slave refused the AL state"},
+    {static_cast<uint32_t>(-1050), "bad configuration"},
+};
+
+struct CalledEntryPoint {
+  const char* name;
+  const sdk::SlotBase* slot;
+};
+
+// The entry points the tool calls; an empty slot among them is what ErrSdkEntryMissing reports.
+const CalledEntryPoint kCalledEntryPoints[] = {
+    {"ecGn_LoadDevice", &ecGn_LoadDevice},
+    {"ecGn_UnloadDevices", &ecGn_UnloadDevices},
+    {"ecNet_SetAlState", &ecNet_SetAlState},
+    {"ecNet_ScanSlaves", &ecNet_ScanSlaves},
+    {"ecSlv_GetProdInfo_A", &ecSlv_GetProdInfo_A},
+    {"ecSlv_SlvIdx2PhysAddr", &ecSlv_SlvIdx2PhysAddr},
+    {"ecSlv_GetAlState_A", &ecSlv_GetAlState_A},
+    {"ecSlv_ReadCoeSdo", &ecSlv_ReadCoeSdo},
+    {"ecSlv_WriteCoeSdo", &ecSlv_WriteCoeSdo},
+    {"ecSlv_InPDO_GetBufPtr", &ecSlv_InPDO_GetBufPtr},
+    {"ecSlv_OutPDO_GetBufPtr", &ecSlv_OutPDO_GetBufPtr},
+    {"ecmGn_GetAxisList", &ecmGn_GetAxisList},
+    {"ecmGn_AxisToSlaveIndex", &ecmGn_AxisToSlaveIndex},
+    {"ecmSxCtl_SetSvon", &ecmSxCtl_SetSvon},
+};
+
+std::string MissingEntryPointsText() {
+  std::string names;
+  for (const CalledEntryPoint& entry : kCalledEntryPoints) {
+    if (*entry.slot) continue;
+    names += (names.empty() ? "" : ", ") + std::string(entry.name);
+  }
+  if (names.empty()) return "the controller library lacks an entry point";
+  return (names.find(',') == std::string::npos ? "the controller library lacks the entry point "
+                                               : "the controller library lacks the entry points ") +
+         names;
+}
 
 const char* Lookup(const KnownCode* begin, const KnownCode* end, uint32_t code) {
   for (const KnownCode* known = begin; known != end; ++known) {
@@ -83,6 +135,11 @@ std::string CodeMeaning(int32_t code) {
   if (const char* meaning = Lookup(std::begin(kProgramCodes), std::end(kProgramCodes), bits)) {
     return meaning;
   }
+  if (code == sdk::ErrSdkEntryMissing) return MissingEntryPointsText();
+  if (const char* meaning =
+          Lookup(std::begin(kSimulatedSdkCodes), std::end(kSimulatedSdkCodes), bits)) {
+    return std::string("simulated controller: ") + meaning;
+  }
   return {};
 }
 
@@ -104,6 +161,11 @@ std::string DriveFailureText(const char* operation, int32_t code) {
                   : " (" + meaning + ")";
   }
   return result;
+}
+
+std::string WithMeaning(int32_t code) {
+  const std::string meaning = CodeMeaning(code);
+  return meaning.empty() ? std::to_string(code) : std::to_string(code) + " (" + meaning + ")";
 }
 
 std::string DescribeCode(int32_t code) {

@@ -7,9 +7,13 @@
 
 namespace vexo_cli {
 
-// The meaning of an error code, "" for a code the tool does not know (the SDK's own codes belong
-// to the SDK).
+// The meaning of an error code, "" for a code the tool does not know. The SDK's own codes are
+// explained as the simulated controller uses them, saying so; a missing entry point is named.
 std::string CodeMeaning(int32_t code);
+
+// "-1041 (simulated controller: a slave refused the AL state)": a code printed alone, with its
+// meaning where it is known.
+std::string WithMeaning(int32_t code);
 
 // "0x06020000": an error code as the 32-bit pattern in which abort codes are written.
 std::string Hex32(uint32_t value);

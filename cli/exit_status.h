@@ -12,7 +12,10 @@ enum class ExitStatus : int {
   kBringUpFailed = 4,    // the library loaded but the device could not be opened
   kDriveNotFound = 5,    // no six-axis drive on the bus, or no such SDK axis
   kTimeOut = 6,          // a wait ended at its time-out
-  kInterrupted = 130,    // Ctrl-C during a wait or a sequence (128 + SIGINT, as shells report it)
+  kHomingInterrupted = 7,  // home --wait: the drive stopped homing before it was attained
+  // Ctrl-C or another stop request during a run; the program exits with 128 + the signal's number
+  // (130 for SIGINT, as shells report it: ExitStatusFor in cli/interrupt.h).
+  kInterrupted = 130,
 };
 
 inline int ToInt(ExitStatus status) {

@@ -1,29 +1,30 @@
 #include "cli/interrupt.h"
 
-#include <csignal>
+#include "cli/interrupt_state.h"
 
 namespace vexo_cli {
-namespace {
-
-volatile std::sig_atomic_t g_interrupted = 0;
-
-extern "C" void OnInterrupt(int /*signal*/) {
-  g_interrupted = 1;
-}
-
-}  // namespace
-
-ScopedInterruptHandler::ScopedInterruptHandler() {
-  g_interrupted = 0;
-  previous_ = std::signal(SIGINT, OnInterrupt);
-}
-
-ScopedInterruptHandler::~ScopedInterruptHandler() {
-  std::signal(SIGINT, previous_ == SIG_ERR ? SIG_DFL : previous_);
-}
 
 bool InterruptRequested() {
-  return g_interrupted != 0;
+  return interrupt_state::g_request != 0;
+}
+
+StopRequest CurrentStopRequest() {
+  return static_cast<StopRequest>(interrupt_state::g_request);
+}
+
+int ExitStatusFor(StopRequest request) {
+  switch (request) {
+    case StopRequest::kNone:
+    case StopRequest::kInterrupt:
+      return 128 + 2;
+    case StopRequest::kHangUp:
+      return 128 + 1;
+    case StopRequest::kOutputClosed:
+      return 128 + 13;
+    case StopRequest::kTerminate:
+      return 128 + 15;
+  }
+  return 128 + 2;
 }
 
 }  // namespace vexo_cli

@@ -1,12 +1,17 @@
 // servo, move, home, halt and quickstop: the panel's motion commands, and the waits that follow.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <limits>
 #include <sstream>
 
+#include "cia402/cia402.h"
 #include "cli/axis_reading.h"
 #include "cli/command_handlers.h"
 #include "cli/error_text.h"
 #include "cli/motion_wait.h"
+#include "platform/win32/clock.h"
 #include "sdk/ecat_sdk.h"
 
 namespace vexo_cli::handlers {
@@ -28,6 +33,38 @@ std::function<void(const WaitProgress&)> ProgressLine(Streams& streams,
 
 void EndProgressLine(Streams& streams) {
   if (streams.progress) streams.err << '\r' << std::string(72, ' ') << '\r' << std::flush;
+}
+
+constexpr DWORD kConfirmPollMillis = 5;
+// How long a drive may take to show that it took a halt or a quick stop (a few bus cycles).
+constexpr uint32_t kConfirmMillis = 200;
+
+std::string StatusPhrase(uint16_t status) {
+  return "status word " + StatusWordHex(status) + ": " + PowerStateName(status);
+}
+
+// A motion command means something only to an axis in operation enabled: anything else is
+// refused before a word is written, with the state the axis is in.
+ExitStatus RequireOperationEnabled(const Command& command, const NetworkSession& session,
+                                   Streams& streams, Json json) {
+  const AxisRef& axis = command.axes.front();
+  int32_t ErrCode = 0;
+  uint16_t MotFlag = 0;
+  if (!Reported(session.Drive().StGetMotFlag(axis.number, &MotFlag, &ErrCode), "StGetMotFlag",
+                ErrCode, streams)) {
+    return ExitStatus::kOperationFailed;
+  }
+  if (cia402::DecodePowerState(MotFlag) == cia402::PowerState::kOperationEnabled) {
+    return ExitStatus::kSuccess;
+  }
+  streams.err << AxisLabel(axis) << " is not in operation enabled (" << StatusPhrase(MotFlag)
+              << "): nothing was sent\n";
+  if (command.json) {
+    json["result"] = "not enabled";
+    json["status_word"] = StatusWordHex(MotFlag);
+    PrintJson(streams.out, json);
+  }
+  return ExitStatus::kOperationFailed;
 }
 
 // Waits for a started motion or servo change and reports how it ended.
@@ -83,6 +120,29 @@ ExitStatus Servo(const Command& command, const NetworkSession& session, Streams&
   const char* const szFailure =
       command.on ? "SERVO-ON Fail! err_code = %d" : "SERVO-OFF Fail! err_code = %d";
   int32_t ErrCode = 0;
+  Json json = AxisJson(axis);
+  json["command"] = command.on ? "servo on" : "servo off";
+  if (command.on && !axis.sdk) {
+    // A quick stop ends a velocity move but leaves its target velocity in the output image, and
+    // the axis would run at it again the moment it is enabled: enabling must never start a
+    // motion the script did not ask for, so the target velocity goes to 0 first. (A warning
+    // would come too late: the axis already moves when a person or a script reads it.)
+    const auto in = SnapshotInputs(session.Drive(), axis.number);
+    const auto out = session.Drive().GetAxisOutputImage(axis.number - 1);
+    if (in && out && in->mode_display == cia402::mode::kProfileVelocity &&
+        cia402::DecodePowerState(in->status_word) != cia402::PowerState::kOperationEnabled &&
+        out->TargetVelocity() != 0) {
+      const int32_t cleared = out->TargetVelocity();
+      if (!Reported(session.Drive().SetTargetVelocity(axis.number, 0, &ErrCode),
+                    "SetTargetVelocity", ErrCode, streams)) {
+        return ExitStatus::kOperationFailed;
+      }
+      json["target_velocity_cleared"] = cleared;
+      streams.err << AxisLabel(axis) << ": target velocity " << cleared
+                  << " set to 0 before enabling, so that the velocity move that was stopped "
+                     "does not start again\n";
+    }
+  }
   const int32_t ok = axis.sdk
                          ? ecmSxCtl_SetSvon(kNetwork, axis.number, command.on ? 1 : 0, &ErrCode)
                          : session.Drive().SetSvon(axis.number, command.on ? 1 : 0, &ErrCode);
@@ -95,8 +155,6 @@ ExitStatus Servo(const Command& command, const NetworkSession& session, Streams&
     streams.err << '\n';
     return ExitStatus::kOperationFailed;
   }
-  Json json = AxisJson(axis);
-  json["command"] = command.on ? "servo on" : "servo off";
   const std::string text = AxisLabel(axis) + ": servo " + (command.on ? "on" : "off");
   if (axis.sdk) {
     // The SDK's own servo call returns once the servo shows the new state.
@@ -117,24 +175,38 @@ ExitStatus Move(const Command& command, const NetworkSession& session, Streams& 
   const int32_t d = axis.number;
   int32_t ErrCode = 0;
   Json json = AxisJson(axis);
+  static constexpr const char* kNames[] = {"move rel", "move abs", "move vel"};
+  json["command"] = kNames[static_cast<int>(command.move_kind)];
+  if (const ExitStatus enabled = RequireOperationEnabled(command, session, streams, json);
+      enabled != ExitStatus::kSuccess) {
+    return enabled;
+  }
   std::string text;
   WaitOptions options;
   std::optional<int32_t> progress_target;
   switch (command.move_kind) {
     case MoveKind::kRelative: {
-      // Where the move should end, for the progress line's distance left.
+      // Where the move must end: the demand position at the start plus the distance. The wait
+      // compares with it, so a set-point the drive ignored does not end on the target-reached
+      // bit of the move before.
       int32_t before = 0;
-      const bool known =
-          command.wait && streams.progress && drive.StGetPosition(d, 0, &before, &ErrCode) != 0;
-      ErrCode = 0;
+      if (command.wait && !Reported(drive.StGetPosition(d, 0, &before, &ErrCode), "StGetPosition",
+                                    ErrCode, streams)) {
+        return ExitStatus::kOperationFailed;
+      }
       if (!Reported(drive.MoveStart(d, command.value, &ErrCode), "MoveStart", ErrCode, streams)) {
         return ExitStatus::kOperationFailed;
       }
-      json["command"] = "move rel";
       json["distance"] = command.value;
       text = AxisLabel(axis) + ": relative move by " + std::to_string(command.value);
       options.goal = WaitGoal::kTargetReached;
-      if (known) progress_target = before + command.value;
+      if (command.wait) {
+        const int64_t target = int64_t{before} + command.value;
+        options.target_value = static_cast<int32_t>(std::clamp<int64_t>(
+            target, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+        json["target"] = *options.target_value;
+        progress_target = options.target_value;
+      }
       break;
     }
     case MoveKind::kAbsolute:
@@ -142,7 +214,6 @@ ExitStatus Move(const Command& command, const NetworkSession& session, Streams& 
                     streams)) {
         return ExitStatus::kOperationFailed;
       }
-      json["command"] = "move abs";
       json["target"] = command.value;
       text = AxisLabel(axis) + ": absolute move to " + std::to_string(command.value);
       options.goal = WaitGoal::kTargetReached;
@@ -157,7 +228,6 @@ ExitStatus Move(const Command& command, const NetworkSession& session, Streams& 
           !Reported(drive.VMoveStart(d, &ErrCode), "VMoveStart", ErrCode, streams)) {
         return ExitStatus::kOperationFailed;
       }
-      json["command"] = "move vel";
       json["velocity"] = command.value;
       text = AxisLabel(axis) + ": velocity move at " + std::to_string(command.value);
       options.goal = WaitGoal::kVelocityReached;
@@ -177,6 +247,12 @@ ExitStatus Home(const Command& command, const NetworkSession& session, Streams& 
   const SixAxisDrive& drive = session.Drive();
   const int32_t d = axis.number;
   int32_t ErrCode = 0;
+  Json json = AxisJson(axis);
+  json["command"] = "home";
+  if (const ExitStatus enabled = RequireOperationEnabled(command, session, streams, json);
+      enabled != ExitStatus::kSuccess) {
+    return enabled;
+  }
   if (command.home_method && !Reported(drive.SetHomeMode(d, *command.home_method, &ErrCode),
                                        "SetHomeMode", ErrCode, streams)) {
     return ExitStatus::kOperationFailed;
@@ -184,8 +260,6 @@ ExitStatus Home(const Command& command, const NetworkSession& session, Streams& 
   if (!Reported(drive.HomeMoveStart(d, &ErrCode), "HomeMoveStart", ErrCode, streams)) {
     return ExitStatus::kOperationFailed;
   }
-  Json json = AxisJson(axis);
-  json["command"] = "home";
   json["method"] = command.home_method ? Json(*command.home_method) : Json(nullptr);
   std::string text = AxisLabel(axis) + ": homing";
   if (command.home_method) text += " with method " + std::to_string(*command.home_method);
@@ -201,18 +275,81 @@ ExitStatus Home(const Command& command, const NetworkSession& session, Streams& 
 
 ExitStatus Stop(const Command& command, const NetworkSession& session, Streams& streams) {
   const AxisRef& axis = command.axes.front();
+  const SixAxisDrive& drive = session.Drive();
   const bool halt = command.kind == CommandKind::kHalt;
+  Json json = AxisJson(axis);
+  json["command"] = halt ? "halt" : "quickstop";
+  if (const ExitStatus enabled = RequireOperationEnabled(command, session, streams, json);
+      enabled != ExitStatus::kSuccess) {
+    return enabled;
+  }
+  const auto before = SnapshotInputs(drive, axis.number);
   int32_t ErrCode = 0;
-  const int32_t ok = halt ? session.Drive().Stop(axis.number, &ErrCode)
-                          : session.Drive().EmgStop(axis.number, &ErrCode);
+  const int32_t ok =
+      halt ? drive.Stop(axis.number, &ErrCode) : drive.EmgStop(axis.number, &ErrCode);
   if (!Reported(ok, halt ? "Stop" : "EmgStop", ErrCode, streams)) {
     return ExitStatus::kOperationFailed;
   }
-  Json json = AxisJson(axis);
-  json["command"] = halt ? "halt" : "quickstop";
-  json["result"] = "done";
-  PrintResult(command, streams, json, AxisLabel(axis) + (halt ? ": halted" : ": quick stop"));
-  return ExitStatus::kSuccess;
+  const std::string text = AxisLabel(axis) + (halt ? ": halt" : ": quick stop");
+  WaitOptions options;
+  options.goal = halt ? WaitGoal::kStandstill : WaitGoal::kQuickStopped;
+  if (!halt) {
+    // Where the quick stop ends is the drive's option code: 1 to 4 end in switch on disabled,
+    // 5 to 8 stay in quick stop active.
+    int16_t option = 0;
+    int32_t error = 0;
+    ecSlv_ReadCoeSdo(kNetwork, drive.GetPhysAddr(),
+                     cia402::AxisObject(cia402::obj::kQuickStopOptionCode, axis.number), 0, 0, 2,
+                     &option, &error);
+    options.end_state = error == 0 && option >= 5 && option <= 8
+                            ? cia402::PowerState::kQuickStopActive
+                            : cia402::PowerState::kSwitchOnDisabled;
+  }
+  if (command.wait) return WaitAndReport(command, session, streams, json, text, options, {});
+
+  // Without --wait the status word still has to show that the drive took the command: a quick
+  // stop leaves operation enabled, a halted axis slows down (or already stands).
+  const uint32_t start = timeGetTime();
+  for (;;) {
+    const auto now = SnapshotInputs(drive, axis.number);
+    if (!now) {
+      streams.err << AxisLabel(axis) << ": no input process data to confirm the "
+                  << (halt ? "halt" : "quick stop") << '\n';
+      return ExitStatus::kOperationFailed;
+    }
+    const cia402::PowerState state = cia402::DecodePowerState(now->status_word);
+    const bool faulted = (now->status_word & cia402::sw::kFault) != 0;
+    const int64_t speed = std::abs(int64_t{now->velocity_actual});
+    const bool taken =
+        !faulted &&
+        (halt ? state == cia402::PowerState::kOperationEnabled &&
+                    (speed == 0 || (before && speed < std::abs(int64_t{before->velocity_actual})))
+              : state == cia402::PowerState::kQuickStopActive ||
+                    state == cia402::PowerState::kSwitchOnDisabled);
+    if (taken) {
+      json["result"] = speed == 0 ? "standstill" : "stopping";
+      json["status_word"] = StatusWordHex(now->status_word);
+      json["feedback_velocity"] = now->velocity_actual;
+      PrintResult(command, streams, json,
+                  text + (speed == 0 ? ": standing" : ": stopping") + " (" +
+                      StatusPhrase(now->status_word) + ", velocity " +
+                      std::to_string(now->velocity_actual) + ")");
+      return ExitStatus::kSuccess;
+    }
+    if (faulted || timeGetTime() - start > kConfirmMillis) {
+      streams.err << AxisLabel(axis) << ": the drive did not show that it took the "
+                  << (halt ? "halt" : "quick stop") << " within " << kConfirmMillis << " ms ("
+                  << StatusPhrase(now->status_word) << ", velocity " << now->velocity_actual
+                  << ")\n";
+      if (command.json) {
+        json["result"] = faulted ? "fault" : "not taken";
+        json["status_word"] = StatusWordHex(now->status_word);
+        PrintJson(streams.out, json);
+      }
+      return ExitStatus::kOperationFailed;
+    }
+    Sleep(kConfirmPollMillis);
+  }
 }
 
 }  // namespace vexo_cli::handlers

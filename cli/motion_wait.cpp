@@ -14,6 +14,10 @@ namespace {
 
 constexpr DWORD kPollMillis = 5;
 constexpr uint32_t kProgressMillis = 100;
+// A drive shows "homing interrupted or not started" (bit 10 without bit 12) also in the cycles
+// before it takes the start; seen this long after the start, or after homing was seen under way,
+// it means homing has stopped.
+constexpr uint32_t kHomingStartMillis = 100;
 
 const char* GoalText(WaitGoal goal) {
   switch (goal) {
@@ -27,11 +31,16 @@ const char* GoalText(WaitGoal goal) {
       return "operation enabled";
     case WaitGoal::kOperationDisabled:
       return "operation disabled";
+    case WaitGoal::kStandstill:
+      return "standstill";
+    case WaitGoal::kQuickStopped:
+      return "quick stop ended";
   }
   return "";
 }
 
-bool GoalReached(WaitGoal goal, uint16_t status) {
+bool GoalReached(const WaitOptions& options, uint16_t status, int32_t velocity) {
+  const WaitGoal goal = options.goal;
   const bool enabled = cia402::DecodePowerState(status) == cia402::PowerState::kOperationEnabled;
   switch (goal) {
     case WaitGoal::kTargetReached:
@@ -44,13 +53,44 @@ bool GoalReached(WaitGoal goal, uint16_t status) {
       return enabled;
     case WaitGoal::kOperationDisabled:
       return !enabled;
+    case WaitGoal::kStandstill:
+      return velocity == 0;
+    case WaitGoal::kQuickStopped:
+      return velocity == 0 && cia402::DecodePowerState(status) == options.end_state;
   }
   return false;
 }
 
+// The goals that need the axis in operation enabled all along.
 bool IsMotion(WaitGoal goal) {
   return goal == WaitGoal::kTargetReached || goal == WaitGoal::kVelocityReached ||
-         goal == WaitGoal::kHomingAttained;
+         goal == WaitGoal::kHomingAttained || goal == WaitGoal::kStandstill;
+}
+
+bool HomingStopped(uint16_t status) {
+  return (status & cia402::sw::kTargetReached) != 0 &&
+         (status & (cia402::sw::kOperationSpecific12 | cia402::sw::kOperationSpecific13)) == 0;
+}
+
+// The status word and the velocity actual of one cycle: from the input image, or (without one)
+// the panel's status read and the velocity by SDO.
+bool ReadStatus(const SixAxisDrive& drive, int32_t axis, bool need_velocity, uint16_t& status,
+                int32_t& velocity, std::string& failure) {
+  if (const auto snapshot = SnapshotInputs(drive, axis)) {
+    status = snapshot->status_word;
+    velocity = snapshot->velocity_actual;
+    return true;
+  }
+  int32_t ErrCode = 0;
+  if (drive.StGetMotFlag(axis, &status, &ErrCode) == 0) {
+    failure = DriveFailureText("StGetMotFlag", ErrCode);
+    return false;
+  }
+  if (need_velocity && drive.StGetCurSpeed(axis, 1, &velocity, &ErrCode) == 0) {
+    failure = DriveFailureText("StGetCurSpeed", ErrCode);
+    return false;
+  }
+  return true;
 }
 
 std::string AxisText(int32_t axis) {
@@ -84,13 +124,17 @@ WaitResult Fail(ExitStatus status, std::string outcome, std::string message, uin
 WaitResult WaitForAxis(const SixAxisDrive& drive, int32_t axis, const WaitOptions& options) {
   const uint32_t start = timeGetTime();
   uint32_t next_progress = 0;
+  const bool need_velocity =
+      options.goal == WaitGoal::kStandstill || options.goal == WaitGoal::kQuickStopped;
+  bool homing_seen_under_way = false;
   for (;;) {
     const uint32_t elapsed = timeGetTime() - start;
     int32_t ErrCode = 0;
     uint16_t MotFlag = 0;
-    if (drive.StGetMotFlag(axis, &MotFlag, &ErrCode) == 0) {
-      return Fail(ExitStatus::kOperationFailed, "error", DriveFailureText("StGetMotFlag", ErrCode),
-                  0, elapsed);
+    int32_t velocity_actual = 0;
+    std::string failure;
+    if (!ReadStatus(drive, axis, need_velocity, MotFlag, velocity_actual, failure)) {
+      return Fail(ExitStatus::kOperationFailed, "error", failure, 0, elapsed);
     }
     if ((MotFlag & cia402::sw::kFault) != 0 && options.goal != WaitGoal::kOperationDisabled) {
       std::string message = AxisText(axis) + " faulted (" + StatusText(MotFlag);
@@ -104,13 +148,24 @@ WaitResult WaitForAxis(const SixAxisDrive& drive, int32_t axis, const WaitOption
                   AxisText(axis) + ": homing error (" + StatusText(MotFlag) + ")", MotFlag,
                   elapsed);
     }
+    if (options.goal == WaitGoal::kHomingAttained) {
+      if (!HomingStopped(MotFlag)) {
+        homing_seen_under_way = true;
+      } else if (homing_seen_under_way || elapsed >= kHomingStartMillis) {
+        return Fail(ExitStatus::kHomingInterrupted, "homing interrupted",
+                    AxisText(axis) +
+                        ": homing interrupted, the drive stopped homing before it was attained (" +
+                        StatusText(MotFlag) + ": target reached without homing attained)",
+                    MotFlag, elapsed);
+      }
+    }
     if (IsMotion(options.goal) &&
         cia402::DecodePowerState(MotFlag) != cia402::PowerState::kOperationEnabled) {
       return Fail(ExitStatus::kOperationFailed, "not enabled",
                   AxisText(axis) + " is not in operation enabled (" + StatusText(MotFlag) + ")",
                   MotFlag, elapsed);
     }
-    if (GoalReached(options.goal, MotFlag)) {
+    if (GoalReached(options, MotFlag, velocity_actual)) {
       if (!options.target_value) {
         return WaitResult{ExitStatus::kSuccess, GoalText(options.goal), {}, MotFlag, elapsed};
       }

@@ -1,7 +1,7 @@
-// Waiting for a drive axis to get where it was sent: polls the status word on the program's clock
-// (Sleep/timeGetTime), so that the same wait runs in virtual time in the tests. Ends on the goal,
-// on a fault, on a homing error, when the axis leaves operation enabled, at the time-out, or on
-// Ctrl-C.
+// Waiting for a drive axis to get where it was sent: polls the status word (with the velocity of
+// the same cycle) on the program's clock (Sleep/timeGetTime), so that the same wait runs in
+// virtual time in the tests. Ends on the goal, on a fault, on a homing error or an interrupted
+// homing, when the axis leaves operation enabled, at the time-out, or on a stop request.
 #pragma once
 
 #include <cstdint>
@@ -15,11 +15,13 @@
 namespace vexo_cli {
 
 enum class WaitGoal {
-  kTargetReached,     // profile position: status bit 10
-  kVelocityReached,   // profile velocity: status bit 10
-  kHomingAttained,    // homing: bits 12 and 10; bit 13 is a homing error
-  kOperationEnabled,  // servo on
-  kOperationDisabled  // servo off: any state but operation enabled
+  kTargetReached,      // profile position: status bit 10
+  kVelocityReached,    // profile velocity: status bit 10
+  kHomingAttained,     // homing: bits 12 and 10; bit 13 is a homing error
+  kOperationEnabled,   // servo on
+  kOperationDisabled,  // servo off: any state but operation enabled
+  kStandstill,         // halt: velocity actual 0, still in operation enabled
+  kQuickStopped,       // quick stop: velocity actual 0 in the end state that 0x605A names
 };
 
 struct WaitProgress {
@@ -34,6 +36,8 @@ struct WaitOptions {
   // The value the demand must show as well (position demand of an absolute move, velocity demand
   // of a velocity move): a target-reached bit left from before the new target does not count.
   std::optional<int32_t> target_value;
+  // kQuickStopped: switch on disabled (0x605A 1-4) or quick stop active (5-8).
+  cia402::PowerState end_state = cia402::PowerState::kSwitchOnDisabled;
   // Called about every 100 ms with the feedback values (read only when there is a callback).
   std::function<void(const WaitProgress&)> progress;
 };

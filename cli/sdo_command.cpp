@@ -69,18 +69,31 @@ ExitStatus Sdo(const Command& command, const NetworkSession& session, Streams& s
   if (error != 0) {
     streams.err << "SDO " << (read ? "read of " : "write of ") << object << " (" << command.sdo_size
                 << " bytes) failed: " << DescribeCode(error) << '\n';
+    if (command.json) {
+      json["result"] = "error";
+      json["error_code"] = error;
+      json["error"] = DescribeCode(error);
+      PrintJson(streams.out, json);
+    }
     return ExitStatus::kOperationFailed;
   }
 
   uint64_t raw = 0;
   for (int32_t i = 0; i < command.sdo_size; ++i) raw |= static_cast<uint64_t>(data[i]) << (8 * i);
-  int64_t value = static_cast<int64_t>(raw);
-  if (read && command.sdo_signed && command.sdo_size < 8) {
+  // Unsigned unless --signed asks for the two's complement of SIZE bytes, for every size.
+  std::string value_text;
+  if (!read) {
+    json["value"] = command.sdo_value;
+    value_text = std::to_string(command.sdo_value);
+  } else if (command.sdo_signed) {
     const uint64_t sign = uint64_t{1} << (command.sdo_size * 8 - 1);
-    value = static_cast<int64_t>((raw ^ sign) - sign);
+    const auto value = static_cast<int64_t>((raw ^ sign) - sign);
+    json["value"] = value;
+    value_text = std::to_string(value);
+  } else {
+    json["value"] = raw;
+    value_text = std::to_string(raw);
   }
-  if (!read) value = command.sdo_value;
-  json["value"] = value;
   json["hex"] = HexBytes(raw, command.sdo_size);
   // Eight bytes are often a text (the software version); show it when it is one.
   std::string as_text;
@@ -97,7 +110,7 @@ ExitStatus Sdo(const Command& command, const NetworkSession& session, Streams& s
   if (command.json) {
     PrintJson(streams.out, json);
   } else {
-    streams.out << object << (read ? " = " : " <- ") << value << " ("
+    streams.out << object << (read ? " = " : " <- ") << value_text << " ("
                 << json["hex"].get<std::string>() << ")";
     if (!as_text.empty()) streams.out << " \"" << as_text << "\"";
     streams.out << '\n' << std::flush;

@@ -93,7 +93,10 @@ ExitStatus RunSequence(const std::vector<SequenceStep>& steps, const std::string
     const ExitStatus status = ExecuteCommand(step.command, session, streams);
     if (status != ExitStatus::kSuccess) {
       streams.err << name << ':' << step.line << ": stopped at: " << step.command.text
-                  << " (exit status " << ToInt(status) << ")\n";
+                  << " (exit status "
+                  << (status == ExitStatus::kInterrupted ? ExitStatusFor(CurrentStopRequest())
+                                                         : ToInt(status))
+                  << ")\n";
       return status;
     }
   }

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "cli/error_text.h"
+#include "cli/load_failure.h"
 #include "sdk/ecat_sdk.h"
 #include "sdk/sdk_loader.h"
 
@@ -26,20 +28,22 @@ ExitStatus NetworkSession::Open(const std::string& library, std::ostream& err) {
   const bool loaded =
       library.empty() ? LoadSdkLibrary() : LoadSdkLibraryFrom(LibraryPath(library).c_str());
   if (!loaded) {
-    err << "DLL Library Load Fail!\n";
-    if (!library.empty()) err << "(" << library << " could not be loaded)\n";
+    const std::string reason = LastLibraryLoadFailure();
+    err << "DLL Library Load Fail!\n"
+        << "(" << (library.empty() ? kSdkLibraryName : library.c_str()) << " could not be loaded"
+        << (reason.empty() ? "" : ": " + reason) << ")\n";
     return ExitStatus::kLibraryMissing;
   }
   library_loaded_ = true;
 
   int32_t ErrCode = 0;
   if (ecGn_LoadDevice(&ErrCode) == 0) {
-    err << "Device Load Fail! error-code = " << ErrCode << "\n";
+    err << "Device Load Fail! error-code = " << WithMeaning(ErrCode) << "\n";
     Close();
     return ExitStatus::kBringUpFailed;
   }
   if (ecNet_SetAlState(kNetwork, kAlStateOperational, &ErrCode) == 0) {
-    err << "ecNet_SetAlState() function fail! error-code = " << ErrCode << "\n";
+    err << "ecNet_SetAlState() function fail! error-code = " << WithMeaning(ErrCode) << "\n";
   }
   drive_.emplace();
   return ExitStatus::kSuccess;

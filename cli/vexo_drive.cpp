@@ -1,5 +1,8 @@
 #include "cli/vexo_drive.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "cli/command_line.h"
@@ -52,9 +55,18 @@ ExitStatus Run(const std::vector<std::string>& args, Streams& streams) {
     return ExitStatus::kBadArguments;
   }
   if (command.kind == CommandKind::kRun && !from_input) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(command.file, ignored)) {
+      streams.err << command.file << ": cannot be opened: it is a directory\n";
+      return ExitStatus::kBadArguments;
+    }
+    errno = 0;
     std::ifstream file(command.file);
     if (!file) {
-      streams.err << command.file << ": cannot be opened\n";
+      const int reason = errno;
+      streams.err << command.file << ": cannot be opened"
+                  << (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string())
+                  << '\n';
       return ExitStatus::kBadArguments;
     }
     if (const ExitStatus loaded =
@@ -69,6 +81,12 @@ ExitStatus Run(const std::vector<std::string>& args, Streams& streams) {
   if (const ExitStatus opened = session.Open(parsed.library, streams.err);
       opened != ExitStatus::kSuccess) {
     return opened;
+  }
+  // A stop asked for while the network came up ends the run before a single command goes out.
+  if (InterruptRequested()) {
+    streams.err << "stopped during bring-up: no command was sent\n";
+    session.Close();
+    return ExitStatus::kInterrupted;
   }
   ExitStatus status = ExitStatus::kSuccess;
   if (from_input) {
@@ -86,7 +104,10 @@ ExitStatus Run(const std::vector<std::string>& args, Streams& streams) {
 
 int RunVexoDrive(const std::vector<std::string>& args, Streams& streams) {
   ScopedInterruptHandler interrupt;
-  return ToInt(Run(args, streams));
+  const ExitStatus status = Run(args, streams);
+  // A run that a stop request ended reports which one, as a shell reports the signal.
+  if (status == ExitStatus::kInterrupted) return ExitStatusFor(CurrentStopRequest());
+  return ToInt(status);
 }
 
 }  // namespace vexo_cli

@@ -29,6 +29,22 @@ std::string CsvLine(uint32_t time_ms, const AxisReading& reading) {
   return line.str();
 }
 
+// How a stop request ends a watch: Ctrl-C is its ordinary end and a closed output means the reader
+// has seen enough (as "watch 1 | head -n 3" does), both a success; a termination or a hang-up is
+// reported as such.
+ExitStatus StatusOnStop() {
+  switch (CurrentStopRequest()) {
+    case StopRequest::kNone:
+    case StopRequest::kInterrupt:
+    case StopRequest::kOutputClosed:
+      return ExitStatus::kSuccess;
+    case StopRequest::kTerminate:
+    case StopRequest::kHangUp:
+      break;
+  }
+  return ExitStatus::kInterrupted;
+}
+
 }  // namespace
 
 ExitStatus Watch(const Command& command, const NetworkSession& session, Streams& streams) {
@@ -45,7 +61,7 @@ ExitStatus Watch(const Command& command, const NetworkSession& session, Streams&
       if (elapsed >= due || InterruptRequested()) break;
       Sleep(static_cast<DWORD>(std::min<uint64_t>(due - elapsed, 10)));
     }
-    if (InterruptRequested()) break;
+    if (InterruptRequested()) return FirstFailure(status, StatusOnStop());
     const uint32_t time_ms = timeGetTime() - start;
     for (const AxisRef& axis : command.axes) {
       const AxisReading reading = ReadAxis(session.Drive(), axis);
@@ -62,6 +78,9 @@ ExitStatus Watch(const Command& command, const NetworkSession& session, Streams&
       }
     }
     streams.out << std::flush;
+    // A closed output ends the watch as its reader wanted, on every system (where there is no
+    // SIGPIPE the write just fails).
+    if (!streams.out) return status;
   }
   return status;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/facade/device_log.h"
 #include "sim/facade/facade_state.h"
 #include "sim/model/sdk_error_codes.h"
 
@@ -49,7 +50,10 @@ ZSIM_SDK_EXPORT uint8_t ecGn_LoadDevice(int32_t* err) {
   CountCall(EntryPoint::kLoadDevice);
   const char* path = std::getenv("ZERKA_SIM_CONFIG");
   const zsim::LoadOutcome outcome = TheController().Load(path != nullptr ? path : "");
-  if (outcome.error == 0) return 1;
+  if (outcome.error == 0) {
+    zsim::facade::LogDeviceEvent("load");
+    return 1;
+  }
   if (!outcome.config_error.empty()) {
     const std::string text =
         "The simulated controller's configuration cannot be used.\n" + outcome.config_error;
@@ -62,6 +66,7 @@ ZSIM_SDK_EXPORT uint8_t ecGn_LoadDevice(int32_t* err) {
 ZSIM_SDK_EXPORT int32_t ecGn_UnloadDevices(int32_t) {
   CountCall(EntryPoint::kUnloadDevices);
   TheController().Unload();
+  zsim::facade::LogDeviceEvent("unload");
   return 1;
 }
 

@@ -31,6 +31,13 @@ nlohmann::json& Drive(nlohmann::json& config) {
 
 void NoChange(nlohmann::json&) {}
 
+// A library every system has, which loads but is no controller library.
+#ifdef _WIN32
+constexpr const char* kNotAControllerLibrary = "kernel32.dll";
+#else
+constexpr const char* kNotAControllerLibrary = "libm.so.6";
+#endif
+
 struct CommandCase {
   const char* name;
   ConfigChange change;
@@ -109,25 +116,33 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitStatus::kSuccess,
                     "SDK axis 0: servo on\n",
                     ""},
-        CommandCase{"halt", NoChange, {"halt", "1"}, ExitStatus::kSuccess, "axis 1: halted", ""},
-        CommandCase{"quickstop",
+        // Every session starts with the axes switched off: a motion command is refused, with the
+        // state the axis is in, and nothing is sent.
+        CommandCase{"halt_refused",
+                    NoChange,
+                    {"halt", "1"},
+                    ExitStatus::kOperationFailed,
+                    "",
+                    "axis 1 is not in operation enabled (status word 0x0250: Switch on disabled): "
+                    "nothing was sent\n"},
+        CommandCase{"quickstop_refused",
                     NoChange,
                     {"quickstop", "6"},
-                    ExitStatus::kSuccess,
-                    "axis 6: quick stop",
-                    ""},
-        CommandCase{"move_without_wait",
+                    ExitStatus::kOperationFailed,
+                    "",
+                    "axis 6 is not in operation enabled (status word 0x0250"},
+        CommandCase{"move_refused",
                     NoChange,
                     {"move", "rel", "1", "-500"},
-                    ExitStatus::kSuccess,
-                    "axis 1: relative move by -500 started",
-                    ""},
-        CommandCase{"home_without_wait",
+                    ExitStatus::kOperationFailed,
+                    "",
+                    "axis 1 is not in operation enabled (status word 0x0250"},
+        CommandCase{"home_refused",
                     NoChange,
                     {"home", "1", "--method", "18"},
-                    ExitStatus::kSuccess,
-                    "axis 1: homing with method 18 started",
-                    ""},
+                    ExitStatus::kOperationFailed,
+                    "",
+                    "axis 1 is not in operation enabled (status word 0x0250"},
         CommandCase{"profile_read",
                     NoChange,
                     {"profile", "read", "2"},
@@ -178,7 +193,34 @@ INSTANTIATE_TEST_SUITE_P(
                     {"--library", "no/such/ZerkaEcatSdk.DLL", "list"},
                     ExitStatus::kLibraryMissing,
                     "",
-                    "DLL Library Load Fail!\n"},
+                    "DLL Library Load Fail!\n(no/such/ZerkaEcatSdk.DLL could not be loaded: "},
+        // A library that loads but is no controller library: the entry points it lacks are named.
+        CommandCase{"library_without_entry_points",
+                    NoChange,
+                    {"--library", kNotAControllerLibrary, "list"},
+                    ExitStatus::kBringUpFailed,
+                    "",
+                    "Device Load Fail! error-code = -700900 (the controller library lacks the "
+                    "entry points ecGn_LoadDevice, ecGn_UnloadDevices, ecNet_SetAlState,"},
+        CommandCase{"sequence_file_missing",
+                    NoChange,
+                    {"run", "no/such/file.seq"},
+                    ExitStatus::kBadArguments,
+                    "",
+                    "no/such/file.seq: cannot be opened: No such file or directory\n"},
+        CommandCase{"sequence_file_is_a_directory",
+                    NoChange,
+                    {"run", "."},
+                    ExitStatus::kBadArguments,
+                    "",
+                    ".: cannot be opened: it is a directory\n"},
+        CommandCase{"sdk_code_with_its_meaning",
+                    [](nlohmann::json& c) { c["slaves"][1]["faults"]["max_state"] = "safeop"; },
+                    {"state", "sdk:1"},
+                    ExitStatus::kSuccess,
+                    "",
+                    "ecNet_SetAlState() function fail! error-code = -1041 (simulated controller: "
+                    "a slave refused the AL state)\n"},
         CommandCase{"device_load_fails",
                     [](nlohmann::json& c) { c["faults"]["load_device_error"] = -77; },
                     {"state", "1"},
@@ -203,13 +245,6 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitStatus::kDriveNotFound,
                     "",
                     "SDK axis 7 is not in the controller's axis list\n"},
-        CommandCase{"mode_never_shown",
-                    [](nlohmann::json& c) { Drive(c)["drive"]["stuck_axes"] = {1}; },
-                    {"move", "abs", "1", "100"},
-                    ExitStatus::kOperationFailed,
-                    "",
-                    "MoveToStart function fail!, ec = -700300 (the drive did not show the "
-                    "requested mode of operation within 1000 ms)\n"},
         CommandCase{"write_aborted",
                     [](nlohmann::json& c) {
                       Drive(c)["faults"]["sdo_aborts"] = {
@@ -227,14 +262,22 @@ INSTANTIATE_TEST_SUITE_P(
                     "",
                     "SDO read of 0x5FFF:00 (4 bytes) failed: abort code 0x06020000: object does "
                     "not exist in the object dictionary\n"},
+        CommandCase{"sdo_failure_as_json",
+                    NoChange,
+                    {"--json", "sdo", "read", "0x5FFF:0", "4"},
+                    ExitStatus::kOperationFailed,
+                    R"({"slave":3,"command":"sdo read","object":"0x5FFF:00","size":4,)"
+                    R"("result":"error","error_code":100794368,"error":"abort code 0x06020000: )"
+                    R"(object does not exist in the object dictionary"})",
+                    "SDO read of 0x5FFF:00 (4 bytes) failed"},
         CommandCase{
             "refresh_read_fails_in_the_panels_words",
             [](nlohmann::json& c) {
-              Drive(c)["faults"]["sdo_aborts"] = {{{"index", "0x6064"}, {"code", "0x08000022"}}};
+              Drive(c)["faults"]["sdo_aborts"] = {{{"index", "0x6062"}, {"code", "0x08000022"}}};
             },
             {"state", "1"},
             ExitStatus::kOperationFailed,
-            "  F-Position        -\n",
+            "  C-Position        -\n",
             "StGetPosition function fail!, ec = 134217762"},
         CommandCase{"servo_not_followed_times_out",
                     [](nlohmann::json& c) { Drive(c)["drive"]["strict_enable"] = true; },
@@ -304,10 +347,15 @@ INSTANTIATE_TEST_SUITE_P(
             [](nlohmann::json& c) { Drive(c)["drive"]["axes"]["1"]["home_switch"] = nullptr; },
             "servo on 1\nhome 1 --method -4 --wait\n", ExitStatus::kOperationFailed, "",
             "axis 1: homing error (status word 0x"},
+        SequenceCase{"mode_never_shown",
+                     [](nlohmann::json& c) { Drive(c)["drive"]["stuck_axes"] = {1}; },
+                     "servo on 1\nmove abs 1 100\n", ExitStatus::kOperationFailed, "",
+                     "MoveToStart function fail!, ec = -700300 (the drive did not show the "
+                     "requested mode of operation within 1000 ms)\n"},
         SequenceCase{"axis_not_enabled", NoChange, "move abs 1 1000 --wait\n",
                      ExitStatus::kOperationFailed, "",
                      "axis 1 is not in operation enabled (status word 0x0250: Switch on "
-                     "disabled)\n"},
+                     "disabled)"},
         SequenceCase{"time_out", NoChange, "servo on 1\nmove abs 1 40000 --wait --timeout 500\n",
                      ExitStatus::kTimeOut, "",
                      "time-out: axis 1 did not show target reached within 500 ms"}),
@@ -335,6 +383,23 @@ TEST(SequenceSession, StateAfterTheMoveShowsThePosition) {
   EXPECT_EQ(state["command_position"], 20000);
   EXPECT_NEAR(state["feedback_position"].get<int>(), 20000, 10);
   EXPECT_EQ(state["status_word"], "0x0637");
+}
+
+// The row of a moving axis is coherent: status word, feedback position and velocity come from one
+// cycle of the process image, and the demand position, read by SDO after it, is never behind the
+// feedback that lags it (read one by one, the feedback read last was ahead of the demand read
+// first).
+TEST(StateRow, FeedbackIsNotAheadOfTheDemandItFollows) {
+  for (const int velocity : {10000, -10000}) {
+    SimHarness sim(SimHarness::DefaultConfig(), ToolOwnsTheNetwork());
+    const CliRun run = RunCli({"run", "-"}, "servo on 1; move vel 1 " + std::to_string(velocity) +
+                                                " --wait; state 1 --json\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto state = nlohmann::json::parse(run.out.substr(run.out.rfind('{')));
+    const int lag = state["command_position"].get<int>() - state["feedback_position"].get<int>();
+    EXPECT_GT(velocity > 0 ? lag : -lag, 0) << state.dump();
+    EXPECT_NEAR(state["feedback_velocity"].get<int>(), velocity, 100) << state.dump();
+  }
 }
 
 // Ctrl-C during a wait ends it with status 130, and the network is still closed.
@@ -432,7 +497,22 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgumentsCase{{"sdo", "write", "0x6081:0", "1", "300"}, "does not fit in 1 bytes"},
         BadArgumentsCase{{"profile", "write", "1"}, "needs at least one of --velocity"},
         BadArgumentsCase{{"watch", "1", "--period", "0"}, "'0' is outside 1"},
-        BadArgumentsCase{{"watch", "1", "--format", "xml"}, "xml"}),
+        BadArgumentsCase{{"watch", "1", "--format", "xml"}, "xml"},
+        // Options that would do nothing, or something else than asked.
+        BadArgumentsCase{{"move", "abs", "1", "100", "--timeout", "500"},
+                         "--timeout bounds --wait: give --wait too"},
+        BadArgumentsCase{{"home", "1", "--timeout", "500"}, "--timeout bounds --wait"},
+        BadArgumentsCase{{"halt", "1", "--timeout", "500"}, "--timeout bounds --wait"},
+        BadArgumentsCase{{"sdo", "read", "0xF000:0", "2", "--axis", "6"},
+                         "--axis 6 would put object 0xF000 at 0x11800, beyond the last index "
+                         "0xFFFF"},
+        BadArgumentsCase{{"sdo", "write", "0xFC00:1", "2", "7", "--axis", "2"},
+                         "at 0x10400, beyond"},
+        BadArgumentsCase{{"--json", "watch", "1", "--format", "csv"},
+                         "--json prints JSON lines; it cannot go with --format csv"},
+        BadArgumentsCase{{"profile", "write", "1", "--velocity", "-5"}, "'-5' is outside 0 to"},
+        BadArgumentsCase{{"profile", "write", "1", "--deceleration", "-1"},
+                         "'-1' is outside 0 to"}),
     [](const ::testing::TestParamInfo<BadArgumentsCase>& param_info) {
       return "case" + std::to_string(param_info.index);
     });
@@ -497,5 +577,51 @@ TEST(Watch, WritesJsonLinesUntilInterrupted) {
   // The clean stop closed the network.
   EXPECT_EQ(sim.CallCount("ecGn_UnloadDevices"), 1u);
 }
+
+struct HelpCase {
+  std::vector<std::string> command;
+  bool takes_sdk_axis;
+  const char* unit;  // a unit or range the help must name ("" for none)
+};
+
+class SubcommandHelp : public ::testing::TestWithParam<HelpCase> {};
+
+// Every subcommand's help says what its arguments are, with units, gives one example of itself,
+// and offers sdk:N only where the command takes it.
+TEST_P(SubcommandHelp, ExplainsItsArgumentsWithAnExample) {
+  std::vector<std::string> args = GetParam().command;
+  args.push_back("--help");
+  const CliRun run = RunCli(args);
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string command;
+  for (const std::string& word : GetParam().command) command += " " + word;
+  EXPECT_THAT(run.out, HasSubstr("Example: vexo-drive" + command));
+  EXPECT_THAT(run.out, HasSubstr(GetParam().unit));
+  if (GetParam().takes_sdk_axis) {
+    EXPECT_THAT(run.out, HasSubstr("sdk:N"));
+  } else {
+    EXPECT_THAT(run.out, Not(HasSubstr("sdk:")));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachCommand, SubcommandHelp,
+    ::testing::Values(
+        HelpCase{{"list"}, false, ""}, HelpCase{{"state"}, true, "drive axis 1-6"},
+        HelpCase{{"servo", "on"}, true, "in ms"}, HelpCase{{"servo", "off"}, true, "in ms"},
+        HelpCase{{"move", "rel"}, false, "counts"}, HelpCase{{"move", "abs"}, false, "counts"},
+        HelpCase{{"move", "vel"}, false, "counts/s"}, HelpCase{{"home"}, false, "-128 to 127"},
+        HelpCase{{"halt"}, false, "in ms"}, HelpCase{{"quickstop"}, false, "in ms"},
+        HelpCase{{"profile", "read"}, false, "drive axis 1-6"},
+        HelpCase{{"profile", "write"}, false, "counts/s^2"},
+        HelpCase{{"homing", "read"}, false, "drive axis 1-6"},
+        HelpCase{{"homing", "write"}, false, "counts/s"}, HelpCase{{"sdo", "read"}, false, "bytes"},
+        HelpCase{{"sdo", "write"}, false, "bytes"}, HelpCase{{"watch"}, true, "ms between lines"},
+        HelpCase{{"run"}, false, "standard input"}),
+    [](const ::testing::TestParamInfo<HelpCase>& param_info) {
+      std::string name;
+      for (const std::string& word : param_info.param.command) name += word;
+      return name;
+    });
 
 }  // namespace
