@@ -1,5 +1,6 @@
 // The program's two dialog templates as data: the main dialog (102) with the home-method items as
-// its initialisation data, and the About box (100). They mirror Vexo_TestApp.rc control by control.
+// its initialisation data, and the About box (100). The one source of the layout: the resource
+// script's dialogs are written from them at build time (rc_writer).
 #pragma once
 
 #include <span>

@@ -3,16 +3,12 @@
 #include "res/dialog_templates.h"
 #include "res/embedded_icon.h"
 #include "res/resource.h"
+#include "res/string_table.h"
 
 namespace res {
 namespace {
 
 const afx::DialogTemplate kDialogs[] = {kAboutDialogTemplate, kMainDialogTemplate};
-
-constexpr afx::StringResource kStrings[] = {
-    // The system-menu entry that opens the About box.
-    {IDS_ABOUTBOX, "Vexo_TestApp 정보(&A)..."},
-};
 
 const afx::IconResource kIcons[] = {
     {IDR_MAINFRAME, MainFrameIcon()},
@@ -21,7 +17,7 @@ const afx::IconResource kIcons[] = {
 }  // namespace
 
 const afx::ResourceSet& ProgramResources() {
-  static const afx::ResourceSet resources{kDialogs, kStrings, kIcons};
+  static const afx::ResourceSet resources{kDialogs, StringTable(), kIcons};
   return resources;
 }
 

@@ -8,19 +8,8 @@
 #include <tuple>
 #include <utility>
 
+#include "sdk/sdk_callconv.h"
 #include "sdk/stack_safe_call.h"
-
-// The calling convention of the SDK's entry points. It matters on 32-bit Windows only, where it
-// is the build setting VEXO_SDK_CALLCONV (cdecl or stdcall); 64-bit Windows and other systems
-// have one convention. Calls through the slots restore the stack themselves there
-// (stack_safe_call.h), so a library built the other way is still called safely.
-#if defined(_WIN32) && !defined(_WIN64) && defined(VEXO_SDK_CALLCONV_STDCALL)
-#define VEXO_SDK_CALL __stdcall
-#elif defined(_WIN32) && !defined(_WIN64)
-#define VEXO_SDK_CALL __cdecl
-#else
-#define VEXO_SDK_CALL
-#endif
 
 namespace sdk {
 
@@ -50,6 +39,9 @@ class UntypedSlot : public SlotBase {};
 // Where a typed call keeps its error word; kNoErrorWord when it has none.
 inline constexpr int kNoErrorWord = -1;
 
+// A slot's function type carries the convention of sdk_callconv.h. On 32-bit Windows calls through
+// the slots restore the stack themselves (stack_safe_call.h), so a library built the other way is
+// still called safely.
 template <typename Signature, auto FailureValue, int ErrorArgument>
 class Slot;
 
@@ -82,15 +74,10 @@ class Slot<R(Args...), FailureValue, ErrorArgument> : public SlotBase {
 };
 
 // The SDK's printf-style error display. Empty, it formats the text itself and shows it through the
-// process's MessageBoxA, so that no failure goes unseen when the library is missing. Variadic, so
-// __cdecl on every system whatever VEXO_SDK_CALL is.
+// process's MessageBoxA, so that no failure goes unseen when the library is missing.
 class ShowErrorSlot : public SlotBase {
  public:
-#if defined(_WIN32) && !defined(_WIN64)
-  using Function = void(__cdecl*)(void* owner, const char* format, ...);
-#else
-  using Function = void (*)(void* owner, const char* format, ...);
-#endif
+  using Function = void(VEXO_SDK_VARIADIC_CALL*)(void* owner, const char* format, ...);
 
   ShowErrorSlot& operator=(Function function) {
     raw_ = reinterpret_cast<RawFunction>(function);
@@ -120,33 +107,33 @@ class ShowErrorSlot : public SlotBase {
 inline constexpr int32_t kSdkNoSlaveIndex = -1;
 inline constexpr int32_t kSdkNoPhysicalAddress = 0xFFFF;
 
-// The 15 entry points that the program calls. net is always 0; err may be null where the caller
-// passes 0 and is written only on failure.
-extern sdk::Slot<uint8_t(int32_t* err), 0, 0> ecGn_LoadDevice;
-extern sdk::Slot<int32_t(int32_t), 0, sdk::kNoErrorWord> ecGn_UnloadDevices;
-extern sdk::Slot<int32_t(int32_t net, int32_t state, int32_t* err), 0, 2> ecNet_SetAlState;
-extern sdk::Slot<int32_t(int32_t net, int32_t* err), 0, 1> ecNet_ScanSlaves;
-extern sdk::Slot<int32_t(int32_t net, int32_t slave, void* record16, int32_t* err), 0, 3>
+// The 15 entry points that the program calls (VEXO_SDK_CALLED in sdk_entry_points.inc). net is
+// always 0; err may be null where the caller passes 0 and is written only on failure.
+inline sdk::Slot<uint8_t(int32_t* err), 0, 0> ecGn_LoadDevice;
+inline sdk::Slot<int32_t(int32_t), 0, sdk::kNoErrorWord> ecGn_UnloadDevices;
+inline sdk::Slot<int32_t(int32_t net, int32_t state, int32_t* err), 0, 2> ecNet_SetAlState;
+inline sdk::Slot<int32_t(int32_t net, int32_t* err), 0, 1> ecNet_ScanSlaves;
+inline sdk::Slot<int32_t(int32_t net, int32_t slave, void* record16, int32_t* err), 0, 3>
     ecSlv_GetProdInfo_A;
-extern sdk::Slot<int32_t(int32_t net, uint16_t slave, int32_t* err), kSdkNoPhysicalAddress, 2>
+inline sdk::Slot<int32_t(int32_t net, uint16_t slave, int32_t* err), kSdkNoPhysicalAddress, 2>
     ecSlv_SlvIdx2PhysAddr;
-extern sdk::Slot<int32_t(int32_t net, int32_t slave, int32_t* err), 0, 2> ecSlv_GetAlState_A;
-extern sdk::Slot<int32_t(int32_t net, uint16_t phys, uint16_t index, uint8_t sub, int32_t flags,
+inline sdk::Slot<int32_t(int32_t net, int32_t slave, int32_t* err), 0, 2> ecSlv_GetAlState_A;
+inline sdk::Slot<int32_t(int32_t net, uint16_t phys, uint16_t index, uint8_t sub, int32_t flags,
                          int32_t size, void* data, int32_t* err),
                  0, 7>
     ecSlv_ReadCoeSdo;
-extern sdk::Slot<int32_t(int32_t net, uint16_t phys, uint16_t index, uint8_t sub, int32_t flags,
+inline sdk::Slot<int32_t(int32_t net, uint16_t phys, uint16_t index, uint8_t sub, int32_t flags,
                          int32_t size, const void* data, int32_t* err),
                  0, 7>
     ecSlv_WriteCoeSdo;
-extern sdk::Slot<uint8_t*(int32_t net, uint16_t phys, int32_t, int32_t), nullptr, sdk::kNoErrorWord>
+inline sdk::Slot<uint8_t*(int32_t net, uint16_t phys, int32_t, int32_t), nullptr, sdk::kNoErrorWord>
     ecSlv_InPDO_GetBufPtr;
-extern sdk::Slot<uint8_t*(int32_t net, uint16_t phys, int32_t, int32_t), nullptr, sdk::kNoErrorWord>
+inline sdk::Slot<uint8_t*(int32_t net, uint16_t phys, int32_t, int32_t), nullptr, sdk::kNoErrorWord>
     ecSlv_OutPDO_GetBufPtr;
-extern sdk::Slot<int32_t(int32_t net, uint8_t* list, int32_t capacity, int32_t* err), 0, 3>
+inline sdk::Slot<int32_t(int32_t net, uint8_t* list, int32_t capacity, int32_t* err), 0, 3>
     ecmGn_GetAxisList;
-extern sdk::Slot<int32_t(int32_t net, int32_t axis, int32_t* err), kSdkNoSlaveIndex, 2>
+inline sdk::Slot<int32_t(int32_t net, int32_t axis, int32_t* err), kSdkNoSlaveIndex, 2>
     ecmGn_AxisToSlaveIndex;
-extern sdk::Slot<int32_t(int32_t net, int32_t axis, int32_t on, int32_t* err), 0, 3>
+inline sdk::Slot<int32_t(int32_t net, int32_t axis, int32_t on, int32_t* err), 0, 3>
     ecmSxCtl_SetSvon;
-extern sdk::ShowErrorSlot ecUtl_ShowError_A;
+inline sdk::ShowErrorSlot ecUtl_ShowError_A;

@@ -46,7 +46,7 @@ exports_of() {
 # What the facade marks for export, by name.
 marked=$(grep -hoE '^ZSIM_(SDK_)?EXPORT [^(]*[ *]([A-Za-z_0-9]+)\(' sim/facade/*.cpp |
   sed -E 's/.*[ *]([A-Za-z_0-9]+)\($/\1/' | sort)
-table=$(grep -oE '\{"[A-Za-z_0-9]+",' sdk/sdk_entry_table.cpp | sed -E 's/\{"(.*)",/\1/' | sort)
+table=$(sed -nE 's/^VEXO_SDK_(CALLED|RESOLVED)\(([A-Za-z_0-9]+)\)$/\2/p' sdk/sdk_entry_points.inc | sort)
 
 check_exports() {
   local dll=$1 exported

@@ -4,24 +4,18 @@
 
 #include <cstdint>
 
+#include "sdk/sdk_callconv.h"
 #include "sim/model/controller.h"
 
-// ZSIM_EXPORT marks what the library exports; ZSIM_SDK_EXPORT the SDK's entry points, which on
-// 32-bit Windows follow the calling convention chosen for the build (ZSIM_SDK_CALLCONV_STDCALL,
-// from the build setting VEXO_SDK_CALLCONV). The variadic ecUtl_ShowError_A and the host functions
+// ZSIM_EXPORT marks what the library exports; ZSIM_SDK_EXPORT the SDK's entry points, in the SDK's
+// calling convention (sdk/sdk_callconv.h). The variadic ecUtl_ShowError_A and the host functions
 // are __cdecl whatever the setting.
 #ifdef _WIN32
 #define ZSIM_EXPORT extern "C" __declspec(dllexport)
 #else
 #define ZSIM_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
-#if defined(_WIN32) && !defined(_WIN64) && defined(ZSIM_SDK_CALLCONV_STDCALL)
-#define ZSIM_SDK_EXPORT ZSIM_EXPORT __stdcall
-#elif defined(_WIN32) && !defined(_WIN64)
-#define ZSIM_SDK_EXPORT ZSIM_EXPORT __cdecl
-#else
-#define ZSIM_SDK_EXPORT ZSIM_EXPORT
-#endif
+#define ZSIM_SDK_EXPORT ZSIM_EXPORT VEXO_SDK_CALL
 
 namespace zsim::facade {
 

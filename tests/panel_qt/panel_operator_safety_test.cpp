@@ -16,8 +16,6 @@
 #include <functional>
 
 #include "panel/vexo_testappdlg.h"
-#include "res/program_resources.h"
-#include "sdk/sdk_loader.h"
 #include "tests/panel_qt/qt_panel_support.h"
 
 namespace panel_qt_test {
@@ -49,13 +47,9 @@ void ClickServo(QCheckBox* servo) {
   QTest::mouseClick(servo, Qt::LeftButton, {}, QPoint(6, servo->height() / 2));
 }
 
-TEST(QtPanelOperatorSafety, TypedAxisWheelAccessibleTargetAndRefusedTarget) {
-  unsetenv("ZERKA_SIM_CONFIG");
-  afx::UseResources(res::ProgramResources());
-  CWinApp app;
-  afx::ScopedBackend backend(MakeTestBackend());
-  ASSERT_EQ(OpenNetwork(), 1);
-  BoxAnswerer boxes;
+using QtPanelOperatorSafety = QtPanelTest;
+
+TEST_F(QtPanelOperatorSafety, TypedAxisWheelAccessibleTargetAndRefusedTarget) {
   {
     CVexo_TestAppDlg dlg;
     RunModalWithSteps(dlg, [&] {
@@ -122,8 +116,7 @@ TEST(QtPanelOperatorSafety, TypedAxisWheelAccessibleTargetAndRefusedTarget) {
       QTest::keyClick(window, Qt::Key_Escape);
     });
   }
-  CloseNetwork();
-  EXPECT_EQ(boxes.texts(), (std::vector<std::string>{"Please enter an integer."}));
+  EXPECT_EQ(boxes_.texts(), (std::vector<std::string>{"Please enter an integer."}));
 }
 
 }  // namespace

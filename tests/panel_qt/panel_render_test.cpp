@@ -21,10 +21,8 @@ int Scale(int units, int base, int divisor) {
   return static_cast<int>(std::lround(static_cast<double>(units) * base / divisor));
 }
 
-class QtRenderTest : public ::testing::Test {
+class QtRenderTest : public QtDialogTest {
  protected:
-  void SetUp() override { afx::UseResources(res::ProgramResources()); }
-
   // Checks every control of `dialog_template` against the open dialog.
   void ExpectControlsOnTheirRectangles(const CDialog& dialog,
                                        const afx::DialogTemplate& dialog_template) {
@@ -57,9 +55,6 @@ class QtRenderTest : public ::testing::Test {
     EXPECT_EQ(window->width(), Scale(dialog_template.cx, base.x, 4));
     EXPECT_EQ(window->height(), Scale(dialog_template.cy, base.y, 8));
   }
-
-  CWinApp app_;
-  afx::ScopedBackend backend_{MakeTestBackend()};
 };
 
 TEST_F(QtRenderTest, MainDialogRendersWithEveryControlInPlace) {

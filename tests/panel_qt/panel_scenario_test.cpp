@@ -14,8 +14,6 @@
 #include <functional>
 
 #include "panel/vexo_testappdlg.h"
-#include "res/program_resources.h"
-#include "sdk/sdk_loader.h"
 #include "tests/panel_qt/qt_panel_support.h"
 
 namespace panel_qt_test {
@@ -28,14 +26,9 @@ void TypeInto(QLineEdit* edit, const QString& text) {
   QTest::keyClicks(edit, text);
 }
 
-TEST(QtPanelScenario, OperatorEnablesDriveAxisOneAndMovesItAbsolutely) {
-  // The simulated controller in its default form: real-time bus at 1 ms, drive at slave 3.
-  unsetenv("ZERKA_SIM_CONFIG");
-  afx::UseResources(res::ProgramResources());
-  CWinApp app;
-  afx::ScopedBackend backend(MakeTestBackend());
-  ASSERT_EQ(OpenNetwork(), 1);
-  BoxAnswerer boxes;
+using QtPanelScenario = QtPanelTest;
+
+TEST_F(QtPanelScenario, OperatorEnablesDriveAxisOneAndMovesItAbsolutely) {
   {
     CVexo_TestAppDlg dlg;
     RunModalWithSteps(dlg, [&] {
@@ -89,8 +82,7 @@ TEST(QtPanelScenario, OperatorEnablesDriveAxisOneAndMovesItAbsolutely) {
       QTest::keyClick(window, Qt::Key_Escape);
     });
   }
-  CloseNetwork();
-  EXPECT_TRUE(boxes.texts().empty()) << boxes.texts().front();
+  EXPECT_TRUE(boxes_.texts().empty()) << boxes_.texts().front();
 }
 
 }  // namespace

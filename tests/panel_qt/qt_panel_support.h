@@ -1,6 +1,6 @@
 // Running the program's dialogs on the Qt back end (offscreen platform in CI) from a test: the
-// test's steps run inside the dialog's modal loop, message boxes are answered by the test, and
-// renders go to the build's artefact directory.
+// fixtures that set the program up, the test's steps run inside the dialog's modal loop, message
+// boxes answered by the test, and renders in the build's artefact directory.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,8 @@
 
 #include "platform/afx/afxwin.h"
 #include "platform/afx/qt/qt_backend.h"
+#include "res/program_resources.h"
+#include "sdk/sdk_loader.h"
 
 namespace panel_qt_test {
 
@@ -110,5 +113,29 @@ inline INT_PTR RunModalWithSteps(CDialog& dialog, const std::function<void()>& s
   });
   return dialog.DoModal();
 }
+
+// The program's dialogs on the Qt back end: the program's resources, an application object and the
+// back end, for the life of a test.
+class QtDialogTest : public ::testing::Test {
+ protected:
+  QtDialogTest() { afx::UseResources(res::ProgramResources()); }
+
+  CWinApp app_;
+  afx::ScopedBackend backend_{MakeTestBackend()};
+};
+
+// The panel against the simulated controller in its default form (real-time bus at 1 ms, the
+// drive at slave 3): the network is open for the test and closed after it, and every message box
+// is answered with OK, its text kept in boxes_.
+class QtPanelTest : public QtDialogTest {
+ protected:
+  void SetUp() override {
+    unsetenv("ZERKA_SIM_CONFIG");
+    ASSERT_EQ(OpenNetwork(), 1);
+  }
+  void TearDown() override { CloseNetwork(); }
+
+  BoxAnswerer boxes_;
+};
 
 }  // namespace panel_qt_test

@@ -1,7 +1,6 @@
 #include "platform/afx/scripted/scripted_ui.h"
 
 #include <algorithm>
-#include <mutex>
 #include <stdexcept>
 #include <thread>
 
@@ -93,8 +92,7 @@ class ScriptedUi::Backend final : public afx::Backend {
   int ShowMessageBox(const platform::MessageBoxRequest& request) override {
     if (std::this_thread::get_id() != thread_) {
       // Another thread cannot enter the operator's script; its box is recorded and answered.
-      std::lock_guard lock(foreign_mutex_);
-      ui_.boxes_.push_back({request.text, request.caption, request.type, request.owner});
+      ui_.RecordBox(request);
       return DefaultAnswer(request.type);
     }
     return ui_.ShowBox(request);
@@ -118,7 +116,6 @@ class ScriptedUi::Backend final : public afx::Backend {
  private:
   ScriptedUi& ui_;
   std::thread::id thread_;
-  std::mutex foreign_mutex_;
   std::vector<CWnd*> saved_focus_;
 };
 
@@ -165,10 +162,26 @@ void ScriptedUi::RunLoopFor(CDialog& dialog) {
   if (!dialog.IsModalEnded()) dialog.EndDialog(IDCANCEL);
 }
 
+Box ScriptedUi::RecordBox(const platform::MessageBoxRequest& request) {
+  Box box{request.text, request.caption, request.type, request.owner};
+  std::lock_guard lock(boxes_mutex_);
+  boxes_.push_back(box);
+  return box;
+}
+
+std::vector<Box> ScriptedUi::Boxes() const {
+  std::lock_guard lock(boxes_mutex_);
+  return boxes_;
+}
+
+void ScriptedUi::ClearBoxes() {
+  std::lock_guard lock(boxes_mutex_);
+  boxes_.clear();
+}
+
 int ScriptedUi::ShowBox(const platform::MessageBoxRequest& request) {
-  boxes_.push_back({request.text, request.caption, request.type, request.owner});
+  const Box box = RecordBox(request);
   if (!box_handler_) return DefaultAnswer(request.type);
-  const Box box = boxes_.back();
   ++open_boxes_;
   if (!boxes_at_depth_.empty()) ++boxes_at_depth_.back();
   const size_t depth = boxes_at_depth_.size();

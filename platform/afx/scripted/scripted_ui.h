@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -108,8 +109,9 @@ class ScriptedUi {
   int OpenDialogCount() const { return static_cast<int>(dialogs_.size()); }
   int OpenBoxCount() const { return open_boxes_; }
 
-  const std::vector<Box>& Boxes() const { return boxes_; }
-  void ClearBoxes() { boxes_.clear(); }
+  // A copy: boxes from other threads may arrive meanwhile.
+  std::vector<Box> Boxes() const;
+  void ClearBoxes();
   // Captions of every dialog opened, in order.
   const std::vector<std::string>& DialogsOpened() const { return dialogs_opened_; }
 
@@ -124,6 +126,7 @@ class ScriptedUi {
   CWnd& Control(int id) const;
   void RunLoopFor(CDialog& dialog);
   int ShowBox(const platform::MessageBoxRequest& request);
+  Box RecordBox(const platform::MessageBoxRequest& request);
   void PumpTimers();
 
   std::unique_ptr<platform::VirtualClock> own_clock_;
@@ -139,7 +142,9 @@ class ScriptedUi {
   Steps pending_steps_;
   DialogHandler dialog_handler_;
   BoxHandler box_handler_;
-  std::vector<Box> boxes_;
+  // Another thread (the SDK library's error display) records its boxes too.
+  mutable std::mutex boxes_mutex_;
+  std::vector<Box> boxes_;  // guarded by boxes_mutex_
   std::vector<std::string> dialogs_opened_;
   std::vector<DrawnIcon> drawn_icons_;
   bool iconic_ = false;

@@ -1,0 +1,14 @@
+// Message boxes as Qt shows them: the type's buttons (plain, as Windows message boxes have) and
+// symbol, Return for the first button, Escape for Cancel or an OK box's only button.
+#pragma once
+
+#include "platform/win32/message_box.h"
+
+class QWidget;
+
+namespace afx::qt {
+
+// Runs the box modally over `parent` (may be null) and returns the id of the button chosen.
+int RunMessageBox(const platform::MessageBoxRequest& request, QWidget* parent);
+
+}  // namespace afx::qt

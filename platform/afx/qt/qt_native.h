@@ -1,0 +1,24 @@
+// What the Qt back end's parts share: the widget that shows a window, text and icons as Qt takes
+// them.
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+#include <string>
+
+#include "platform/afx/afx_defs.h"
+
+class CWnd;
+
+namespace afx::qt {
+
+class DialogWidget;
+
+QString FromUtf8(const std::string& text);
+// The widget showing `wnd`; null when it has none.
+QWidget* NativeOf(const CWnd& wnd);
+DialogWidget* DialogWidgetOf(const CWnd& wnd);
+// An icon resource's picture at `size` pixels; null for a handle that is not an icon of ours.
+QPixmap IconPixmap(HICON icon, int size);
+
+}  // namespace afx::qt
