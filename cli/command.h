@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/scripting_fields.h"
+
 namespace vexo_cli {
 
 // A drive axis (1-6, the six-axis drive) or an axis of the SDK's own motion layer ("sdk:N").
@@ -34,6 +36,16 @@ enum class CommandKind {
   kSdoWrite,
   kWatch,
   kRun,
+  // What drive testers script (cli/scripting_grammar.cpp).
+  kParamsSave,
+  kParamsLoad,
+  kParamsDiff,
+  kWait,
+  kSleep,
+  kExpect,
+  kRecord,
+  kFaultReset,
+  kSdoReadList,
 };
 
 enum class MoveKind { kRelative, kAbsolute, kVelocity };
@@ -80,8 +92,10 @@ struct Command {
   uint32_t period_ms = kDefaultWatchPeriodMs;
   std::optional<uint32_t> duration_ms;
   WatchFormat format = WatchFormat::kCsv;
-  // run
+  // run; the file of params
   std::string file;
+  // params, wait, sleep, expect, record, sdo read of a list, run --check, move --record
+  ScriptingFields scripting;
 };
 
 }  // namespace vexo_cli

@@ -8,6 +8,8 @@
 #include <memory>
 #include <tuple>
 
+#include "cli/scripting_grammar.h"
+
 namespace vexo_cli {
 namespace {
 
@@ -187,6 +189,11 @@ std::string AxisName(const AxisRef& axis) {
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext context) {
+  if (const auto list_read = ObjectListReadArguments(args)) {
+    ParseResult result = ParseCommandLine(*list_read, context);
+    RestoreObjectListReadWords(args, result);
+    return result;
+  }
   CLI::App app{
       "Commands a six-axis CiA 402 drive, and the axes of the controller's motion layer, "
       "from a shell or a sequence file.",
@@ -446,6 +453,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
     run->add_option("FILE", raw.file, "the sequence file, - for standard input")->required();
     example(run, "run cli/examples/axis_check.seq");
   }
+  const ScriptingGrammar scripting(app, context);
 
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -457,6 +465,10 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
   } catch (const CLI::CallForAllHelp&) {
     result.outcome = ParseResult::Outcome::kHelp;
     result.text = app.help("", CLI::AppFormatMode::All);
+    return result;
+  } catch (const CLI::CallForVersion&) {
+    result.outcome = ParseResult::Outcome::kHelp;
+    result.text = VersionText() + "\n";
     return result;
   } catch (const CLI::ParseError& error) {
     result.outcome = ParseResult::Outcome::kError;
@@ -470,7 +482,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
   std::string chain;
   for (const CLI::App* level = &app;;) {
     const auto parsed = level->get_subcommands();
-    const auto offered = level->get_subcommands([](const CLI::App*) { return true; });
+    const auto offered =
+        level->get_subcommands([](const CLI::App* sub) { return !sub->get_group().empty(); });
     if (parsed.empty()) {
       if (offered.empty()) break;
       std::string names;
@@ -567,6 +580,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
   } else if (run != nullptr && run->parsed()) {
     command.kind = CommandKind::kRun;
     command.file = raw.file;
+  }
+  if (std::string wrong = scripting.Take(command); !wrong.empty()) {
+    result.outcome = ParseResult::Outcome::kError;
+    result.text = wrong;
+    result.usage = UsageLine(app);
+    return result;
   }
 
   // What only a drive axis can do, and what a write needs, is told before anything runs.

@@ -9,6 +9,7 @@
 #include "cli/axis_reading.h"
 #include "cli/command_handlers.h"
 #include "cli/error_text.h"
+#include "cli/scripting_handlers.h"
 #include "cli/watch.h"
 #include "panel/status_word_text.h"
 #include "sdk/ecat_sdk.h"
@@ -144,7 +145,7 @@ ExitStatus ExecuteCommand(const Command& command, const NetworkSession& session,
     case CommandKind::kServo:
       return Servo(command, session, streams);
     case CommandKind::kMove:
-      return Move(command, session, streams);
+      return RecordingIfAsked(Move, command, session, streams);
     case CommandKind::kHome:
       return Home(command, session, streams);
     case CommandKind::kHalt:
@@ -163,6 +164,24 @@ ExitStatus ExecuteCommand(const Command& command, const NetworkSession& session,
       return Sdo(command, session, streams);
     case CommandKind::kWatch:
       return Watch(command, session, streams);
+    case CommandKind::kParamsSave:
+      return ParamsSave(command, session, streams);
+    case CommandKind::kParamsLoad:
+      return ParamsLoad(command, session, streams);
+    case CommandKind::kParamsDiff:
+      return ParamsDiff(command, session, streams);
+    case CommandKind::kWait:
+      return WaitFor(command, session, streams);
+    case CommandKind::kSleep:
+      return SleepFor(command, session, streams);
+    case CommandKind::kExpect:
+      return Expect(command, session, streams);
+    case CommandKind::kRecord:
+      return Record(command, session, streams);
+    case CommandKind::kFaultReset:
+      return FaultReset(command, session, streams);
+    case CommandKind::kSdoReadList:
+      return SdoReadList(command, session, streams);
     case CommandKind::kRun:
       break;
   }

@@ -10,6 +10,7 @@
 #include "cli/exit_status.h"
 #include "cli/interrupt.h"
 #include "cli/sequence.h"
+#include "cli/sequence_check.h"
 #include "cli/session.h"
 #include "platform/win32/message_box.h"
 
@@ -46,6 +47,9 @@ ExitStatus Run(const std::vector<std::string>& args, Streams& streams) {
     return ExitStatus::kBadArguments;
   }
   const Command& command = parsed.command;
+  if (command.kind == CommandKind::kRun && command.scripting.check_only) {
+    return CheckSequenceFile(command, streams);
+  }
 
   // A sequence file is read and checked whole before the network is touched.
   std::vector<SequenceStep> steps;

@@ -5,13 +5,14 @@
 
 #include "cli/axis_reading.h"
 #include "cli/interrupt.h"
+#include "cli/watch_extras.h"
 #include "platform/win32/clock.h"
 
 namespace vexo_cli {
 
 const char* const kWatchCsvHeader =
     "time_ms,axis,al_state,status_word,command_position,feedback_position,command_velocity,"
-    "feedback_velocity";
+    "feedback_velocity,error_code,mode_display";
 
 namespace {
 
@@ -65,15 +66,19 @@ ExitStatus Watch(const Command& command, const NetworkSession& session, Streams&
     const uint32_t time_ms = timeGetTime() - start;
     for (const AxisRef& axis : command.axes) {
       const AxisReading reading = ReadAxis(session.Drive(), axis);
+      const WatchExtras extras = ReadWatchExtras(session.Drive(), axis);
+      for (const std::string& failure : extras.failures) streams.err << failure << '\n';
+      if (!extras.failures.empty()) status = ExitStatus::kOperationFailed;
       // Like the panel's refresh, every failed read is reported and the stream goes on.
       for (const std::string& failure : reading.failures) streams.err << failure << '\n';
       if (!reading.failures.empty()) status = ExitStatus::kOperationFailed;
       if (csv) {
-        streams.out << CsvLine(time_ms, reading) << '\n';
+        streams.out << CsvLine(time_ms, reading) << WatchExtrasCsv(extras) << '\n';
       } else {
         nlohmann::ordered_json json;
         json["time_ms"] = time_ms;
         json.update(ToJson(reading));
+        AddWatchExtras(extras, json);
         streams.out << json.dump() << '\n';
       }
     }

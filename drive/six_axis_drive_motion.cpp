@@ -172,6 +172,22 @@ int32_t SixAxisDrive::EmgStop(int32_t axis, int32_t* err) const {
   return 1;
 }
 
+int32_t SixAxisDrive::FaultReset(int32_t axis, int32_t* err) const {
+  const auto out = CommandRecord(axis, err);
+  if (!out) return 0;
+  // The drive acts on the edge alone, so a bit left high by an earlier reset is dropped first;
+  // the low level at the end lets the next reset make its edge at once.
+  if ((out->ControlWord() & cia402::cw::kFaultReset) != 0) {
+    out->ClearControlBits(cia402::cw::kFaultReset);
+    Sleep(kPulseLevelMillis);
+  }
+  out->SetControlBits(cia402::cw::kFaultReset);
+  Sleep(kPulseLevelMillis);
+  out->ClearControlBits(cia402::cw::kFaultReset);
+  Sleep(kPulseLevelMillis);
+  return 1;
+}
+
 int32_t SixAxisDrive::SetTargetVelocity(int32_t axis, int32_t velocity, int32_t* err) const {
   const auto out = CommandRecord(axis, err);
   if (!out) return 0;

@@ -9,6 +9,8 @@ VEXO_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   nlohmann-json3-dev
   libcli11-dev
+  # vexo-drive's record --plot and its checked commissioning example draw with gnuplot.
+  gnuplot-nox
   # The Windows program: MinGW-w64 (posix threads) for 64 and 32 bits, Wine to run the 64-bit
   # tests (never wine32: 32-bit programs cannot run here), Xvfb and friends for its windows, zip
   # for the packages.

@@ -548,9 +548,9 @@ TEST(Watch, WritesCsvLinesOnTheGridOfItsPeriod) {
   std::vector<std::string> rows;
   while (std::getline(lines, line)) rows.push_back(line);
   ASSERT_EQ(rows.size(), 8u);  // at 0, 100, 200 and 300 ms, two axes each
-  EXPECT_EQ(rows[0], "0,1,OP,0x0250,0,0,0,0");
-  EXPECT_EQ(rows[1], "0,sdk:0,OP,,,,,");
-  EXPECT_EQ(rows[6], "300,1,OP,0x0250,0,0,0,0");
+  EXPECT_EQ(rows[0], "0,1,OP,0x0250,0,0,0,0,0x0000,0");
+  EXPECT_EQ(rows[1], "0,sdk:0,OP,,,,,,,");
+  EXPECT_EQ(rows[6], "300,1,OP,0x0250,0,0,0,0,0x0000,0");
 }
 
 TEST(Watch, WritesJsonLinesUntilInterrupted) {
@@ -574,6 +574,8 @@ TEST(Watch, WritesJsonLinesUntilInterrupted) {
   EXPECT_EQ(rows[4]["status_word"], "0x0250");
   EXPECT_EQ(rows[4]["status"], "Switch on disabled; remote");
   EXPECT_EQ(rows[4]["feedback_velocity"], 0);
+  EXPECT_EQ(rows[4]["error_code"], "0x0000");
+  EXPECT_EQ(rows[4]["mode_display"], 0);
   // The clean stop closed the network.
   EXPECT_EQ(sim.CallCount("ecGn_UnloadDevices"), 1u);
 }

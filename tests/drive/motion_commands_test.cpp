@@ -227,6 +227,28 @@ TEST_F(MotionCommands, ServoCommandsReplaceTheLowFourBitsOnly) {
   EXPECT_EQ(NowMillis(), 1000u) << "no pause";
 }
 
+TEST_F(MotionCommands, FaultResetIsARisingEdgeOfBitSevenThatLeavesTheOtherBits) {
+  struct Case {
+    uint16_t before;
+    std::vector<Level> levels;
+  };
+  // A bit 7 left high from before is dropped first, or the drive would see no edge.
+  const Case cases[] = {
+      {0x0000, {{0x0080, 0, 5}, {0x0000, 0, 5}}},
+      {0x0080, {{0x0000, 0, 5}, {0x0080, 0, 5}, {0x0000, 0, 5}}},
+      {0x014F, {{0x01CF, 0, 5}, {0x014F, 0, 5}}},
+  };
+  for (const Case& c : cases) {
+    SetControlWord(c.before);
+    levels.clear();
+    int32_t err = 7;
+    EXPECT_EQ(drive.FaultReset(kAxis, &err), 1);
+    EXPECT_EQ(err, 7) << "success leaves the caller's code";
+    EXPECT_EQ(levels, c.levels) << std::hex << c.before;
+    EXPECT_EQ(ControlWord(), c.before & ~0x0080);
+  }
+}
+
 TEST_F(MotionCommands, TargetVelocityIsWrittenAtOnce) {
   SetModeByte(1);
   int32_t err = 3;
@@ -256,6 +278,7 @@ std::vector<MissingCase> Commands() {
       {"EmgStop", [](D d, int32_t* e) { return d.EmgStop(1, e); }, ErrOutImage},
       {"SetTargetVelocity", [](D d, int32_t* e) { return d.SetTargetVelocity(1, 1, e); },
        ErrOutImage},
+      {"FaultReset", [](D d, int32_t* e) { return d.FaultReset(1, e); }, ErrOutImage},
   };
 }
 

@@ -1,0 +1,279 @@
+// wait, sleep, expect and fault-reset: the steps a sequence uses to check what the drive did.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "cia402/cia402.h"
+#include "cli/axis_reading.h"
+#include "cli/command_handlers.h"
+#include "cli/drive_words.h"
+#include "cli/error_text.h"
+#include "cli/image_sample.h"
+#include "cli/interrupt.h"
+#include "cli/object_access.h"
+#include "cli/scripting_grammar.h"
+#include "cli/scripting_handlers.h"
+#include "platform/win32/clock.h"
+
+namespace vexo_cli::handlers {
+namespace {
+
+constexpr DWORD kPollMillis = 1;
+
+std::string SampleText(const ImageSample& sample) {
+  return "status word " + StatusWordHex(sample.status_word) + ": " +
+         PowerStateName(sample.status_word) + ", position " + std::to_string(sample.position) +
+         ", velocity " + std::to_string(sample.velocity);
+}
+
+bool Met(const WaitCondition& condition, int32_t window, const ImageSample& sample) {
+  switch (condition.kind) {
+    case WaitCondition::Kind::kBitSet:
+      return (sample.status_word & condition.mask) != 0;
+    case WaitCondition::Kind::kBitClear:
+      return (sample.status_word & condition.mask) == 0;
+    case WaitCondition::Kind::kPosition:
+      return std::llabs(static_cast<int64_t>(sample.position) - condition.position) <= window;
+    case WaitCondition::Kind::kVelocityZero:
+      return std::llabs(static_cast<int64_t>(sample.velocity)) <= window;
+  }
+  return false;
+}
+
+std::string ErrorCodeOf(const SixAxisDrive& drive, int32_t axis) {
+  uint64_t code = 0;
+  int32_t error = 0;
+  if (!ReadObject(drive, cia402::AxisObject(cia402::obj::kErrorCode, axis), 0, 2, code, error)) {
+    return {};
+  }
+  char text[24];
+  std::snprintf(text, sizeof(text), "error code 0x%04X", static_cast<unsigned>(code));
+  return text;
+}
+
+ExitStatus NoImage(const AxisRef& axis, Streams& streams) {
+  streams.err << AxisLabel(axis) << ": " << DescribeCode(ErrInImage) << '\n';
+  return ExitStatus::kOperationFailed;
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+ExitStatus WaitFor(const Command& command, const NetworkSession& session, Streams& streams) {
+  const AxisRef& axis = command.axes.front();
+  const SixAxisDrive& drive = session.Drive();
+  const ScriptingFields& s = command.scripting;
+  WaitCondition condition;
+  ParseWaitCondition(s.condition, condition);  // checked by the parser
+  const bool about_fault =
+      condition.mask == cia402::sw::kFault && (condition.kind == WaitCondition::Kind::kBitSet ||
+                                               condition.kind == WaitCondition::Kind::kBitClear);
+  Json json = AxisJson(axis);
+  json["command"] = "wait";
+  json["condition"] = s.condition;
+  const uint32_t start = timeGetTime();
+  for (;;) {
+    const uint32_t elapsed = timeGetTime() - start;
+    const auto sample = SampleImage(drive, axis.number);
+    if (!sample) return NoImage(axis, streams);
+    json["elapsed_ms"] = elapsed;
+    json["status_word"] = StatusWordHex(sample->status_word);
+    json["position"] = sample->position;
+    json["velocity"] = sample->velocity;
+    if (Met(condition, s.window, *sample)) {
+      json["result"] = "met";
+      PrintResult(command, streams, json,
+                  AxisLabel(axis) + ": " + s.condition + " after " + std::to_string(elapsed) +
+                      " ms (" + SampleText(*sample) + ")");
+      return ExitStatus::kSuccess;
+    }
+    if (!about_fault && (sample->status_word & cia402::sw::kFault) != 0) {
+      std::string message = AxisLabel(axis) + " faulted while waiting for " + s.condition + " (" +
+                            SampleText(*sample);
+      if (const std::string code = ErrorCodeOf(drive, axis.number); !code.empty()) {
+        message += ", " + code;
+      }
+      streams.err << message << ")\n";
+      return ExitStatus::kOperationFailed;
+    }
+    if (elapsed > command.timeout_ms) {
+      streams.err << "time-out: " << AxisLabel(axis) << " did not show " << s.condition
+                  << " within " << command.timeout_ms << " ms (" << SampleText(*sample) << ")\n";
+      return ExitStatus::kTimeOut;
+    }
+    if (InterruptRequested()) {
+      streams.err << "interrupted: " << AxisLabel(axis) << " did not show " << s.condition
+                  << " yet (" << SampleText(*sample) << ")\n";
+      return ExitStatus::kInterrupted;
+    }
+    Sleep(kPollMillis);
+  }
+}
+
+ExitStatus SleepFor(const Command& command, const NetworkSession&, Streams& streams) {
+  const uint32_t start = timeGetTime();
+  for (;;) {
+    const uint32_t elapsed = timeGetTime() - start;
+    if (elapsed >= command.scripting.sleep_ms) break;
+    if (InterruptRequested()) {
+      streams.err << "interrupted after " << elapsed << " of " << command.scripting.sleep_ms
+                  << " ms of sleep\n";
+      return ExitStatus::kInterrupted;
+    }
+    Sleep(std::min<DWORD>(command.scripting.sleep_ms - elapsed, 10));
+  }
+  Json json;
+  json["command"] = "sleep";
+  json["ms"] = command.scripting.sleep_ms;
+  PrintResult(command, streams, json,
+              "slept " + std::to_string(command.scripting.sleep_ms) + " ms");
+  return ExitStatus::kSuccess;
+}
+
+ExitStatus Expect(const Command& command, const NetworkSession& session, Streams& streams) {
+  const AxisRef& axis = command.axes.front();
+  const SixAxisDrive& drive = session.Drive();
+  const Expectation& e = command.scripting.expectation;
+  const int32_t d = axis.number;
+  std::string what = e.what;
+  std::string seen;
+  bool matches = false;
+
+  if (e.what == "state" || e.what == "al-state") {
+    if (e.what == "state") {
+      const auto sample = SampleImage(drive, d);
+      if (!sample) return NoImage(axis, streams);
+      seen = PowerStateWord(cia402::DecodePowerState(sample->status_word));
+      seen += " (status word " + StatusWordHex(sample->status_word) + ")";
+      matches = cia402::DecodePowerState(sample->status_word) == *PowerStateByName(e.name);
+    } else {
+      seen = AlStateOfSlave(drive.GetSlaveIndex());
+      matches = SameName(seen, e.name);
+    }
+  } else {
+    int64_t value = 0;
+    // From the process image where the value is mapped there, else by SDO.
+    struct SdoValue {
+      const char* what;
+      uint16_t index;
+      int32_t size;
+      bool is_signed;
+    };
+    static constexpr SdoValue kSdoValues[] = {
+        {"command-position", cia402::obj::kPositionDemand, 4, true},
+        {"command-velocity", cia402::obj::kVelocityDemand, 4, true},
+        {"error-code", cia402::obj::kErrorCode, 2, false},
+        {"following-error", cia402::obj::kFollowingErrorActual, 4, true},
+    };
+    std::optional<ObjectSpec> object = e.object;
+    bool is_signed = e.low.value_or(0) < 0;
+    for (const SdoValue& known : kSdoValues) {
+      if (e.what == known.what) {
+        object = ObjectSpec{known.index, 0, known.size, false};
+        is_signed = known.is_signed;
+      }
+    }
+    if (object) {
+      const uint16_t index =
+          e.object ? ObjectIndexForAxis(object->index, d) : cia402::AxisObject(object->index, d);
+      if (e.object) what = ObjectName(index, object->sub);
+      uint64_t raw = 0;
+      int32_t error = 0;
+      if (!ReadObject(drive, index, object->sub, object->size, raw, error)) {
+        streams.err << "expect: read of " << ObjectFailure(index, object->sub, object->size, error)
+                    << '\n';
+        return ExitStatus::kOperationFailed;
+      }
+      value = ValueFromRaw(raw, object->size, is_signed);
+    } else {
+      const auto sample = SampleImage(drive, d);
+      if (!sample) return NoImage(axis, streams);
+      value = e.what == "position"   ? sample->position
+              : e.what == "velocity" ? sample->velocity
+              : e.what == "mode"     ? sample->mode_display
+                                     : sample->status_word;
+    }
+    seen = e.what == "status-word" ? StatusWordHex(static_cast<uint16_t>(value))
+                                   : std::to_string(value);
+    matches = value >= *e.low && value <= *e.high;
+  }
+
+  Json json = AxisJson(axis);
+  json["command"] = "expect";
+  json["what"] = what;
+  json["expected"] = e.written;
+  json["seen"] = seen;
+  json["result"] = matches ? "as expected" : "unexpected";
+  if (!matches) {
+    if (command.json) PrintJson(streams.out, json);
+    streams.err << "expect failed: " << AxisLabel(axis) << " " << what << " is " << seen
+                << ", expected " << e.written << '\n';
+    return ExitStatus::kOperationFailed;
+  }
+  PrintResult(command, streams, json,
+              AxisLabel(axis) + ": " + what + " is " + seen + " (expected " + e.written + ")");
+  return ExitStatus::kSuccess;
+}
+
+ExitStatus FaultReset(const Command& command, const NetworkSession& session, Streams& streams) {
+  const AxisRef& axis = command.axes.front();
+  const SixAxisDrive& drive = session.Drive();
+  const uint32_t start = timeGetTime();
+  const auto state_now = [&]() -> std::optional<ImageSample> {
+    return SampleImage(drive, axis.number);
+  };
+  // The drive takes the edge in fault only, not while its fault reaction still runs.
+  for (auto sample = state_now();; sample = state_now()) {
+    if (!sample) return NoImage(axis, streams);
+    if (cia402::DecodePowerState(sample->status_word) != cia402::PowerState::kFaultReactionActive ||
+        timeGetTime() - start > command.timeout_ms || InterruptRequested()) {
+      break;
+    }
+    Sleep(kPollMillis);
+  }
+  // Servo off first: a drive that walks from switch on disabled to operation enabled on the
+  // enable command would otherwise start again by itself the moment the fault is gone.
+  int32_t ErrCode = 0;
+  if (!Reported(drive.SetSvon(axis.number, 0, &ErrCode), "SetSvon", ErrCode, streams) ||
+      !Reported(drive.FaultReset(axis.number, &ErrCode), "FaultReset", ErrCode, streams)) {
+    return ExitStatus::kOperationFailed;
+  }
+  // The drive leaves fault only when the cause is gone; success is what the status word shows.
+  for (;;) {
+    const uint32_t elapsed = timeGetTime() - start;
+    const auto sample = state_now();
+    if (!sample) return NoImage(axis, streams);
+    const cia402::PowerState state = cia402::DecodePowerState(sample->status_word);
+    const bool faulted =
+        state == cia402::PowerState::kFault || state == cia402::PowerState::kFaultReactionActive;
+    if (!faulted) {
+      Json json = AxisJson(axis);
+      json["command"] = "fault-reset";
+      json["result"] = PowerStateWord(state);
+      json["status_word"] = StatusWordHex(sample->status_word);
+      json["elapsed_ms"] = elapsed;
+      PrintResult(command, streams, json,
+                  AxisLabel(axis) + ": fault reset: " + PowerStateName(sample->status_word) +
+                      " (status word " + StatusWordHex(sample->status_word) + ")");
+      return ExitStatus::kSuccess;
+    }
+    if (elapsed > command.timeout_ms || InterruptRequested()) {
+      std::string message = AxisLabel(axis) + " is still in fault " + std::to_string(elapsed) +
+                            " ms after the reset (" + SampleText(*sample);
+      if (const std::string code = ErrorCodeOf(drive, axis.number); !code.empty()) {
+        message += ", " + code;
+      }
+      streams.err << message << "): its cause is still there\n";
+      return InterruptRequested() ? ExitStatus::kInterrupted : ExitStatus::kOperationFailed;
+    }
+    Sleep(kPollMillis);
+  }
+}
+
+}  // namespace vexo_cli::handlers

@@ -1,0 +1,55 @@
+#include "cli/object_access.h"
+
+#include "cia402/cia402.h"
+#include "cli/error_text.h"
+#include "cli/scripting_grammar.h"
+#include "sdk/ecat_sdk.h"
+
+namespace vexo_cli {
+namespace {
+
+constexpr int32_t kNetwork = 0;
+
+}  // namespace
+
+bool ReadObject(const SixAxisDrive& drive, uint16_t index, uint8_t sub, int32_t size, uint64_t& raw,
+                int32_t& error) {
+  uint8_t data[8] = {};
+  error = 0;
+  ecSlv_ReadCoeSdo(kNetwork, drive.GetPhysAddr(), index, sub, 0, size, data, &error);
+  if (error != 0) return false;
+  raw = 0;
+  for (int32_t i = 0; i < size; ++i) raw |= static_cast<uint64_t>(data[i]) << (8 * i);
+  return true;
+}
+
+bool WriteObject(const SixAxisDrive& drive, uint16_t index, uint8_t sub, int32_t size, uint64_t raw,
+                 int32_t& error) {
+  uint8_t data[8] = {};
+  for (int32_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>(raw >> (8 * i));
+  error = 0;
+  ecSlv_WriteCoeSdo(kNetwork, drive.GetPhysAddr(), index, sub, 0, size, data, &error);
+  return error == 0;
+}
+
+std::string ObjectFailure(uint16_t index, uint8_t sub, int32_t size, int32_t error) {
+  return ObjectName(index, sub) + " (" + std::to_string(size) + " bytes): " + DescribeCode(error);
+}
+
+bool ReadIdentity(const SixAxisDrive& drive, DriveIdentity& identity, std::string& failure) {
+  uint32_t* const fields[] = {&identity.vendor_id, &identity.product_code, &identity.revision,
+                              &identity.serial};
+  for (uint8_t sub = 1; sub <= 4; ++sub) {
+    uint64_t raw = 0;
+    int32_t error = 0;
+    if (!ReadObject(drive, cia402::obj::kIdentity, sub, 4, raw, error)) {
+      failure = "the drive's identity could not be read: " +
+                ObjectFailure(cia402::obj::kIdentity, sub, 4, error);
+      return false;
+    }
+    *fields[sub - 1] = static_cast<uint32_t>(raw);
+  }
+  return true;
+}
+
+}  // namespace vexo_cli

@@ -1,0 +1,52 @@
+#include "cli/watch_extras.h"
+
+#include <cstdio>
+
+#include "cia402/cia402.h"
+#include "cli/error_text.h"
+#include "cli/image_sample.h"
+#include "cli/object_access.h"
+
+namespace vexo_cli {
+namespace {
+
+std::string ErrorCodeHex(uint16_t code) {
+  char text[8];
+  std::snprintf(text, sizeof(text), "0x%04X", static_cast<unsigned>(code));
+  return text;
+}
+
+}  // namespace
+
+WatchExtras ReadWatchExtras(const SixAxisDrive& drive, const AxisRef& axis) {
+  WatchExtras extras;
+  if (axis.sdk) return extras;
+  const uint16_t index = cia402::AxisObject(cia402::obj::kErrorCode, axis.number);
+  uint64_t code = 0;
+  int32_t error = 0;
+  if (ReadObject(drive, index, 0, 2, code, error)) {
+    extras.error_code = static_cast<uint16_t>(code);
+  } else {
+    extras.failures.push_back("SDO read of " + ObjectFailure(index, 0, 2, error));
+  }
+  if (const auto sample = SampleImage(drive, axis.number)) {
+    extras.mode_display = sample->mode_display;
+  } else {
+    extras.failures.push_back(DriveFailureText("mode display", ErrInImage));
+  }
+  return extras;
+}
+
+std::string WatchExtrasCsv(const WatchExtras& extras) {
+  return "," + (extras.error_code ? ErrorCodeHex(*extras.error_code) : std::string()) + "," +
+         (extras.mode_display ? std::to_string(*extras.mode_display) : std::string());
+}
+
+void AddWatchExtras(const WatchExtras& extras, nlohmann::ordered_json& json) {
+  json["error_code"] = extras.error_code ? nlohmann::ordered_json(ErrorCodeHex(*extras.error_code))
+                                         : nlohmann::ordered_json(nullptr);
+  json["mode_display"] = extras.mode_display ? nlohmann::ordered_json(*extras.mode_display)
+                                             : nlohmann::ordered_json(nullptr);
+}
+
+}  // namespace vexo_cli
