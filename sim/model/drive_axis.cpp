@@ -6,6 +6,7 @@
 namespace zsim {
 namespace {
 
+using cia402::Command;
 using cia402::PowerState;
 
 constexpr uint32_t kWindowOff = 0xFFFFFFFF;
@@ -34,15 +35,6 @@ DriveAxis::DriveAxis(const AxisSetup& setup, const AxisParameters& parameters)
     : setup_(setup), parameters_(parameters), noise_state_(setup.noise_seed | 1) {
   plan_.Hold(0);
   UpdateFeedback();
-}
-
-DriveAxis::Command DriveAxis::Decode(uint16_t cw) {
-  if ((cw & 0x82) == 0x00) return Command::kDisableVoltage;
-  if ((cw & 0x86) == 0x02) return Command::kQuickStop;
-  if ((cw & 0x87) == 0x06) return Command::kShutdown;
-  if ((cw & 0x8F) == 0x07) return Command::kSwitchOn;
-  if ((cw & 0x8F) == 0x0F) return Command::kEnableOperation;
-  return Command::kNone;  // bit 7 set: fault reset
 }
 
 void DriveAxis::Step(const AxisCommand& command, bool command_valid, const CycleTiming& timing) {
@@ -76,7 +68,7 @@ void DriveAxis::ApplyCommand(const AxisCommand& command) {
   if (power_ == PowerState::kFault) {
     if (fault_reset) ResetFault();
   } else if (power_ != PowerState::kFaultReactionActive) {
-    const Command power_command = Decode(cw);
+    const Command power_command = cia402::DecodeCommand(cw);
     // Enable operation held in operation enabled, the steady state of every cycle, changes nothing.
     if (power_ != PowerState::kOperationEnabled || power_command != Command::kEnableOperation ||
         leaving_) {
@@ -642,25 +634,9 @@ void DriveAxis::AutomaticTransitions() {
 
 uint16_t DriveAxis::ComputeStatusWord() const {
   namespace sw = cia402::sw;
-  switch (power_) {
-    case PowerState::kNotReadyToSwitchOn:
-      return sw::kRemote;
-    case PowerState::kSwitchOnDisabled:
-      return 0x0250;
-    case PowerState::kReadyToSwitchOn:
-      return 0x0231;
-    case PowerState::kSwitchedOn:
-      return 0x0233;
-    case PowerState::kQuickStopActive:
-      return static_cast<uint16_t>(0x0217 | (plan_.AtRest() ? sw::kTargetReached : 0));
-    case PowerState::kFaultReactionActive:
-      return 0x021F;
-    case PowerState::kFault:
-      return 0x0218;
-    case PowerState::kOperationEnabled:
-      break;
-  }
-  uint16_t status = 0x0237;
+  uint16_t status = cia402::EncodeStatus(power_);
+  if (power_ == PowerState::kQuickStopActive && plan_.AtRest()) status |= sw::kTargetReached;
+  if (power_ != PowerState::kOperationEnabled) return status;
   switch (mode_) {
     case cia402::mode::kProfilePosition: {
       const double actual_user = ToUser(actual_position_);

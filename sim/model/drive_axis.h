@@ -146,19 +146,10 @@ class DriveAxis {
   double MachineDemand() const { return plan_.Current().position; }
 
  private:
-  enum class Command : uint8_t {
-    kNone,
-    kShutdown,
-    kSwitchOn,
-    kEnableOperation,
-    kDisableVoltage,
-    kQuickStop
-  };
   enum class HomingPhase : uint8_t { kSearching, kStopping, kFinalStop };
 
-  static Command Decode(uint16_t control_word);
   void ApplyCommand(const AxisCommand& command);
-  void ApplyPowerCommand(Command command);
+  void ApplyPowerCommand(cia402::Command command);
   void LoseMaster();
   void EnterOperationEnabled(bool continue_motion = false);
   // Where the demand comes to rest when it brakes now with decel (machine coordinates).

@@ -7,6 +7,7 @@
 
 namespace zsim {
 
+using cia402::Command;
 using cia402::PowerState;
 
 SingleAxisServo::SingleAxisServo(Identity identity, int32_t max_speed)
@@ -14,38 +15,37 @@ SingleAxisServo::SingleAxisServo(Identity identity, int32_t max_speed)
 
 // One transition per cycle, so a state shows for at least one cycle.
 void SingleAxisServo::ApplyControlWord() {
-  const uint16_t cw = control_word_;
-  const bool disable_voltage = (cw & 0x82) == 0x00;
-  const bool quick_stop = (cw & 0x86) == 0x02;
-  const bool shutdown = (cw & 0x87) == 0x06;
-  const bool switch_on = (cw & 0x8F) == 0x07;
-  const bool enable = (cw & 0x8F) == 0x0F;
+  const Command command = cia402::DecodeCommand(control_word_);
+  const bool to_switch_on_disabled =
+      command == Command::kDisableVoltage || command == Command::kQuickStop;
   switch (state_) {
     case PowerState::kSwitchOnDisabled:
-      if (shutdown || enable) state_ = PowerState::kReadyToSwitchOn;
+      if (command == Command::kShutdown || command == Command::kEnableOperation) {
+        state_ = PowerState::kReadyToSwitchOn;
+      }
       break;
     case PowerState::kReadyToSwitchOn:
-      if (disable_voltage || quick_stop) {
+      if (to_switch_on_disabled) {
         state_ = PowerState::kSwitchOnDisabled;
-      } else if (switch_on || enable) {
+      } else if (command == Command::kSwitchOn || command == Command::kEnableOperation) {
         state_ = PowerState::kSwitchedOn;
       }
       break;
     case PowerState::kSwitchedOn:
-      if (disable_voltage || quick_stop) {
+      if (to_switch_on_disabled) {
         state_ = PowerState::kSwitchOnDisabled;
-      } else if (shutdown) {
+      } else if (command == Command::kShutdown) {
         state_ = PowerState::kReadyToSwitchOn;
-      } else if (enable) {
+      } else if (command == Command::kEnableOperation) {
         state_ = PowerState::kOperationEnabled;
       }
       break;
     case PowerState::kOperationEnabled:
-      if (disable_voltage || quick_stop) {
+      if (to_switch_on_disabled) {
         state_ = PowerState::kSwitchOnDisabled;
-      } else if (shutdown) {
+      } else if (command == Command::kShutdown) {
         state_ = PowerState::kReadyToSwitchOn;
-      } else if (switch_on) {
+      } else if (command == Command::kSwitchOn) {
         state_ = PowerState::kSwitchedOn;
       }
       break;
@@ -56,18 +56,11 @@ void SingleAxisServo::ApplyControlWord() {
 }
 
 uint16_t SingleAxisServo::StatusWord() const {
-  constexpr uint16_t kCommon = cia402::sw::kVoltageEnabled | cia402::sw::kRemote;
-  switch (state_) {
-    case PowerState::kReadyToSwitchOn:
-      return kCommon | 0x0021;
-    case PowerState::kSwitchedOn:
-      return kCommon | 0x0023;
-    case PowerState::kOperationEnabled:
-      return static_cast<uint16_t>(
-          kCommon | 0x0027 | (position_ == target_position_ ? cia402::sw::kTargetReached : 0));
-    default:
-      return kCommon | 0x0040;
+  const uint16_t status = cia402::EncodeStatus(state_);
+  if (state_ == PowerState::kOperationEnabled && position_ == target_position_) {
+    return static_cast<uint16_t>(status | cia402::sw::kTargetReached);
   }
+  return status;
 }
 
 void SingleAxisServo::Cycle(const CycleContext& context, std::span<const uint8_t> outputs,
