@@ -54,6 +54,11 @@ void RequireObjectWithKeys(const nlohmann::json& value, const std::string& path,
   }
 }
 
+const nlohmann::json& RequireArray(const nlohmann::json& value, const std::string& path) {
+  if (!value.is_array()) FailAt(path, std::string("expected an array, found ") + TypeName(value));
+  return value;
+}
+
 HexText ReadHexText(std::string_view text, bool negative_allowed, int64_t& value) {
   const bool negative = negative_allowed && text.size() > 3 && text[0] == '-';
   const std::string_view digits = text.substr(negative ? 1 : 0);
@@ -110,6 +115,16 @@ int64_t ReadInteger(const nlohmann::json& value, const std::string& path, int64_
 
 uint32_t ReadU32(const nlohmann::json& value, const std::string& path) {
   return static_cast<uint32_t>(ReadInteger(value, path, 0, std::numeric_limits<uint32_t>::max()));
+}
+
+double ReadNumber(const nlohmann::json& value, const std::string& path, double min, double max) {
+  if (!value.is_number()) FailAt(path, std::string("expected a number, found ") + TypeName(value));
+  const double number = value.get<double>();
+  if (!(number >= min && number <= max)) {
+    FailAt(path, std::to_string(number) + " is out of range (" + std::to_string(min) + " to " +
+                     std::to_string(max) + ")");
+  }
+  return number;
 }
 
 bool ReadBool(const nlohmann::json& value, const std::string& path) {

@@ -21,6 +21,9 @@ std::string ElementPath(const std::string& array_path, std::size_t index);
 void RequireObjectWithKeys(const nlohmann::json& value, const std::string& path,
                            std::initializer_list<std::string_view> allowed);
 
+// The value must be an array; returns it.
+const nlohmann::json& RequireArray(const nlohmann::json& value, const std::string& path);
+
 // A hexadecimal string such as "0x6040" (or "-0x10" where negative values are allowed) as an
 // integer; kOutOfRange when its digits do not fit int64.
 enum class HexText { kValue, kNotHex, kOutOfRange };
@@ -29,6 +32,8 @@ HexText ReadHexText(std::string_view text, bool negative_allowed, int64_t& value
 // An integer given as a JSON number or as a hexadecimal string ("0x6040"), within [min, max].
 int64_t ReadInteger(const nlohmann::json& value, const std::string& path, int64_t min, int64_t max);
 uint32_t ReadU32(const nlohmann::json& value, const std::string& path);
+// A JSON number (integer or not) within [min, max].
+double ReadNumber(const nlohmann::json& value, const std::string& path, double min, double max);
 bool ReadBool(const nlohmann::json& value, const std::string& path);
 std::string ReadString(const nlohmann::json& value, const std::string& path);
 

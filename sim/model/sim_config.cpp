@@ -54,7 +54,7 @@ SdoDirection ReadDirection(const nlohmann::json& value, const std::string& path)
 
 std::vector<SdoFault> ReadSdoFaults(const nlohmann::json& value, const std::string& path,
                                     bool with_code) {
-  if (!value.is_array()) FailAt(path, std::string("expected an array, found ") + value.type_name());
+  RequireArray(value, path);
   if (value.size() > kMaxSdoFaultsPerList) {
     FailAt(path, "more than " + std::to_string(kMaxSdoFaultsPerList) + " entries");
   }
@@ -184,7 +184,7 @@ SlaveConfig ReadSlave(const nlohmann::json& value, const std::string& path) {
 // or null for an axis without a slave).
 std::vector<AxisConfig> ReadAxes(const nlohmann::json& value, const std::string& path,
                                  const std::vector<SlaveConfig>& slaves) {
-  if (!value.is_array()) FailAt(path, std::string("expected an array, found ") + value.type_name());
+  RequireArray(value, path);
   std::vector<AxisConfig> axes;
   std::vector<bool> servo_taken(slaves.size(), false);
   std::vector<bool> bare(value.size(), false);
@@ -315,9 +315,7 @@ SimConfig ParseConfig(nlohmann::json root, const std::string& source) {
     const nlohmann::json& axes_value = root.contains("axes") ? root["axes"] : defaults["axes"];
     {
       const std::string slaves_path = MemberPath(path, "slaves");
-      if (!slaves.is_array()) {
-        FailAt(slaves_path, std::string("expected an array, found ") + slaves.type_name());
-      }
+      RequireArray(slaves, slaves_path);
       if (slaves.size() > kMaxSlaves) {
         FailAt(slaves_path, "more than " + std::to_string(kMaxSlaves) + " slaves");
       }
