@@ -200,30 +200,18 @@ void DriveAxis::EnterOperationEnabled(bool continue_motion) {
   leaving_ = false;
   if (!continue_motion) plan_.Hold(plan_.Current().position);
   halted_ = false;
-  move_active_ = false;
-  buffer_full_ = false;
-  set_point_acknowledged_ = false;
-  position_limited_ = false;
   at_limit_ = false;
   // The stop ramp in progress (transition 16) ends where the quick-stop deceleration brings it.
-  active_target_ =
+  profile_position_.Reset(
       ClampToInt32(ToUser(plan_.AtRest() ? plan_.Current().position
-                                         : StopPosition(parameters_.quick_stop_deceleration)));
-  last_target_ = active_target_;
-  velocity_planned_ = false;
-  velocity_limited_ = false;
+                                         : StopPosition(parameters_.quick_stop_deceleration))));
+  profile_velocity_.Reset();
 }
 
 void DriveAxis::LeaveOperation(PowerState to) {
   StopAtOnce();
-  if (homing_status_ == HomingStatus::kInProgress ||
-      homing_status_ == HomingStatus::kAttainedMoving) {
-    homing_status_ = homing_status_ == HomingStatus::kAttainedMoving ? HomingStatus::kCompleted
-                                                                     : HomingStatus::kIdle;
-  }
-  move_active_ = false;
-  buffer_full_ = false;
-  set_point_acknowledged_ = false;
+  homing_.EndAtPowerOff();
+  profile_position_.CancelSetPoints();
   leaving_ = false;
   power_ = to;
 }
@@ -236,19 +224,15 @@ void DriveAxis::LeaveOperationByOption(PowerState to, int16_t option) {
   // Option code 1: down the profile deceleration, in operation enabled until standstill.
   leaving_ = true;
   leaving_to_ = to;
-  move_active_ = false;
-  buffer_full_ = false;
-  set_point_acknowledged_ = false;
-  if (homing_status_ == HomingStatus::kInProgress) homing_status_ = HomingStatus::kIdle;
+  profile_position_.CancelSetPoints();
+  homing_.Abort();
   plan_.Stop(plan_.Current(), parameters_.profile_deceleration);
 }
 
 void DriveAxis::EnterQuickStop() {
   power_ = PowerState::kQuickStopActive;
-  move_active_ = false;
-  buffer_full_ = false;
-  set_point_acknowledged_ = false;
-  if (homing_status_ == HomingStatus::kInProgress) homing_status_ = HomingStatus::kIdle;
+  profile_position_.CancelSetPoints();
+  homing_.Abort();
   switch (parameters_.quick_stop_option) {
     case 1:
     case 5:
@@ -269,10 +253,8 @@ void DriveAxis::RaiseFault(uint16_t code) {
   const bool powered =
       power_ == PowerState::kOperationEnabled || power_ == PowerState::kQuickStopActive;
   error_code_ = code;
-  move_active_ = false;
-  buffer_full_ = false;
-  set_point_acknowledged_ = false;
-  if (homing_status_ == HomingStatus::kInProgress) homing_status_ = HomingStatus::kIdle;
+  profile_position_.CancelSetPoints();
+  homing_.Abort();
   leaving_ = false;
   // The panel's drive always brakes on the quick-stop ramp; a standard one as 0x605E says.
   const int16_t reaction = IsStandard() ? parameters_.fault_reaction_option : 2;
@@ -306,16 +288,10 @@ void DriveAxis::ChangeMode(int8_t mode) {
   // The old mode's motion ends on the profile deceleration; the new one starts from there.
   const double stop_at = StopPosition(parameters_.profile_deceleration);
   plan_.Stop(plan_.Current(), parameters_.profile_deceleration);
-  move_active_ = false;
-  buffer_full_ = false;
-  set_point_acknowledged_ = false;
-  position_limited_ = false;
-  active_target_ = ClampToInt32(ToUser(stop_at));
-  last_target_ = active_target_;
-  velocity_planned_ = false;
-  velocity_limited_ = false;
+  profile_position_.Reset(ClampToInt32(ToUser(stop_at)));
+  profile_velocity_.Reset();
   halted_ = false;
-  if (homing_status_ == HomingStatus::kInProgress) homing_status_ = HomingStatus::kIdle;
+  homing_.Abort();
 }
 
 void DriveAxis::StopAtOnce() {
@@ -327,44 +303,42 @@ void DriveAxis::OperateProfilePosition(const AxisCommand& command, bool new_set_
   if (halt && !halted_) {
     halted_ = true;
     if (!setup_.halt_resumes_move) {
-      move_active_ = false;
-      buffer_full_ = false;
-      move_ended_by_halt_ = true;
       // The abandoned target is gone: a relative move counts from where the axis comes to rest.
-      last_target_ = ClampToInt32(ToUser(StopPosition(HaltDeceleration())));
-      active_target_ = last_target_;
+      profile_position_.EndMoveAt(ClampToInt32(ToUser(StopPosition(HaltDeceleration()))));
+      profile_position_.ended_by_halt = true;
     }
     plan_.Stop(plan_.Current(), HaltDeceleration());
   } else if (!halt && halted_) {
     halted_ = false;
-    if (move_active_) StartMove(active_target_);
+    if (profile_position_.move_active) StartMove(profile_position_.active_target);
   }
-  if (new_set_point && !buffer_full_) {
-    const int64_t base = (cw & cia402::cw::kRelative) ? last_target_ : 0;
+  if (new_set_point && !profile_position_.buffer_full) {
+    const int64_t base = (cw & cia402::cw::kRelative) ? profile_position_.last_target : 0;
     int32_t target = ClampToInt32(base + command.target_position);
-    position_limited_ = false;
+    profile_position_.position_limited = false;
     if (parameters_.software_limit_min < parameters_.software_limit_max) {
       const int32_t clamped =
           std::clamp(target, parameters_.software_limit_min, parameters_.software_limit_max);
-      position_limited_ = clamped != target;
+      profile_position_.position_limited = clamped != target;
       target = clamped;
     }
-    last_target_ = target;
-    if (!move_active_ || (cw & cia402::cw::kChangeSetImmediately)) {
+    profile_position_.last_target = target;
+    if (!profile_position_.move_active || (cw & cia402::cw::kChangeSetImmediately)) {
       StartMove(target);
     } else {
-      buffered_target_ = target;
-      buffer_full_ = true;
+      profile_position_.buffered_target = target;
+      profile_position_.buffer_full = true;
     }
-    set_point_acknowledged_ = true;
+    profile_position_.set_point_acknowledged = true;
   }
-  if ((cw & cia402::cw::kNewSetPoint) == 0 && !buffer_full_) set_point_acknowledged_ = false;
+  if ((cw & cia402::cw::kNewSetPoint) == 0 && !profile_position_.buffer_full)
+    profile_position_.set_point_acknowledged = false;
 }
 
 void DriveAxis::StartMove(int32_t user_target) {
-  active_target_ = user_target;
-  move_active_ = true;
-  move_ended_by_halt_ = false;
+  profile_position_.active_target = user_target;
+  profile_position_.move_active = true;
+  profile_position_.ended_by_halt = false;
   at_limit_ = false;
   if (halted_) return;
   const double speed = std::min(parameters_.profile_velocity, parameters_.max_profile_velocity);
@@ -376,19 +350,19 @@ void DriveAxis::OperateProfileVelocity(const AxisCommand& command, bool halt) {
   const double limit = parameters_.max_profile_velocity;
   const double wanted = VelocitySign() * command.target_velocity;
   const double target = std::clamp(wanted, -limit, limit);
-  velocity_limited_ = target != wanted;
+  profile_velocity_.limited = target != wanted;
   const double goal = halt ? 0.0 : target;
   const double accel = halt ? HaltDeceleration() : parameters_.profile_acceleration;
   const double decel = halt ? HaltDeceleration() : parameters_.profile_deceleration;
   halted_ = halt;
-  if (!velocity_planned_ || goal != velocity_goal_ || accel != velocity_accel_ ||
-      decel != velocity_decel_) {
+  if (!profile_velocity_.planned || goal != profile_velocity_.goal ||
+      accel != profile_velocity_.accel || decel != profile_velocity_.decel) {
     at_limit_ = false;
     plan_.RampToVelocity(plan_.Current(), goal, accel, decel);
-    velocity_planned_ = true;
-    velocity_goal_ = goal;
-    velocity_accel_ = accel;
-    velocity_decel_ = decel;
+    profile_velocity_.planned = true;
+    profile_velocity_.goal = goal;
+    profile_velocity_.accel = accel;
+    profile_velocity_.decel = decel;
   }
 }
 
@@ -410,9 +384,7 @@ void DriveAxis::OperateHoming(bool start, bool start_level, bool halt) {
 }
 
 void DriveAxis::InterruptHoming() {
-  if (homing_status_ != HomingStatus::kInProgress) return;
-  homing_status_ = HomingStatus::kIdle;
-  plan_.Stop(plan_.Current(), parameters_.homing_acceleration);
+  if (homing_.Abort()) plan_.Stop(plan_.Current(), parameters_.homing_acceleration);
 }
 
 void DriveAxis::StartHoming() {
@@ -421,10 +393,10 @@ void DriveAxis::StartHoming() {
     FailHoming();
     return;
   }
-  homing_ = HomingProgramFor(method);
-  if (homing_.current_position_is_home) {
+  homing_.program = HomingProgramFor(method);
+  if (homing_.program.current_position_is_home) {
     SetHomeAt(actual_position_);
-    homing_status_ = HomingStatus::kCompleted;
+    homing_.status = HomingStatus::kCompleted;
     return;
   }
   // A speed of zero (or a zero cap 0x607F) would search for ever.
@@ -433,15 +405,15 @@ void DriveAxis::StartHoming() {
     FailHoming();
     return;
   }
-  homing_status_ = HomingStatus::kInProgress;
-  BeginLeg(SwitchActive(homing_.start_switch) ? homing_.first_leg_if_active : 0);
+  homing_.status = HomingStatus::kInProgress;
+  BeginLeg(SwitchActive(homing_.program.start_switch) ? homing_.program.first_leg_if_active : 0);
 }
 
 void DriveAxis::BeginLeg(int leg) {
-  homing_leg_ = leg;
-  homing_phase_ = HomingPhase::kSearching;
-  const HomingLeg& l = homing_.legs[leg];
-  homing_level_ = SwitchActive(l.until);
+  homing_.leg = leg;
+  homing_.phase = HomingPhase::kSearching;
+  const HomingLeg& l = homing_.program.legs[leg];
+  homing_.level = SwitchActive(l.until);
   const double speed =
       std::min<double>(l.slow ? parameters_.homing_zero_speed : parameters_.homing_switch_speed,
                        parameters_.max_profile_velocity);
@@ -450,31 +422,31 @@ void DriveAxis::BeginLeg(int leg) {
 }
 
 void DriveAxis::FailHoming() {
-  homing_status_ = HomingStatus::kError;
+  homing_.status = HomingStatus::kError;
   plan_.Stop(plan_.Current(), parameters_.homing_acceleration);
 }
 
 void DriveAxis::SetHomeAt(double machine_position) {
   origin_ = machine_position -
             PositionSign() * setup_.home_offset_sign * static_cast<double>(parameters_.home_offset);
-  active_target_ = ClampToInt32(ToUser(plan_.Current().position));
-  last_target_ = active_target_;
+  profile_position_.active_target = ClampToInt32(ToUser(plan_.Current().position));
+  profile_position_.last_target = profile_position_.active_target;
 }
 
 void DriveAxis::FollowHoming() {
-  if (homing_status_ == HomingStatus::kAttainedMoving) {
-    if (plan_.AtRest()) homing_status_ = HomingStatus::kCompleted;
+  if (homing_.status == HomingStatus::kAttainedMoving) {
+    if (plan_.AtRest()) homing_.status = HomingStatus::kCompleted;
     return;
   }
-  if (homing_status_ != HomingStatus::kInProgress) return;
-  if (homing_phase_ == HomingPhase::kStopping) {
-    if (plan_.AtRest()) BeginLeg(homing_next_leg_);
+  if (homing_.status != HomingStatus::kInProgress) return;
+  if (homing_.phase == HomingPhase::kStopping) {
+    if (plan_.AtRest()) BeginLeg(homing_.next_leg);
     return;
   }
-  const HomingLeg& leg = homing_.legs[homing_leg_];
+  const HomingLeg& leg = homing_.program.legs[homing_.leg];
   const bool level = SwitchActive(leg.until);
-  const bool edge = level == leg.until_active && homing_level_ != leg.until_active;
-  homing_level_ = level;
+  const bool edge = level == leg.until_active && homing_.level != leg.until_active;
+  homing_.level = level;
   if (edge) {
     if (leg.final) {
       double at = actual_position_;
@@ -495,12 +467,12 @@ void DriveAxis::FollowHoming() {
           break;
       }
       SetHomeAt(at);
-      homing_status_ = HomingStatus::kAttainedMoving;
+      homing_.status = HomingStatus::kAttainedMoving;
       plan_.Stop(plan_.Current(), parameters_.homing_acceleration);
-      if (plan_.AtRest()) homing_status_ = HomingStatus::kCompleted;
+      if (plan_.AtRest()) homing_.status = HomingStatus::kCompleted;
     } else {
-      homing_phase_ = HomingPhase::kStopping;
-      homing_next_leg_ = homing_leg_ + 1;
+      homing_.phase = HomingPhase::kStopping;
+      homing_.next_leg = homing_.leg + 1;
       plan_.Stop(plan_.Current(), parameters_.homing_acceleration);
     }
     return;
@@ -511,8 +483,8 @@ void DriveAxis::FollowHoming() {
   if (leg.until == HomingSwitch::kEndStop) return;  // hard-stop methods run past the switches
   if (leg.until != ahead && SwitchActive(ahead)) {
     if (leg.on_limit_ahead >= 0) {
-      homing_phase_ = HomingPhase::kStopping;
-      homing_next_leg_ = leg.on_limit_ahead;
+      homing_.phase = HomingPhase::kStopping;
+      homing_.next_leg = leg.on_limit_ahead;
       plan_.Stop(plan_.Current(), parameters_.homing_acceleration);
     } else {
       FailHoming();
@@ -561,11 +533,12 @@ void DriveAxis::Move(const CycleTiming& timing) {
 
   if (power_ == PowerState::kOperationEnabled && !leaving_) StopAtLimits();
   if (power_ == PowerState::kOperationEnabled) {
-    if (mode_ == cia402::mode::kProfilePosition && move_active_ && !halted_ && plan_.Finished()) {
-      move_active_ = false;
-      if (buffer_full_) {
-        buffer_full_ = false;
-        StartMove(buffered_target_);
+    if (mode_ == cia402::mode::kProfilePosition && profile_position_.move_active && !halted_ &&
+        plan_.Finished()) {
+      profile_position_.move_active = false;
+      if (profile_position_.buffer_full) {
+        profile_position_.buffer_full = false;
+        StartMove(profile_position_.buffered_target);
       }
     } else if (mode_ == cia402::mode::kHoming) {
       FollowHoming();
@@ -608,10 +581,7 @@ void DriveAxis::StopAtLimits() {
   if (!stop) return;
   at_limit_ = true;
   if (mode_ == cia402::mode::kProfilePosition) {
-    move_active_ = false;
-    buffer_full_ = false;
-    last_target_ = ClampToInt32(ToUser(StopPosition(decel)));
-    active_target_ = last_target_;
+    profile_position_.EndMoveAt(ClampToInt32(ToUser(StopPosition(decel))));
   }
   plan_.Stop(now, decel);
 }
@@ -640,14 +610,14 @@ uint16_t DriveAxis::ComputeStatusWord() const {
   switch (mode_) {
     case cia402::mode::kProfilePosition: {
       const double actual_user = ToUser(actual_position_);
-      const bool reached =
-          halted_ || move_ended_by_halt_
-              ? plan_.AtRest()
-              : !move_active_ && !buffer_full_ &&
-                    std::abs(actual_user - active_target_) <= parameters_.position_window;
+      const bool reached = halted_ || profile_position_.ended_by_halt
+                               ? plan_.AtRest()
+                               : !profile_position_.move_active && !profile_position_.buffer_full &&
+                                     std::abs(actual_user - profile_position_.active_target) <=
+                                         parameters_.position_window;
       if (reached) status |= sw::kTargetReached;
-      if (set_point_acknowledged_) status |= sw::kOperationSpecific12;
-      if (position_limited_ || at_limit_ || LimitSwitchActive() ||
+      if (profile_position_.set_point_acknowledged) status |= sw::kOperationSpecific12;
+      if (profile_position_.position_limited || at_limit_ || LimitSwitchActive() ||
           parameters_.profile_velocity > parameters_.max_profile_velocity) {
         status |= sw::kInternalLimit;
       }
@@ -655,18 +625,19 @@ uint16_t DriveAxis::ComputeStatusWord() const {
       break;
     }
     case cia402::mode::kProfileVelocity: {
-      const double goal = halted_ ? 0.0 : velocity_goal_;
+      const double goal = halted_ ? 0.0 : profile_velocity_.goal;
       if (std::abs(actual_velocity_ - goal) <= parameters_.velocity_window) {
         status |= sw::kTargetReached;
       }
       if (std::abs(actual_velocity_) <= parameters_.velocity_threshold) {
         status |= sw::kOperationSpecific12;
       }
-      if (velocity_limited_ || at_limit_ || LimitSwitchActive()) status |= sw::kInternalLimit;
+      if (profile_velocity_.limited || at_limit_ || LimitSwitchActive())
+        status |= sw::kInternalLimit;
       break;
     }
     case cia402::mode::kHoming:
-      switch (homing_status_) {
+      switch (homing_.status) {
         case HomingStatus::kIdle:
           status |= sw::kTargetReached;
           break;

@@ -132,7 +132,7 @@ class DriveAxis {
   uint16_t StatusWord() const { return feedback_.status_word; }
   uint16_t ErrorCode() const { return error_code_; }
   int8_t ModeDisplay() const { return mode_; }
-  HomingStatus Homing() const { return homing_status_; }
+  HomingStatus Homing() const { return homing_.status; }
   int32_t PositionDemand() const;
   int32_t PositionActual() const { return feedback_.position_actual; }
   int32_t VelocityDemand() const;
@@ -147,6 +147,68 @@ class DriveAxis {
 
  private:
   enum class HomingPhase : uint8_t { kSearching, kStopping, kFinalStop };
+
+  // Profile position: the running move, the one buffered behind it and the handshake.
+  struct ProfilePositionState {
+    bool move_active = false;
+    bool buffer_full = false;
+    bool set_point_acknowledged = false;
+    bool position_limited = false;  // the last set-point was clamped to the software limits
+    bool ended_by_halt = false;     // a halt ended the move; the axis rests where it stopped
+    int32_t last_target = 0;        // what a relative set-point counts from
+    int32_t active_target = 0;
+    int32_t buffered_target = 0;
+
+    // Cancel set-point: the running move, the buffered one and the acknowledgement are gone.
+    void CancelSetPoints() { move_active = buffer_full = set_point_acknowledged = false; }
+    // The move and the buffered one end; the axis comes to rest at the target.
+    void EndMoveAt(int32_t target) {
+      move_active = buffer_full = false;
+      last_target = active_target = target;
+    }
+    // A fresh start of the mode with the axis resting at the target.
+    void Reset(int32_t target) {
+      CancelSetPoints();
+      position_limited = false;
+      last_target = active_target = target;
+    }
+  };
+
+  // Profile velocity: the ramp planned last, so that an unchanged command plans nothing new.
+  struct ProfileVelocityState {
+    bool planned = false;
+    bool limited = false;  // the target velocity was clamped to 0x607F
+    double goal = 0;
+    double accel = 0;
+    double decel = 0;
+
+    void Reset() { planned = limited = false; }
+  };
+
+  struct HomingState {
+    HomingStatus status = HomingStatus::kIdle;
+    HomingPhase phase = HomingPhase::kSearching;
+    HomingProgram program;
+    int leg = 0;
+    int next_leg = 0;
+    bool level = false;  // the awaited switch's level in the last cycle
+
+    // A search in progress is abandoned; true when there was one.
+    bool Abort() {
+      if (status != HomingStatus::kInProgress) return false;
+      status = HomingStatus::kIdle;
+      return true;
+    }
+    // The power stage is off: a search in progress is abandoned, a home found but still braking
+    // counts as completed.
+    void EndAtPowerOff() {
+      if (status == HomingStatus::kAttainedMoving) {
+        status = HomingStatus::kCompleted;
+      } else {
+        Abort();
+      }
+    }
+  };
 
   void ApplyCommand(const AxisCommand& command);
   void ApplyPowerCommand(cia402::Command command);
@@ -207,7 +269,6 @@ class DriveAxis {
   bool blocked_negative_ = false;
   bool blocked_positive_ = false;
   bool halted_ = false;
-  bool move_ended_by_halt_ = false;  // a halt ended the move; the axis rests where it stopped
   // Shutdown or disable operation ramping down: the state to enter at standstill.
   bool leaving_ = false;
   cia402::PowerState leaving_to_ = cia402::PowerState::kSwitchOnDisabled;
@@ -216,29 +277,9 @@ class DriveAxis {
   bool self_tested_ = false;
   bool warning_ = false;
 
-  // Profile position.
-  bool move_active_ = false;
-  bool buffer_full_ = false;
-  bool set_point_acknowledged_ = false;
-  bool position_limited_ = false;
-  int32_t last_target_ = 0;
-  int32_t active_target_ = 0;
-  int32_t buffered_target_ = 0;
-
-  // Profile velocity.
-  bool velocity_planned_ = false;
-  bool velocity_limited_ = false;
-  double velocity_goal_ = 0;
-  double velocity_accel_ = 0;
-  double velocity_decel_ = 0;
-
-  // Homing.
-  HomingStatus homing_status_ = HomingStatus::kIdle;
-  HomingPhase homing_phase_ = HomingPhase::kSearching;
-  HomingProgram homing_;
-  int homing_leg_ = 0;
-  int homing_next_leg_ = 0;
-  bool homing_level_ = false;
+  ProfilePositionState profile_position_;
+  ProfileVelocityState profile_velocity_;
+  HomingState homing_;
 
   uint64_t noise_state_ = 1;
 };
