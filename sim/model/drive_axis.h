@@ -210,45 +210,54 @@ class DriveAxis {
     }
   };
 
+  // The cycle (drive_axis.cpp).
   void ApplyCommand(const AxisCommand& command);
+  double HaltDeceleration() const;
+
+  // The power state machine (drive_axis_power.cpp).
   void ApplyPowerCommand(cia402::Command command);
   void LoseMaster();
   void EnterOperationEnabled(bool continue_motion = false);
-  // Where the demand comes to rest when it brakes now with decel (machine coordinates).
-  double StopPosition(double decel) const;
   void LeaveOperation(cia402::PowerState to);
   // Shutdown and disable operation: ramps down first when the option code says so.
   void LeaveOperationByOption(cia402::PowerState to, int16_t option);
   void EnterQuickStop();
-  void ChangeMode(int8_t mode);
-  void StopAtOnce();
+  void AutomaticTransitions();
 
+  // The modes of operation and homing (drive_axis_modes.cpp).
+  void ChangeMode(int8_t mode);
   void OperateProfilePosition(const AxisCommand& command, bool new_set_point, bool halt);
   void StartMove(int32_t user_target);
   void OperateProfileVelocity(const AxisCommand& command, bool halt);
   void OperateHoming(bool start, bool start_level, bool halt);
   void InterruptHoming();
-  void StopAtLimits();
   void StartHoming();
   void BeginLeg(int leg);
   void FailHoming();
   void SetHomeAt(double machine_position);
   void FollowHoming();
 
+  // The servo and its limits (drive_axis_servo.cpp).
   void Move(const CycleTiming& timing);
-  void AutomaticTransitions();
-  uint16_t ComputeStatusWord() const;
-  void UpdateFeedback();
-
-  bool IsStandard() const { return setup_.profile == DriveProfile::kStandard; }
+  void StopAtLimits();
+  void StopAtOnce();
+  // Where the demand comes to rest when it brakes now with decel (machine coordinates).
+  double StopPosition(double decel) const;
   bool SwitchActive(HomingSwitch which) const;
   bool LimitSwitchActive() const;
+
+  // The status word and the input record (drive_axis_status.cpp).
+  uint16_t ComputeStatusWord() const;
+  void UpdateFeedback();
+  double NextNoise();
+
+  bool IsStandard() const { return setup_.profile == DriveProfile::kStandard; }
   double PositionSign() const { return (parameters_.polarity & 0x80) ? -1.0 : 1.0; }
   double VelocitySign() const { return (parameters_.polarity & 0x40) ? -1.0 : 1.0; }
-  double ToUser(double machine_position) const;
-  double ToMachine(double user_position) const;
-  double HaltDeceleration() const;
-  double NextNoise();
+  double ToUser(double machine_position) const {
+    return PositionSign() * (machine_position - origin_);
+  }
+  double ToMachine(double user_position) const { return origin_ + PositionSign() * user_position; }
 
   AxisSetup setup_;
   AxisParameters parameters_;
