@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "sim/model/controller.h"
+#include "sim/model/bus/controller.h"
 
 // ZSIM_EXPORT marks what the library exports; ZSIM_SDK_EXPORT the SDK's entry points, which on
 // 32-bit Windows follow the calling convention chosen for the build (ZSIM_SDK_CALLCONV_STDCALL,

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "sim/facade/facade_state.h"
-#include "sim/model/sdk_error_codes.h"
+#include "sim/model/bus/sdk_error_codes.h"
 
 using zsim::Network;
 using zsim::facade::CountCall;

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "drive_fixture.h"
-#include "sim/model/config_error.h"
-#include "sim/model/six_axis_drive_factory.h"
+#include "sim/model/configuration/config_error.h"
+#include "sim/model/six_axis_drive/six_axis_drive_factory.h"
 
 namespace zsim::testing {
 namespace {
