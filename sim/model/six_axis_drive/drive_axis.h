@@ -243,8 +243,25 @@ class DriveAxis {
   void StopAtOnce();
   // Where the demand comes to rest when it brakes now with decel (machine coordinates).
   double StopPosition(double decel) const;
-  bool SwitchActive(HomingSwitch which) const;
-  bool LimitSwitchActive() const;
+  // Inline: the status word asks every cycle.
+  bool SwitchActive(HomingSwitch which) const {
+    const AxisSwitches& s = setup_.switches;
+    const double x = actual_position_;
+    switch (which) {
+      case HomingSwitch::kNegativeLimit:
+        return s.has_negative_limit && x <= s.negative_limit;
+      case HomingSwitch::kPositiveLimit:
+        return s.has_positive_limit && x >= s.positive_limit;
+      case HomingSwitch::kHomeSwitch:
+        return s.has_home_switch && x >= s.home_switch_low && x <= s.home_switch_high;
+      case HomingSwitch::kEndStop:
+        return blocked_negative_ || blocked_positive_;
+    }
+    return false;
+  }
+  bool LimitSwitchActive() const {
+    return SwitchActive(HomingSwitch::kNegativeLimit) || SwitchActive(HomingSwitch::kPositiveLimit);
+  }
 
   // The status word and the input record (drive_axis_status.cpp).
   uint16_t ComputeStatusWord() const;

@@ -23,26 +23,6 @@ void DriveAxis::StopAtOnce() {
   plan_.Hold(actual_position_);
 }
 
-bool DriveAxis::SwitchActive(HomingSwitch which) const {
-  const AxisSwitches& s = setup_.switches;
-  const double x = actual_position_;
-  switch (which) {
-    case HomingSwitch::kNegativeLimit:
-      return s.has_negative_limit && x <= s.negative_limit;
-    case HomingSwitch::kPositiveLimit:
-      return s.has_positive_limit && x >= s.positive_limit;
-    case HomingSwitch::kHomeSwitch:
-      return s.has_home_switch && x >= s.home_switch_low && x <= s.home_switch_high;
-    case HomingSwitch::kEndStop:
-      return blocked_negative_ || blocked_positive_;
-  }
-  return false;
-}
-
-bool DriveAxis::LimitSwitchActive() const {
-  return SwitchActive(HomingSwitch::kNegativeLimit) || SwitchActive(HomingSwitch::kPositiveLimit);
-}
-
 uint32_t DriveAxis::DigitalInputs() const {
   return (SwitchActive(HomingSwitch::kNegativeLimit) ? 1u : 0u) |
          (SwitchActive(HomingSwitch::kPositiveLimit) ? 2u : 0u) |
