@@ -154,6 +154,51 @@ constexpr PowerState DecodePowerState(uint16_t status) {
   }
 }
 
+// The power state machine's commands, as the control word's bits 7, 3, 2, 1 and 0 give them.
+// Switch on and disable operation share one code (0x07); which it is follows from the state.
+// kNone is any word with bit 7 set: fault reset, an edge the caller detects itself.
+enum class Command : uint8_t {
+  kNone,
+  kShutdown,
+  kSwitchOn,
+  kEnableOperation,
+  kDisableVoltage,
+  kQuickStop,
+};
+
+constexpr Command DecodeCommand(uint16_t control_word) {
+  if ((control_word & 0x82) == 0x00) return Command::kDisableVoltage;
+  if ((control_word & 0x86) == 0x02) return Command::kQuickStop;
+  if ((control_word & 0x87) == 0x06) return Command::kShutdown;
+  if ((control_word & 0x8F) == 0x07) return Command::kSwitchOn;
+  if ((control_word & 0x8F) == 0x0F) return Command::kEnableOperation;
+  return Command::kNone;
+}
+
+// The status word a drive shows in a power state, before the bits of its mode: the state's pattern,
+// remote (bit 9), and voltage enabled (bit 4) once past not ready to switch on.
+constexpr uint16_t EncodeStatus(PowerState state) {
+  switch (state) {
+    case PowerState::kNotReadyToSwitchOn:
+      return sw::kRemote;
+    case PowerState::kSwitchOnDisabled:
+      return 0x0250;
+    case PowerState::kReadyToSwitchOn:
+      return 0x0231;
+    case PowerState::kSwitchedOn:
+      return 0x0233;
+    case PowerState::kOperationEnabled:
+      return 0x0237;
+    case PowerState::kQuickStopActive:
+      return 0x0217;
+    case PowerState::kFaultReactionActive:
+      return 0x021F;
+    case PowerState::kFault:
+      return 0x0218;
+  }
+  return sw::kRemote;
+}
+
 // CoE SDO abort codes.
 namespace abort_code {
 inline constexpr uint32_t kToggleBit = 0x05030000;

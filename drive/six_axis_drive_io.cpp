@@ -1,4 +1,10 @@
 // The status word and the drive's own digital inputs and outputs.
+//
+// The error word: the multi-bit operations (DiGetMulti, DoGetMulti, DoPutMulti) clear it on entry,
+// so a success leaves 0 there; the single-bit ones (DiGetOne, DoGetOne, DoPutOne) and StGetMotFlag
+// write it only on failure, so a success leaves the caller's earlier code in place. A failure
+// writes ErrBitRange for bits outside the word or the channels, checked first, then ErrInImage or
+// ErrOutImage when the SDK gives no buffer for the word.
 #include "drive/six_axis_drive.h"
 
 #include "drive/drive_internal.h"
@@ -40,6 +46,20 @@ uint16_t GatherBits(const Word& word, int32_t first, int32_t count) {
   return result;
 }
 
+// The word an operation works on once its bits are in range; none, with the code reported, when
+// they are not or when the image is missing. The image is asked for only after the range passed.
+template <typename GetWord>
+auto CheckedWord(bool bits_in_range, GetWord get_word, int32_t missing_image, int32_t* err)
+    -> decltype(get_word()) {
+  if (!bits_in_range) {
+    Report(err, ErrBitRange);
+    return std::nullopt;
+  }
+  auto word = get_word();
+  if (!word) Report(err, missing_image);
+  return word;
+}
+
 }  // namespace
 
 int32_t SixAxisDrive::StGetMotFlag(int32_t axis, uint16_t* status, int32_t* err) const {
@@ -53,69 +73,37 @@ int32_t SixAxisDrive::StGetMotFlag(int32_t axis, uint16_t* status, int32_t* err)
 }
 
 int32_t SixAxisDrive::DiGetOne(int32_t bit, int32_t* err) const {
-  if (!BitInWord(bit)) {
-    Report(err, ErrBitRange);
-    return 0;
-  }
-  const auto word = GetDiWord();
-  if (!word) {
-    Report(err, ErrInImage);
-    return 0;
-  }
-  return BitOf(word->Value(), bit);
+  const auto word = CheckedWord(
+      BitInWord(bit), [this] { return GetDiWord(); }, ErrInImage, err);
+  return word ? BitOf(word->Value(), bit) : 0;
 }
 
 uint16_t SixAxisDrive::DiGetMulti(int32_t first, int32_t count, int32_t* err) const {
   Report(err, 0);
-  if (!RangeFits(first, count, cia402::kDigitalInputs)) {
-    Report(err, ErrBitRange);
-    return 0;
-  }
-  const auto word = GetDiWord();
-  if (!word) {
-    Report(err, ErrInImage);
-    return 0;
-  }
-  return GatherBits(*word, first, count);
+  const auto word = CheckedWord(
+      RangeFits(first, count, cia402::kDigitalInputs), [this] { return GetDiWord(); }, ErrInImage,
+      err);
+  return word ? GatherBits(*word, first, count) : 0;
 }
 
 int32_t SixAxisDrive::DoGetOne(int32_t bit, int32_t* err) const {
-  if (!BitInWord(bit)) {
-    Report(err, ErrBitRange);
-    return 0;
-  }
-  const auto word = GetDoWord();
-  if (!word) {
-    Report(err, ErrOutImage);
-    return 0;
-  }
-  return BitOf(word->Value(), bit);
+  const auto word = CheckedWord(
+      BitInWord(bit), [this] { return GetDoWord(); }, ErrOutImage, err);
+  return word ? BitOf(word->Value(), bit) : 0;
 }
 
 uint16_t SixAxisDrive::DoGetMulti(int32_t first, int32_t count, int32_t* err) const {
   Report(err, 0);
-  if (!RangeFits(first, count, cia402::kDigitalOutputs)) {
-    Report(err, ErrBitRange);
-    return 0;
-  }
-  const auto word = GetDoWord();
-  if (!word) {
-    Report(err, ErrOutImage);
-    return 0;
-  }
-  return GatherBits(*word, first, count);
+  const auto word = CheckedWord(
+      RangeFits(first, count, cia402::kDigitalOutputs), [this] { return GetDoWord(); }, ErrOutImage,
+      err);
+  return word ? GatherBits(*word, first, count) : 0;
 }
 
 int32_t SixAxisDrive::DoPutOne(int32_t bit, int32_t on, int32_t* err) const {
-  if (!BitInWord(bit)) {
-    Report(err, ErrBitRange);
-    return 0;
-  }
-  const auto word = GetDoWord();
-  if (!word) {
-    Report(err, ErrOutImage);
-    return 0;
-  }
+  const auto word = CheckedWord(
+      BitInWord(bit), [this] { return GetDoWord(); }, ErrOutImage, err);
+  if (!word) return 0;
   const auto mask = static_cast<uint16_t>(1u << bit);
   const uint16_t value = word->Value();
   word->SetValue(static_cast<uint16_t>(on != 0 ? value | mask : value & ~mask));
@@ -125,15 +113,10 @@ int32_t SixAxisDrive::DoPutOne(int32_t bit, int32_t on, int32_t* err) const {
 
 int32_t SixAxisDrive::DoPutMulti(int32_t first, int32_t count, uint16_t value, int32_t* err) const {
   Report(err, 0);
-  if (!RangeFits(first, count, cia402::kDigitalOutputs)) {
-    Report(err, ErrBitRange);
-    return 0;
-  }
-  const auto word = GetDoWord();
-  if (!word) {
-    Report(err, ErrOutImage);
-    return 0;
-  }
+  const auto word = CheckedWord(
+      RangeFits(first, count, cia402::kDigitalOutputs), [this] { return GetDoWord(); }, ErrOutImage,
+      err);
+  if (!word) return 0;
   // One read-modify-write per bit: a cycle in between may carry a partly updated word.
   for (int32_t i = 0; i < count; ++i) {
     const auto mask = static_cast<uint16_t>(1u << (first + i));

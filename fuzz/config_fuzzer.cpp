@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "sim/model/config_error.h"
-#include "sim/model/network.h"
-#include "sim/model/sim_config.h"
-#include "sim/model/topology.h"
+#include "sim/model/bus/network.h"
+#include "sim/model/bus/topology.h"
+#include "sim/model/configuration/config_error.h"
+#include "sim/model/configuration/sim_config.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "cia402/cia402.h"
 #include "cia402/pdo_field.h"
-#include "sim/model/network.h"
-#include "sim/model/topology.h"
+#include "sim/model/bus/network.h"
+#include "sim/model/bus/topology.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "sim/model/bus_thread.h"
-#include "sim/model/network.h"
-#include "sim/model/topology.h"
+#include "sim/model/bus/bus_thread.h"
+#include "sim/model/bus/network.h"
+#include "sim/model/bus/topology.h"
 
 namespace {
 

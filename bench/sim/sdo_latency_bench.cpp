@@ -6,9 +6,9 @@
 #include <chrono>
 #include <memory>
 
-#include "sim/model/bus_thread.h"
-#include "sim/model/network.h"
-#include "sim/model/topology.h"
+#include "sim/model/bus/bus_thread.h"
+#include "sim/model/bus/network.h"
+#include "sim/model/bus/topology.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "cia402/cia402.h"
 #include "cia402/pdo_field.h"
-#include "sim/model/six_axis_drive_factory.h"
+#include "sim/model/six_axis_drive/six_axis_drive_factory.h"
 
 namespace {
 

@@ -13,10 +13,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/support/run_figures.h"
 #include "cia402/cia402.h"
 #include "cia402/pdo_field.h"
 #include "platform/win32/dynamic_library.h"
@@ -31,6 +33,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using run_figures::Percentile;
 
 constexpr uint16_t kDrive = 0x1004;
 constexpr int32_t kVelocity = 20000;  // counts/s; a second of it stays well inside the end stops
@@ -70,20 +73,15 @@ int EnabledAxes(const uint8_t* inputs) {
   return enabled;
 }
 
-double Percentile(std::vector<double> sorted, double fraction) {
-  if (sorted.empty()) return 0;
-  const auto at = static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1));
-  return sorted[at];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double seconds = argc > 1 ? std::atof(argv[1]) : 600.0;
-  if (!(seconds > 0)) {
+  const std::optional<double> run_seconds = run_figures::SecondsArgument(argc, argv, 600.0);
+  if (!run_seconds) {
     std::fprintf(stderr, "usage: sim_soak [seconds]\n");
     return 2;
   }
+  const double seconds = *run_seconds;
 #ifdef _WIN32
   _putenv_s("ZERKA_SIM_CONFIG", "");
 #else

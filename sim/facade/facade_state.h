@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "sdk/sdk_callconv.h"
-#include "sim/model/controller.h"
+#include "sim/model/bus/controller.h"
 
 // ZSIM_EXPORT marks what the library exports; ZSIM_SDK_EXPORT the SDK's entry points, in the SDK's
 // calling convention (sdk/sdk_callconv.h). The variadic ecUtl_ShowError_A and the host functions

@@ -2,7 +2,7 @@
 #include "sim/facade/zsim_host.h"
 
 #include "sim/facade/facade_state.h"
-#include "sim/model/sim_config.h"
+#include "sim/model/configuration/sim_config.h"
 
 using zsim::facade::TheController;
 

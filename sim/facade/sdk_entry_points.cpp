@@ -8,7 +8,7 @@
 
 #include "sim/facade/device_log.h"
 #include "sim/facade/facade_state.h"
-#include "sim/model/sdk_error_codes.h"
+#include "sim/model/bus/sdk_error_codes.h"
 
 using zsim::Network;
 using zsim::facade::CountCall;

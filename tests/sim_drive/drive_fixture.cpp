@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "cia402/pdo_field.h"
-#include "sim/model/six_axis_drive_factory.h"
+#include "sim/model/six_axis_drive/six_axis_drive_factory.h"
 
 namespace zsim::testing {
 namespace {

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cia402/cia402.h"
-#include "sim/model/object_dictionary.h"
-#include "sim/model/six_axis_drive.h"
+#include "sim/model/devices/object_dictionary.h"
+#include "sim/model/six_axis_drive/six_axis_drive.h"
 
 namespace zsim::testing {
 

@@ -1,5 +1,5 @@
 // The set-point generator on its own: exact phase timing, replanning from motion, and ramps.
-#include "sim/model/motion_plan.h"
+#include "sim/model/six_axis_drive/motion_plan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The generic object dictionary: lookups, sizes, access rights and checked writes.
-#include "sim/model/object_dictionary.h"
+#include "sim/model/devices/object_dictionary.h"
 
 #include <array>
 

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "drive_fixture.h"
-#include "sim/model/config_error.h"
-#include "sim/model/six_axis_drive_factory.h"
+#include "sim/model/configuration/config_error.h"
+#include "sim/model/six_axis_drive/six_axis_drive_factory.h"
 
 namespace zsim::testing {
 namespace {
@@ -36,6 +36,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadOption{R"({"drive": {"strict": true}})",
                   "sim.json: slaves[3].drive.strict: unknown key"},
+        // The drive's options speak as the rest of the file does.
+        BadOption{R"({"drive": {"strict": true}})",
+                  "drive.strict: unknown key (allowed here: \"profile\", \"strict_enable\","},
+        BadOption{R"({"drive": {"faults": [{"axis": 1, "cycle": 10, "code": "12"}]}})",
+                  "drive.faults[0].code: \"12\" is not an integer (write a number or a "
+                  "hexadecimal string such as \"0x6040\")"},
+        BadOption{R"({"drive": {"stuck_axes": [18446744073709551615]}})",
+                  "drive.stuck_axes[0]: number 18446744073709551615 is out of range"},
+        BadOption{R"({"drive": {"profile": "standard-but-with-a-name-longer-than-forty-chars"}})",
+                  "drive.profile: unknown profile \"standard-but-with-a-name-longer-than-for...\" "
+                  "(48 bytes) (expected"},
         BadOption{R"({"drive": {"strict_enable": 1}})",
                   "slaves[3].drive.strict_enable: expected true or false"},
         BadOption{R"({"drive": {"stuck_axes": [7]}})", "drive.stuck_axes[0]: 7 is out of range"},
@@ -55,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadOption{R"({"drive": {"trace": {"file": "/nonexistent-dir/t.csv"}}})",
                   "cannot write the trace file \"/nonexistent-dir/t.csv\""},
         BadOption{R"({"drive": {"profile": "cia402"}})",
-                  "sim.json: slaves[3].drive.profile: unknown profile \"cia402\" (known: "
-                  "\"zs6\", \"standard\")"},
+                  "sim.json: slaves[3].drive.profile: unknown profile \"cia402\" (expected "
+                  "\"zs6\" or \"standard\")"},
         BadOption{R"({"drive": {"profile": 1}})", "drive.profile: unknown profile 1"},
         BadOption{R"({"drive": []})", "slaves[3].drive: expected an object"},
         BadOption{R"([1, 2])", "slaves[3]: expected the slave's settings as an object"}));

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "network_fixture.h"
-#include "sim/model/sdk_error_codes.h"
+#include "sim/model/bus/sdk_error_codes.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "network_fixture.h"
-#include "sim/model/bus_thread.h"
+#include "sim/model/bus/bus_thread.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include "cia402/pdo_field.h"
 #include "network_fixture.h"
-#include "sim/model/bus_thread.h"
-#include "sim/model/sdk_error_codes.h"
+#include "sim/model/bus/bus_thread.h"
+#include "sim/model/bus/sdk_error_codes.h"
 
 namespace {
 

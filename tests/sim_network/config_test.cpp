@@ -4,9 +4,9 @@
 #include <string>
 
 #include "network_fixture.h"
-#include "sim/model/config_error.h"
-#include "sim/model/sim_config.h"
-#include "sim/model/topology.h"
+#include "sim/model/bus/topology.h"
+#include "sim/model/configuration/config_error.h"
+#include "sim/model/configuration/sim_config.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "network_fixture.h"
-#include "sim/model/controller.h"
-#include "sim/model/sdk_error_codes.h"
+#include "sim/model/bus/controller.h"
+#include "sim/model/bus/sdk_error_codes.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "cia402/pdo_field.h"
 #include "network_fixture.h"
-#include "sim/model/sdk_error_codes.h"
+#include "sim/model/bus/sdk_error_codes.h"
 
 namespace {
 

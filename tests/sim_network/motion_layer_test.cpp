@@ -3,7 +3,7 @@
 #include "cia402/cia402.h"
 #include "cia402/pdo_field.h"
 #include "network_fixture.h"
-#include "sim/model/sdk_error_codes.h"
+#include "sim/model/bus/sdk_error_codes.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "network_fixture.h"
 
-#include "sim/model/config_error.h"
-#include "sim/model/topology.h"
+#include "sim/model/bus/topology.h"
+#include "sim/model/configuration/config_error.h"
 
 namespace simtest {
 

@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "sim/model/network.h"
-#include "sim/model/sim_config.h"
+#include "sim/model/bus/network.h"
+#include "sim/model/configuration/sim_config.h"
 
 namespace simtest {
 

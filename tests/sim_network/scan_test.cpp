@@ -4,9 +4,9 @@
 
 #include "cia402/cia402.h"
 #include "network_fixture.h"
-#include "sim/model/io_module.h"
-#include "sim/model/sdk_error_codes.h"
-#include "sim/model/single_axis_servo.h"
+#include "sim/model/bus/sdk_error_codes.h"
+#include "sim/model/devices/io_module.h"
+#include "sim/model/devices/single_axis_servo.h"
 
 namespace {
 

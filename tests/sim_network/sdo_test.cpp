@@ -6,8 +6,8 @@
 #include "cia402/cia402.h"
 #include "cia402/pdo_field.h"
 #include "network_fixture.h"
-#include "sim/model/sdk_error_codes.h"
-#include "sim/model/single_axis_servo.h"
+#include "sim/model/bus/sdk_error_codes.h"
+#include "sim/model/devices/single_axis_servo.h"
 
 namespace {
 

@@ -12,11 +12,12 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/support/run_figures.h"
 #include "platform/win32/dynamic_library.h"
 
 namespace {
@@ -25,6 +26,7 @@ using LoadDevice = uint8_t (*)(int32_t* err);
 using UnloadDevices = int32_t (*)(int32_t);
 using CycleCount = uint64_t (*)();
 using CycleMicros = uint32_t (*)();
+using run_figures::Percentile;
 
 template <typename Function>
 Function Resolve(HMODULE library, const char* name) {
@@ -32,20 +34,15 @@ Function Resolve(HMODULE library, const char* name) {
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
 }
 
-double Percentile(const std::vector<double>& sorted, double fraction) {
-  if (sorted.empty()) return 0;
-  const auto index = static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1));
-  return sorted[index];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const double seconds = argc > 1 ? std::atof(argv[1]) : 5.0;
-  if (!(seconds > 0 && seconds <= 600)) {
+  const std::optional<double> run_seconds = run_figures::SecondsArgument(argc, argv, 5.0, 600.0);
+  if (!run_seconds) {
     std::fprintf(stderr, "usage: bus_jitter [seconds, 0 < s <= 600]\n");
     return 2;
   }
+  const double seconds = *run_seconds;
   HMODULE library = LoadLibraryA("ZerkaEcatSdk.DLL");
   if (library == nullptr) {
     std::fprintf(stderr, "ZerkaEcatSdk.DLL not found beside the program\n");
