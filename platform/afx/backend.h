@@ -1,9 +1,9 @@
 // The seam between the dialog framework and what shows its windows. The framework keeps every
 // window's structure and runs the program's handlers; a back end creates the native windows for a
 // dialog, mirrors the program's changes into them, pumps modal loops (in which timers keep
-// firing), runs the timers, shows message boxes and paints. Qt widgets (platform/afx/qt) and a
-// scripted one without windows for tests (platform/afx/scripted) exist; a Win32 one follows the
-// same contract.
+// firing), runs the timers, shows message boxes and paints. Three follow this contract: the
+// system's own dialogs on Windows (platform/afx/win32), Qt widgets on Linux (platform/afx/qt) and a
+// scripted one without windows for tests (platform/afx/scripted).
 //
 // Text and selection of a control: the native control is the truth.
 // - What a control shows can change without the program or the framework doing anything: the

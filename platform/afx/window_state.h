@@ -64,8 +64,8 @@ class WindowAccess {
   static WindowState* State(const CWnd& wnd);
   static LRESULT Send(CWnd& wnd, UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
 
-  // Sends WM_COMMAND with (id, code) from `control` to its parent dialog.
-  static void Notify(CWnd& control, UINT code);
+  // Sends WM_COMMAND with (id, code) from `control` to its parent dialog, as the system notifies.
+  static void SendCommandNotification(CWnd& control, UINT code);
 
   // Timers. MarkDue returns true when the tick became pending now (it was not already), so that
   // the back end schedules one dispatch; Dispatch delivers the pending tick, if it is still

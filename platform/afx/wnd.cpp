@@ -29,7 +29,8 @@ HWND NewHandle() {
   return reinterpret_cast<HWND>(next);
 }
 
-void Notify(CWnd& wnd, Change what) {
+// Shows the program's change in the back end's native window; nothing is sent to the program.
+void MirrorChange(CWnd& wnd, Change what) {
   if (Backend* backend = CurrentBackend()) backend->WindowChanged(wnd, what);
 }
 
@@ -85,7 +86,7 @@ void WindowAccess::Detach(CWnd& wnd) {
   wnd.m_hWnd = nullptr;
 }
 
-void WindowAccess::Notify(CWnd& control, UINT code) {
+void WindowAccess::SendCommandNotification(CWnd& control, UINT code) {
   WindowState* state = control.state_.get();
   if (state == nullptr || state->parent == nullptr) return;
   state->parent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(state->id), code),
@@ -155,9 +156,9 @@ void WindowAccess::OperatorTyped(CWnd& control, const std::string& text) {
     // The edit part no longer shows the chosen item, so no item stays chosen: a handler must not
     // act on an item that the operator has typed over.
     state->cur_sel = CB_ERR;
-    Notify(control, CBN_EDITCHANGE);
+    SendCommandNotification(control, CBN_EDITCHANGE);
   } else {
-    Notify(control, EN_CHANGE);
+    SendCommandNotification(control, EN_CHANGE);
   }
 }
 
@@ -168,13 +169,13 @@ void WindowAccess::OperatorClicked(CWnd& control) {
     case ControlKind::kCheckBox:
       if ((state->style & BS_TYPEMASK) == BS_AUTOCHECKBOX) {
         state->check = state->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
-        afx::Notify(control, Change::kCheck);
+        afx::MirrorChange(control, Change::kCheck);
       }
-      Notify(control, BN_CLICKED);
+      SendCommandNotification(control, BN_CLICKED);
       break;
     case ControlKind::kPushButton:
     case ControlKind::kDefPushButton:
-      Notify(control, BN_CLICKED);
+      SendCommandNotification(control, BN_CLICKED);
       break;
     default:
       break;  // labels, edits, group boxes and icons send nothing for a click
@@ -186,9 +187,9 @@ void WindowAccess::OperatorSelected(CWnd& combo, int index) {
   if (state == nullptr || index < 0 || index >= static_cast<int>(state->items.size())) return;
   state->cur_sel = index;
   state->text = state->items[static_cast<size_t>(index)];
-  afx::Notify(combo, Change::kSelection);
-  Notify(combo, CBN_SELCHANGE);
-  Notify(combo, CBN_SELENDOK);
+  afx::MirrorChange(combo, Change::kSelection);
+  SendCommandNotification(combo, CBN_SELCHANGE);
+  SendCommandNotification(combo, CBN_SELENDOK);
 }
 
 void WindowAccess::SystemCommand(CWnd& wnd, UINT command) {
@@ -269,7 +270,7 @@ CWnd* CWnd::FromHandle(HWND hwnd) {
 void CWnd::SetWindowText(const char* text) {
   if (!state_) return;
   state_->text = text != nullptr ? text : "";
-  afx::Notify(*this, Change::kText);
+  afx::MirrorChange(*this, Change::kText);
 }
 
 int CWnd::GetWindowText(char* buffer, int max_count) const {
@@ -320,7 +321,7 @@ void CWnd::CheckDlgButton(int id, UINT check) {
   CWnd* control = GetDlgItem(id);
   if (control == nullptr) return;
   control->state_->check = check;
-  afx::Notify(*control, Change::kCheck);
+  afx::MirrorChange(*control, Change::kCheck);
 }
 
 int CWnd::GetDlgCtrlID() const {
@@ -371,7 +372,7 @@ HICON CWnd::SetIcon(HICON icon, BOOL big) {
   HICON& slot = big ? state_->big_icon : state_->small_icon;
   HICON previous = slot;
   slot = icon;
-  afx::Notify(*this, Change::kIcon);
+  afx::MirrorChange(*this, Change::kIcon);
   return previous;
 }
 
@@ -392,7 +393,7 @@ void CWnd::GetClientRect(LPRECT rect) const {
 }
 
 void CWnd::Invalidate(BOOL /*erase*/) {
-  if (state_) afx::Notify(*this, Change::kRepaint);
+  if (state_) afx::MirrorChange(*this, Change::kRepaint);
 }
 
 void CWnd::SetFocus() {
@@ -403,13 +404,13 @@ void CWnd::SetFocus() {
 void CWnd::SetToolTipText(const char* text) {
   if (!state_) return;
   state_->tool_tip = text != nullptr ? text : "";
-  afx::Notify(*this, Change::kToolTip);
+  afx::MirrorChange(*this, Change::kToolTip);
 }
 
 void CWnd::SetAccessibleName(const char* name) {
   if (!state_) return;
   state_->accessible_name = name != nullptr ? name : "";
-  afx::Notify(*this, Change::kAccessibleName);
+  afx::MirrorChange(*this, Change::kAccessibleName);
 }
 
 CString CWnd::GetAccessibleName() const {
@@ -477,5 +478,5 @@ int CButton::GetCheck() const {
 void CButton::SetCheck(int check) {
   if (!state_) return;
   state_->check = static_cast<UINT>(check);
-  afx::Notify(*this, Change::kCheck);
+  afx::MirrorChange(*this, Change::kCheck);
 }

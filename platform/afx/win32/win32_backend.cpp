@@ -527,7 +527,7 @@ class Win32Backend final : public Backend {
         break;
     }
     if (applying_ == 0 || code == CBN_SELCHANGE || code == CBN_SELENDOK) {
-      WindowAccess::Notify(control, code);
+      WindowAccess::SendCommandNotification(control, code);
     }
   }
 
