@@ -57,7 +57,7 @@ int AfxMessageBox(const char* text, UINT type, UINT /*help_id*/) {
   } else if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd != nullptr) {
     owner = app->m_pMainWnd->GetSafeHwnd();
   }
-  return ::MessageBoxA(owner, text, afx::ApplicationName(), type);
+  return platform::ShowMessageBox(owner, text, afx::ApplicationName(), type);
 }
 
 BOOL AfxEnableControlContainer(void* /*occ_manager*/) {

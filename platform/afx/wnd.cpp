@@ -22,8 +22,8 @@ std::map<HWND, CWnd*>& Handles() {
   return handles;
 }
 
+// The framework's own numbers, for back ends whose windows are no system windows (Qt, scripted).
 HWND NewHandle() {
-  // Small odd-free numbers that never collide with a real pointer's alignment assumptions.
   static uintptr_t next = 0x10000;
   next += 4;
   return reinterpret_cast<HWND>(next);
@@ -71,17 +71,26 @@ LRESULT WindowAccess::Send(CWnd& wnd, UINT message, WPARAM wparam, LPARAM lparam
 }
 
 void WindowAccess::Attach(CWnd& wnd, std::unique_ptr<WindowState> state) {
-  state->hwnd = NewHandle();
   state->object = &wnd;
+  const Backend* backend = CurrentBackend();
+  state->hwnd = backend != nullptr && backend->UsesSystemHandles() ? nullptr : NewHandle();
   wnd.m_hWnd = state->hwnd;
-  Handles()[state->hwnd] = &wnd;
+  if (state->hwnd != nullptr) Handles()[state->hwnd] = &wnd;
   wnd.state_ = std::move(state);
+}
+
+void WindowAccess::SetSystemHandle(CWnd& wnd, HWND native) {
+  if (!wnd.state_) return;
+  if (wnd.state_->hwnd != nullptr) Handles().erase(wnd.state_->hwnd);
+  wnd.state_->hwnd = native;
+  wnd.m_hWnd = native;
+  if (native != nullptr) Handles()[native] = &wnd;
 }
 
 void WindowAccess::Detach(CWnd& wnd) {
   if (!wnd.state_) return;
   for (auto& child : wnd.state_->children) Detach(*child);
-  Handles().erase(wnd.state_->hwnd);
+  if (wnd.state_->hwnd != nullptr) Handles().erase(wnd.state_->hwnd);
   wnd.state_.reset();
   wnd.m_hWnd = nullptr;
 }
@@ -418,7 +427,8 @@ CString CWnd::GetAccessibleName() const {
 }
 
 int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
-  return ::MessageBoxA(m_hWnd, text, caption != nullptr ? caption : afx::ApplicationName(), type);
+  return platform::ShowMessageBox(m_hWnd, text,
+                                  caption != nullptr ? caption : afx::ApplicationName(), type);
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -184,7 +184,7 @@ TEST_F(DialogFlowTest, BoxesFromAnywhereAreRecordedInOrderAndAnswered) {
   ui.OnBox([](const afx::scripted::Box& box, ScriptedUi&) {
     return (box.type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
   });
-  EXPECT_EQ(::MessageBoxA(nullptr, "from the library", "SDK", MB_ICONERROR), IDOK);
+  EXPECT_EQ(platform::ShowMessageBox(nullptr, "from the library", "SDK", MB_ICONERROR), IDOK);
   EXPECT_EQ(AfxMessageBox("Sure?", MB_YESNO), IDNO);
   ASSERT_EQ(ui.Boxes().size(), 2u);
   EXPECT_EQ(ui.Boxes()[0].caption, "SDK");
@@ -250,11 +250,11 @@ TEST(BackendSeam, BoxesGoThroughTheBackEndWhileOneIsInUseThenBackToThePresenterB
   });
   {
     afx::scripted::ScriptedUi ui;
-    ::MessageBoxA(nullptr, "inside", "t", MB_OK);
+    platform::ShowMessageBox(nullptr, "inside", "t", MB_OK);
     ASSERT_EQ(ui.Boxes().size(), 1u);
     EXPECT_EQ(ui.Boxes()[0].text, "inside");
   }
-  ::MessageBoxA(nullptr, "after", "t", MB_OK);
+  platform::ShowMessageBox(nullptr, "after", "t", MB_OK);
   EXPECT_EQ(recorded, (std::vector<std::string>{"after"}));
   platform::SetMessageBoxPresenter(std::move(previous));
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <exception>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -105,7 +106,8 @@ class Win32Backend final : public Backend {
       return;
     }
     context->hwnd = hwnd;
-    framework_of_[hwnd] = dialog.GetSafeHwnd();
+    WindowAccess::SetSystemHandle(dialog, hwnd);
+    ours_.insert(hwnd);
     state->native = context.get();
     open_dialogs_.push_back(context.release());
 
@@ -115,7 +117,8 @@ class Win32Backend final : public Backend {
       if (child == nullptr) break;
       WindowState* child_state = WindowAccess::State(*control);
       child_state->native = child;
-      framework_of_[child] = control->GetSafeHwnd();
+      WindowAccess::SetSystemHandle(*control, child);
+      ours_.insert(child);
       PrepareControl(*child_state, child);
       child = GetWindow(child, GW_HWNDNEXT);
     }
@@ -171,10 +174,10 @@ class Win32Backend final : public Backend {
     ReleaseOwner(*context);
     for (auto& child : state->children) {
       WindowState* child_state = WindowAccess::State(*child);
-      framework_of_.erase(static_cast<HWND>(child_state->native));
+      ours_.erase(static_cast<HWND>(child_state->native));
       child_state->native = nullptr;
     }
-    framework_of_.erase(context->hwnd);
+    ours_.erase(context->hwnd);
     state->native = nullptr;
     std::erase(open_dialogs_, context);
     DestroyWindow(context->hwnd);  // its timers and its tool tip window go with it
@@ -253,7 +256,8 @@ class Win32Backend final : public Backend {
   int ShowMessageBox(const platform::MessageBoxRequest& request) override {
     HWND owner = nullptr;
     if (GetCurrentThreadId() == gui_thread_) {
-      if (CWnd* wnd = CWnd::FromHandle(request.owner)) owner = HwndOf(*wnd);
+      // The program's handles are the system's: any live window may own the box.
+      if (request.owner != nullptr && IsWindow(request.owner)) owner = request.owner;
       if (owner == nullptr && !open_dialogs_.empty()) owner = open_dialogs_.back()->hwnd;
       if (owner != nullptr) owner = GetAncestor(owner, GA_ROOT);
     }
@@ -297,9 +301,10 @@ class Win32Backend final : public Backend {
     return native != nullptr ? ::DrawIcon(dc, x, y, native) : FALSE;
   }
 
+  bool UsesSystemHandles() const override { return true; }
+
   CWnd* FrameworkWindowOf(HWND native) const {
-    auto it = framework_of_.find(native);
-    return it != framework_of_.end() ? CWnd::FromHandle(it->second) : nullptr;
+    return ours_.contains(native) ? CWnd::FromHandle(native) : nullptr;
   }
 
  private:
@@ -605,7 +610,7 @@ class Win32Backend final : public Backend {
 
   const DWORD gui_thread_;
   std::vector<NativeDialog*> open_dialogs_;  // innermost last
-  std::map<HWND, HWND> framework_of_;        // system window -> the framework's handle
+  std::set<HWND> ours_;  // the program's live windows (their handles are the framework's too)
   std::map<HDC, std::pair<HWND, PAINTSTRUCT>> paints_;
   std::map<std::pair<UINT, int>, HICON> icons_;
   int applying_ = 0;  // > 0 while the framework's changes are written into the controls
