@@ -30,6 +30,7 @@ struct NativeDialog {
   HWND owner = nullptr;
   bool owner_disabled = false;
   HWND tool_tip = nullptr;
+  std::set<HWND> tipped;             // controls that have a tool in tool_tip
   bool painted = false;              // BeginPaint ran in the current WM_PAINT
   std::exception_ptr failure;        // thrown by a handler; rethrown when the loop returns
   std::vector<UINT> menu_ids_added;  // entries of the program in the system's window menu
@@ -352,8 +353,7 @@ class Win32Backend final : public Backend {
       COMBOBOXINFO info{};
       info.cbSize = sizeof(info);
       if (GetComboBoxInfo(hwnd, &info) && info.hwndItem != nullptr) {
-        SetWindowSubclass(info.hwndItem, &Win32Backend::ComboWheelFilter, 0,
-                          reinterpret_cast<DWORD_PTR>(hwnd));
+        SetWindowSubclass(info.hwndItem, &Win32Backend::ComboWheelFilter, 0, 0);
       }
       ShowItems(state, hwnd);
     }
@@ -392,9 +392,17 @@ class Win32Backend final : public Backend {
     tool.hwnd = context->hwnd;
     tool.uId = reinterpret_cast<UINT_PTR>(control);
     tool.lpszText = text.data();
-    SendMessageW(context->tool_tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    if (!text.empty()) {
-      SendMessageW(context->tool_tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    const bool has_tool = context->tipped.contains(control);
+    if (text.empty()) {
+      if (has_tool)
+        SendMessageW(context->tool_tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+      context->tipped.erase(control);
+    } else if (has_tool) {
+      // In place: a tool deleted and added again would hide a tip the operator is reading, and
+      // the refresh sets the same text every tick.
+      SendMessageW(context->tool_tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    } else if (SendMessageW(context->tool_tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) {
+      context->tipped.insert(control);
     }
   }
 
@@ -590,18 +598,12 @@ class Win32Backend final : public Backend {
     });
   }
 
-  // A wheel turned over a closed combo box that does not have the focus would step its
-  // selection and notify the program as if the operator had chosen: it goes to the dialog
-  // instead, which ignores it.
+  // A wheel turned over a combo box (or its edit part) would step its selection and notify the
+  // program as if the operator had chosen, focused or not, open or not: it is swallowed, as the
+  // Qt back end does. A choice takes a click or the arrow keys.
   static LRESULT CALLBACK ComboWheelFilter(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
-                                           UINT_PTR /*id*/, DWORD_PTR combo_data) {
-    if (message == WM_MOUSEWHEEL) {
-      HWND combo = combo_data != 0 ? reinterpret_cast<HWND>(combo_data) : hwnd;
-      HWND focus = GetFocus();
-      const bool focused = focus == combo || (focus != nullptr && GetParent(focus) == combo);
-      const bool dropped = SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
-      if (!focused && !dropped) return 0;
-    }
+                                           UINT_PTR /*id*/, DWORD_PTR /*combo*/) {
+    if (message == WM_MOUSEWHEEL) return 0;
     if (message == WM_NCDESTROY) {
       RemoveWindowSubclass(hwnd, &Win32Backend::ComboWheelFilter, 0);
     }
