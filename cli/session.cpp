@@ -4,8 +4,10 @@
 
 #include "cli/error_text.h"
 #include "cli/load_failure.h"
+#include "platform/win32/message_box.h"
 #include "sdk/ecat_sdk.h"
 #include "sdk/sdk_loader.h"
+#include "sim/facade/zsim_host.h"
 
 namespace vexo_cli {
 namespace {
@@ -22,6 +24,20 @@ std::string LibraryPath(const std::string& library) {
   return error ? library : absolute.string();
 }
 
+// The simulated controller shows its own boxes (a configuration it cannot use) where its host says;
+// a command-line tool has nobody to click OK, so they go to the program's box, which writes them
+// to the error stream. A controller's own library lacks the setting and keeps its ways.
+int ShowInProgramBox(void* owner, const char* text, const char* caption, unsigned type) {
+  return platform::ShowMessageBox(static_cast<HWND>(owner), text, caption, type);
+}
+
+void SetLibraryErrorDisplay(zsim_ErrorDisplayFn display) {
+  if (auto set =
+          reinterpret_cast<zsim_SetErrorDisplay_t>(SdkLibraryExport("zsim_SetErrorDisplay"))) {
+    set(display);
+  }
+}
+
 }  // namespace
 
 ExitStatus NetworkSession::Open(const std::string& library, std::ostream& err) {
@@ -35,6 +51,7 @@ ExitStatus NetworkSession::Open(const std::string& library, std::ostream& err) {
     return ExitStatus::kLibraryMissing;
   }
   library_loaded_ = true;
+  SetLibraryErrorDisplay(&ShowInProgramBox);
 
   int32_t ErrCode = 0;
   if (ecGn_LoadDevice(&ErrCode) == 0) {
@@ -52,6 +69,7 @@ ExitStatus NetworkSession::Open(const std::string& library, std::ostream& err) {
 void NetworkSession::Close() {
   drive_.reset();
   if (library_loaded_) {
+    SetLibraryErrorDisplay(nullptr);
     CloseNetwork();
     library_loaded_ = false;
   }

@@ -14,7 +14,8 @@ void ShowErrorSlot::ShowWithoutLibrary(void* owner, const char* format, ...) {
   va_start(values, format);
   std::vsnprintf(text, sizeof(text), format != nullptr ? format : "", values);
   va_end(values);
-  MessageBoxA(static_cast<HWND>(owner), text, platform::ApplicationName(), MB_OK | MB_ICONERROR);
+  platform::ShowMessageBox(static_cast<HWND>(owner), text, platform::ApplicationName(),
+                           MB_OK | MB_ICONERROR);
 }
 
 }  // namespace sdk

@@ -73,8 +73,9 @@ class Slot<R(Args...), FailureValue, ErrorArgument> : public SlotBase {
   }
 };
 
-// The SDK's printf-style error display. Empty, it formats the text itself and shows it through the
-// process's MessageBoxA, so that no failure goes unseen when the library is missing.
+// The SDK's printf-style error display. Empty, it formats the text itself and shows it in the
+// program's own box, so that no failure goes unseen when the library is missing. Variadic, so
+// __cdecl on every system whatever VEXO_SDK_CALL is.
 class ShowErrorSlot : public SlotBase {
  public:
   using Function = void(VEXO_SDK_VARIADIC_CALL*)(void* owner, const char* format, ...);

@@ -50,11 +50,17 @@ int32_t IsSdkLibraryLoaded() {
   return g_library != nullptr ? 1 : 0;
 }
 
+void (*SdkLibraryExport(const char* name))() {
+  if (g_library == nullptr || name == nullptr) return nullptr;
+  // Through void (*)(), the type that converts to any function type without a warning.
+  return reinterpret_cast<void (*)()>(GetProcAddress(g_library, name));
+}
+
 int32_t OpenNetwork() {
   int32_t ErrCode = 0;
   if (!LoadSdkLibrary()) {
     // No main window exists yet, so the box has no owner; the caption is the application's name.
-    MessageBoxA(nullptr, "DLL Library Load Fail!", platform::ApplicationName(), MB_OK);
+    platform::ShowMessageBox(nullptr, "DLL Library Load Fail!", platform::ApplicationName(), MB_OK);
     return 0;
   }
   if (ecGn_LoadDevice(&ErrCode) == 0) {

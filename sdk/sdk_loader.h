@@ -17,6 +17,9 @@ bool LoadSdkLibraryFrom(const char* file_name);
 bool UnloadSdkLibrary();
 // 1 while a library handle is held, else 0.
 int32_t IsSdkLibraryLoaded();
+// A name the held library exports beyond the SDK's entry points (a host setting of the simulated
+// controller, for a tool or a test); null when no library is held or it lacks the name.
+void (*SdkLibraryExport(const char* name))();
 
 // Loads the library, opens the device and requests Operational for network 0, showing each failure
 // to the operator. 1 when the device is open (whether or not Operational was reached), else 0.

@@ -3,7 +3,7 @@
 #   tools/check_windows_binaries.sh x86_64|i686 [build-dir]
 # - the program and the simulated SDK library are PE32 (i686) or PE32+ (x86_64);
 # - they import system DLLs only (the runtime is linked in, nothing else has to lie beside them);
-# - the program exports MessageBoxA (its own box, for the SDK library's error display);
+# - the program exports nothing (a library shows its boxes through user32, not the program);
 # - the library exports exactly the entry points its facade marks, by undecorated names, each an
 #   SDK entry point of the program's table or a zsim_ host function, nothing of the runtime;
 # - on i686, the library built with the other calling convention (bin/other_callconv) exports the
@@ -72,9 +72,11 @@ pops_arguments() {
 
 if [ -f "$dir/bin/Vexo_TestApp.exe" ]; then
   check_binary "$dir/bin/Vexo_TestApp.exe"
-  # The SDK library's error display finds the program's box in the process by this name.
-  exports_of "$dir/bin/Vexo_TestApp.exe" | grep -qx MessageBoxA ||
-    fail "$dir/bin/Vexo_TestApp.exe does not export MessageBoxA"
+  # A library shows its boxes through user32, so the program exports nothing (no MessageBoxA of
+  # its own that would shadow the system's, no table of symbols to bind at start-up).
+  program_exports=$(exports_of "$dir/bin/Vexo_TestApp.exe")
+  [ -z "$program_exports" ] && echo "ok: $dir/bin/Vexo_TestApp.exe exports nothing" ||
+    fail "$dir/bin/Vexo_TestApp.exe exports $(wc -l <<<"$program_exports") names, MessageBoxA: $(grep -cx MessageBoxA <<<"$program_exports")"
 fi
 check_binary "$dir/bin/ZerkaEcatSdk.DLL"
 check_exports "$dir/bin/ZerkaEcatSdk.DLL"

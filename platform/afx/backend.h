@@ -1,9 +1,9 @@
 // The seam between the dialog framework and what shows its windows. The framework keeps every
 // window's structure and runs the program's handlers; a back end creates the native windows for a
 // dialog, mirrors the program's changes into them, pumps modal loops (in which timers keep
-// firing), runs the timers, shows message boxes and paints. Qt widgets (platform/afx/qt) and a
-// scripted one without windows for tests (platform/afx/scripted) exist; a Win32 one follows the
-// same contract.
+// firing), runs the timers, shows message boxes and paints. Three follow this contract: the
+// system's own dialogs on Windows (platform/afx/win32), Qt widgets on Linux (platform/afx/qt) and a
+// scripted one without windows for tests (platform/afx/scripted).
 //
 // Text and selection of a control: the native control is the truth.
 // - What a control shows can change without the program or the framework doing anything: the
@@ -54,7 +54,14 @@ class Backend {
  public:
   virtual ~Backend() = default;
 
-  // The dialog's state and its controls exist; create (hidden) native windows for them.
+  // True when a window's handle (m_hWnd, GetSafeHwnd, the owner handed to a library) is the
+  // system's own window handle, given by CreateDialogWindow; until then the window has none. False
+  // when the framework numbers the windows itself as their state is made.
+  virtual bool UsesSystemHandles() const { return false; }
+
+  // The dialog's state and its controls exist; create (hidden) native windows for them (and, for a
+  // back end that uses the system's handles, hand each window its handle: WindowAccess::
+  // SetSystemHandle).
   virtual void CreateDialogWindow(CDialog& dialog) = 0;
   // OnInitDialog has run; show the dialog.
   virtual void ShowDialogWindow(CDialog& dialog) = 0;
@@ -76,7 +83,7 @@ class Backend {
   virtual void TimerStarted(CWnd& wnd, UINT_PTR id, UINT elapse_ms) = 0;
   virtual void TimerStopped(CWnd& wnd, UINT_PTR id) = 0;
 
-  // A modal message box (AfxMessageBox, MessageBoxA from anywhere in the process); returns the
+  // A modal message box (AfxMessageBox, the program's box from anywhere in it); returns the
   // button that closed it. Timers keep firing while it is open.
   virtual int ShowMessageBox(const platform::MessageBoxRequest& request) = 0;
 
@@ -90,7 +97,8 @@ class Backend {
   virtual BOOL DrawIcon(HDC dc, int x, int y, HICON icon) = 0;
 };
 
-// The back end in use; null until one is set. Setting one also routes MessageBoxA through it.
+// The back end in use; null until one is set. Setting one also routes the program's boxes
+// (platform::ShowMessageBox) through it.
 Backend* CurrentBackend();
 // Installs a back end the caller keeps alive; returns the previous one.
 Backend* SetBackend(Backend* backend);

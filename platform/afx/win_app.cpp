@@ -1,6 +1,7 @@
 #include "platform/afx/win_app.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "platform/afx/backend.h"
 #include "platform/afx/dialog.h"
@@ -11,6 +12,21 @@
 namespace {
 
 CWinApp* g_app = nullptr;
+
+long RegisterWithTheSystem(const wchar_t* command_line, DWORD flags) {
+#ifdef _WIN32
+  return RegisterApplicationRestart(command_line, flags);
+#else
+  (void)command_line;
+  (void)flags;
+  return 0;
+#endif
+}
+
+afx::RestartRegistrar& Registrar() {
+  static afx::RestartRegistrar registrar = &RegisterWithTheSystem;
+  return registrar;
+}
 
 }  // namespace
 
@@ -28,6 +44,11 @@ CWinApp::~CWinApp() {
 }
 
 BOOL CWinApp::InitInstance() {
+  // A restart after a crash, a hang or an update starts the program with the switch; no recovery
+  // callback: there is nothing of the operator's to save.
+  if ((m_dwRestartManagerSupportFlags & AFX_RESTART_MANAGER_SUPPORT_RESTART) != 0) {
+    Registrar()(afx::kRestartSwitch, 0);
+  }
   return TRUE;
 }
 
@@ -57,7 +78,7 @@ int AfxMessageBox(const char* text, UINT type, UINT /*help_id*/) {
   } else if (CWinApp* app = AfxGetApp(); app != nullptr && app->m_pMainWnd != nullptr) {
     owner = app->m_pMainWnd->GetSafeHwnd();
   }
-  return ::MessageBoxA(owner, text, afx::ApplicationName(), type);
+  return platform::ShowMessageBox(owner, text, afx::ApplicationName(), type);
 }
 
 BOOL AfxEnableControlContainer(void* /*occ_manager*/) {
@@ -65,6 +86,11 @@ BOOL AfxEnableControlContainer(void* /*occ_manager*/) {
 }
 
 namespace afx {
+
+RestartRegistrar SetRestartRegistrar(RestartRegistrar registrar) {
+  if (!registrar) registrar = &RegisterWithTheSystem;
+  return std::exchange(Registrar(), std::move(registrar));
+}
 
 const char* ApplicationName() {
   CWinApp* app = AfxGetApp();

@@ -1,6 +1,7 @@
 // The application object and the program's entry into the framework.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/afx/message_map.h"
@@ -26,7 +27,8 @@ class CWinApp : public CCmdTarget {
   const char* m_pszAppName = nullptr;
   const char* m_pszRegistryKey = nullptr;
   CWnd* m_pMainWnd = nullptr;
-  // Accepted for the shape of start-up; no restart manager exists here.
+  // With AFX_RESTART_MANAGER_SUPPORT_RESTART, InitInstance registers the process for a restart by
+  // the system's Restart Manager, with the restart switch and no recovery callback.
   DWORD m_dwRestartManagerSupportFlags = 0;
 
   DECLARE_MESSAGE_MAP()
@@ -51,6 +53,16 @@ class CShellManager {
 };
 
 namespace afx {
+// The switch a restart by the Restart Manager starts the program with. The program takes no
+// arguments, so it changes nothing.
+inline constexpr const wchar_t* kRestartSwitch = L"/restart";
+// Registers the process for a restart with this command line and these flags: the system's
+// RegisterApplicationRestart on Windows, nothing elsewhere (there is no restart manager). Tests put
+// a recorder in; SetRestartRegistrar returns the one it replaces, and an empty one restores the
+// system's.
+using RestartRegistrar = std::function<long(const wchar_t* command_line, DWORD flags)>;
+RestartRegistrar SetRestartRegistrar(RestartRegistrar registrar);
+
 // Runs the application object: InitInstance once; a FALSE result ends without a message loop;
 // then ExitInstance, whose result is returned as the exit code. Arguments change nothing.
 int RunApplication(int argc, char** argv);

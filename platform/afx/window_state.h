@@ -27,7 +27,7 @@ struct WindowTimer {
 };
 
 struct WindowState {
-  HWND hwnd = nullptr;
+  HWND hwnd = nullptr;  // m_hWnd: the framework's number, or the system's handle (Win32)
   CWnd* object = nullptr;
   CWnd* parent = nullptr;  // the dialog, for a control
   bool is_dialog = false;
@@ -64,8 +64,8 @@ class WindowAccess {
   static WindowState* State(const CWnd& wnd);
   static LRESULT Send(CWnd& wnd, UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
 
-  // Sends WM_COMMAND with (id, code) from `control` to its parent dialog.
-  static void Notify(CWnd& control, UINT code);
+  // Sends WM_COMMAND with (id, code) from `control` to its parent dialog, as the system notifies.
+  static void SendCommandNotification(CWnd& control, UINT code);
 
   // Timers. MarkDue returns true when the tick became pending now (it was not already), so that
   // the back end schedules one dispatch; Dispatch delivers the pending tick, if it is still
@@ -78,8 +78,11 @@ class WindowAccess {
   // (due now, or due earlier and not yet delivered), window by window in id order.
   static std::vector<std::pair<CWnd*, UINT_PTR>> CollectDue(CWnd& wnd, uint64_t now_ms);
 
-  // Creating and destroying window state; handles are unique while the window exists.
+  // Creating and destroying window state; handles are unique while the window exists. Attach
+  // numbers the window unless the back end uses the system's handles; such a back end gives the
+  // handle with SetSystemHandle once the system's window exists.
   static void Attach(CWnd& wnd, std::unique_ptr<WindowState> state);
+  static void SetSystemHandle(CWnd& wnd, HWND native);
   static void Detach(CWnd& wnd);
 
   // The operator's edits, as the back end sees them: the state changes without echoing back to

@@ -22,14 +22,15 @@ std::map<HWND, CWnd*>& Handles() {
   return handles;
 }
 
+// The framework's own numbers, for back ends whose windows are no system windows (Qt, scripted).
 HWND NewHandle() {
-  // Small odd-free numbers that never collide with a real pointer's alignment assumptions.
   static uintptr_t next = 0x10000;
   next += 4;
   return reinterpret_cast<HWND>(next);
 }
 
-void Notify(CWnd& wnd, Change what) {
+// Shows the program's change in the back end's native window; nothing is sent to the program.
+void MirrorChange(CWnd& wnd, Change what) {
   if (Backend* backend = CurrentBackend()) backend->WindowChanged(wnd, what);
 }
 
@@ -70,22 +71,31 @@ LRESULT WindowAccess::Send(CWnd& wnd, UINT message, WPARAM wparam, LPARAM lparam
 }
 
 void WindowAccess::Attach(CWnd& wnd, std::unique_ptr<WindowState> state) {
-  state->hwnd = NewHandle();
   state->object = &wnd;
+  const Backend* backend = CurrentBackend();
+  state->hwnd = backend != nullptr && backend->UsesSystemHandles() ? nullptr : NewHandle();
   wnd.m_hWnd = state->hwnd;
-  Handles()[state->hwnd] = &wnd;
+  if (state->hwnd != nullptr) Handles()[state->hwnd] = &wnd;
   wnd.state_ = std::move(state);
+}
+
+void WindowAccess::SetSystemHandle(CWnd& wnd, HWND native) {
+  if (!wnd.state_) return;
+  if (wnd.state_->hwnd != nullptr) Handles().erase(wnd.state_->hwnd);
+  wnd.state_->hwnd = native;
+  wnd.m_hWnd = native;
+  if (native != nullptr) Handles()[native] = &wnd;
 }
 
 void WindowAccess::Detach(CWnd& wnd) {
   if (!wnd.state_) return;
   for (auto& child : wnd.state_->children) Detach(*child);
-  Handles().erase(wnd.state_->hwnd);
+  if (wnd.state_->hwnd != nullptr) Handles().erase(wnd.state_->hwnd);
   wnd.state_.reset();
   wnd.m_hWnd = nullptr;
 }
 
-void WindowAccess::Notify(CWnd& control, UINT code) {
+void WindowAccess::SendCommandNotification(CWnd& control, UINT code) {
   WindowState* state = control.state_.get();
   if (state == nullptr || state->parent == nullptr) return;
   state->parent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(state->id), code),
@@ -155,9 +165,9 @@ void WindowAccess::OperatorTyped(CWnd& control, const std::string& text) {
     // The edit part no longer shows the chosen item, so no item stays chosen: a handler must not
     // act on an item that the operator has typed over.
     state->cur_sel = CB_ERR;
-    Notify(control, CBN_EDITCHANGE);
+    SendCommandNotification(control, CBN_EDITCHANGE);
   } else {
-    Notify(control, EN_CHANGE);
+    SendCommandNotification(control, EN_CHANGE);
   }
 }
 
@@ -168,13 +178,13 @@ void WindowAccess::OperatorClicked(CWnd& control) {
     case ControlKind::kCheckBox:
       if ((state->style & BS_TYPEMASK) == BS_AUTOCHECKBOX) {
         state->check = state->check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
-        afx::Notify(control, Change::kCheck);
+        afx::MirrorChange(control, Change::kCheck);
       }
-      Notify(control, BN_CLICKED);
+      SendCommandNotification(control, BN_CLICKED);
       break;
     case ControlKind::kPushButton:
     case ControlKind::kDefPushButton:
-      Notify(control, BN_CLICKED);
+      SendCommandNotification(control, BN_CLICKED);
       break;
     default:
       break;  // labels, edits, group boxes and icons send nothing for a click
@@ -186,9 +196,9 @@ void WindowAccess::OperatorSelected(CWnd& combo, int index) {
   if (state == nullptr || index < 0 || index >= static_cast<int>(state->items.size())) return;
   state->cur_sel = index;
   state->text = state->items[static_cast<size_t>(index)];
-  afx::Notify(combo, Change::kSelection);
-  Notify(combo, CBN_SELCHANGE);
-  Notify(combo, CBN_SELENDOK);
+  afx::MirrorChange(combo, Change::kSelection);
+  SendCommandNotification(combo, CBN_SELCHANGE);
+  SendCommandNotification(combo, CBN_SELENDOK);
 }
 
 void WindowAccess::SystemCommand(CWnd& wnd, UINT command) {
@@ -269,7 +279,7 @@ CWnd* CWnd::FromHandle(HWND hwnd) {
 void CWnd::SetWindowText(const char* text) {
   if (!state_) return;
   state_->text = text != nullptr ? text : "";
-  afx::Notify(*this, Change::kText);
+  afx::MirrorChange(*this, Change::kText);
 }
 
 int CWnd::GetWindowText(char* buffer, int max_count) const {
@@ -320,7 +330,7 @@ void CWnd::CheckDlgButton(int id, UINT check) {
   CWnd* control = GetDlgItem(id);
   if (control == nullptr) return;
   control->state_->check = check;
-  afx::Notify(*control, Change::kCheck);
+  afx::MirrorChange(*control, Change::kCheck);
 }
 
 int CWnd::GetDlgCtrlID() const {
@@ -371,7 +381,7 @@ HICON CWnd::SetIcon(HICON icon, BOOL big) {
   HICON& slot = big ? state_->big_icon : state_->small_icon;
   HICON previous = slot;
   slot = icon;
-  afx::Notify(*this, Change::kIcon);
+  afx::MirrorChange(*this, Change::kIcon);
   return previous;
 }
 
@@ -392,7 +402,7 @@ void CWnd::GetClientRect(LPRECT rect) const {
 }
 
 void CWnd::Invalidate(BOOL /*erase*/) {
-  if (state_) afx::Notify(*this, Change::kRepaint);
+  if (state_) afx::MirrorChange(*this, Change::kRepaint);
 }
 
 void CWnd::SetFocus() {
@@ -403,13 +413,13 @@ void CWnd::SetFocus() {
 void CWnd::SetToolTipText(const char* text) {
   if (!state_) return;
   state_->tool_tip = text != nullptr ? text : "";
-  afx::Notify(*this, Change::kToolTip);
+  afx::MirrorChange(*this, Change::kToolTip);
 }
 
 void CWnd::SetAccessibleName(const char* name) {
   if (!state_) return;
   state_->accessible_name = name != nullptr ? name : "";
-  afx::Notify(*this, Change::kAccessibleName);
+  afx::MirrorChange(*this, Change::kAccessibleName);
 }
 
 CString CWnd::GetAccessibleName() const {
@@ -417,7 +427,8 @@ CString CWnd::GetAccessibleName() const {
 }
 
 int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
-  return ::MessageBoxA(m_hWnd, text, caption != nullptr ? caption : afx::ApplicationName(), type);
+  return platform::ShowMessageBox(m_hWnd, text,
+                                  caption != nullptr ? caption : afx::ApplicationName(), type);
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -477,5 +488,5 @@ int CButton::GetCheck() const {
 void CButton::SetCheck(int check) {
   if (!state_) return;
   state_->check = static_cast<UINT>(check);
-  afx::Notify(*this, Change::kCheck);
+  afx::MirrorChange(*this, Change::kCheck);
 }

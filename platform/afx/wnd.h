@@ -1,6 +1,7 @@
 // Windows of the dialog framework: a CWnd is the program's handle on one window (a dialog or one
-// of its controls). The window's state lives here, in the framework; the back end shows it (Qt
-// widgets) or keeps it for tests (scripted), and reports the operator's actions back as messages.
+// of its controls). The window's state lives here, in the framework; the back end shows it (the
+// system's dialogs on Windows, Qt widgets on Linux) or keeps it for tests (scripted), and reports
+// the operator's actions back as messages.
 #pragma once
 
 #include <memory>
@@ -21,7 +22,9 @@ class CWnd : public CCmdTarget {
   CWnd();
   ~CWnd() override;
 
-  HWND m_hWnd = nullptr;  // null while the object has no window
+  // Null while the object has no window. With the Win32 back end it is the system's HWND of the
+  // window, so whatever the program hands it to (a library's error box) gets a real window.
+  HWND m_hWnd = nullptr;
   HWND GetSafeHwnd() const { return m_hWnd; }
   static CWnd* FromHandle(HWND hwnd);  // null for a handle that is no window of ours
 

@@ -23,20 +23,22 @@ int PresentOnStandardError(const MessageBoxRequest& request) {
   return (request.type & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
 }
 
+int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+  MessageBoxRequest request{owner, text != nullptr ? text : "",
+                            caption != nullptr ? caption : "Error", type};
+  MessageBoxPresenter presenter;
+  {
+    std::lock_guard lock(g_mutex);
+    presenter = g_presenter;
+  }
+  return presenter ? presenter(request) : PresentOnStandardError(request);
+}
+
 }  // namespace platform
 
-#ifdef _WIN32
-extern "C" int WINAPI ProcessMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-#else
+#ifndef _WIN32
 extern "C" __attribute__((visibility("default"))) int MessageBoxA(HWND owner, const char* text,
                                                                   const char* caption, UINT type) {
-#endif
-  platform::MessageBoxRequest request{owner, text != nullptr ? text : "",
-                                      caption != nullptr ? caption : "Error", type};
-  platform::MessageBoxPresenter presenter;
-  {
-    std::lock_guard lock(platform::g_mutex);
-    presenter = platform::g_presenter;
-  }
-  return presenter ? presenter(request) : platform::PresentOnStandardError(request);
+  return platform::ShowMessageBox(owner, text, caption, type);
 }
+#endif

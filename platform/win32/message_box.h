@@ -1,6 +1,10 @@
-// MessageBoxA, exported from the process as a C symbol, so that the SDK library's own error display
-// reaches the operator through whatever back end the program runs with. The GUI back end installs
-// its presenter; without one, boxes go to standard error. Tests install a recorder.
+// The program's message box. Every box of the program (AfxMessageBox, CWnd::MessageBox, the SDK
+// binding's own) goes through ShowMessageBox to the presenter installed now: the GUI back end, or
+// a test's recorder; without one, to standard error.
+//
+// On Linux the process also exports it as the C symbol MessageBoxA, so that a loaded SDK library
+// finds the host's box as it would find user32's on Windows. On Windows the name MessageBoxA is
+// user32's alone: a library shows its boxes through the system, and the program exports nothing.
 #pragma once
 
 #include <functional>
@@ -11,7 +15,6 @@
 #ifndef _WIN32
 extern "C" int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
 #endif
-// On Windows win_types.h renames MessageBoxA to the process's own box, ProcessMessageBoxA.
 
 namespace platform {
 
@@ -27,6 +30,10 @@ using MessageBoxPresenter = std::function<int(const MessageBoxRequest&)>;
 
 // Installs a presenter and returns the one it replaces; an empty function restores standard error.
 MessageBoxPresenter SetMessageBoxPresenter(MessageBoxPresenter presenter);
+
+// The program's box: through the presenter, else on standard error. A null text or caption is
+// shown empty or as "Error".
+int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type);
 
 // Writes the box to standard error and answers IDOK.
 int PresentOnStandardError(const MessageBoxRequest& request);

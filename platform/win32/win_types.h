@@ -7,14 +7,6 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-
-// user32 owns the name MessageBoxA on Windows: the program's calls (and CWnd::MessageBox, which
-// the system's headers turn into MessageBoxA) are renamed to the process's own box, which every
-// executable also exports under the name MessageBoxA (platform/win32/process_exports.def.in), so
-// the SDK library finds it in the process exactly as on other systems. Renamed here, where
-// windows.h comes in, so that every file of the program sees the same name.
-extern "C" int WINAPI ProcessMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
-#define MessageBoxA ProcessMessageBoxA
 #else
 #include <cstdint>
 

@@ -27,24 +27,13 @@ constexpr std::array<const char*, static_cast<std::size_t>(EntryPoint::kCount)> 
 
 std::array<std::atomic<uint32_t>, kNames.size()> g_calls{};
 
-#ifdef _WIN32
-using MessageBoxFunction = int(WINAPI*)(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+std::atomic<zsim_ErrorDisplayFn> g_error_display{nullptr};
 
-// The host's own box when its executable exports one as MessageBoxA, else the system's.
-MessageBoxFunction FindMessageBox() {
-  const HMODULE host = GetModuleHandleW(nullptr);
-  const FARPROC exported = host != nullptr ? GetProcAddress(host, "MessageBoxA") : nullptr;
-  // Through void (*)(), the type that converts to any function type without a warning.
-  if (exported != nullptr) {
-    return reinterpret_cast<MessageBoxFunction>(reinterpret_cast<void (*)()>(exported));
-  }
-  return &::MessageBoxA;
-}
-#else
+#ifndef _WIN32
 using MessageBoxFunction = int (*)(void* owner, const char* text, const char* caption,
                                    unsigned type);
 
-MessageBoxFunction FindMessageBox() {
+MessageBoxFunction FindHostMessageBox() {
   // POSIX guarantees that a data pointer from dlsym converts to a function pointer.
   return reinterpret_cast<MessageBoxFunction>(dlsym(RTLD_DEFAULT, "MessageBoxA"));
 }
@@ -73,18 +62,26 @@ void ResetCallCounts() {
   for (auto& count : g_calls) count.store(0, std::memory_order_relaxed);
 }
 
+void SetErrorDisplay(zsim_ErrorDisplayFn display) {
+  g_error_display.store(display, std::memory_order_release);
+}
+
 void ShowMessage(void* owner, const char* text, const char* caption, unsigned type) {
-  const MessageBoxFunction message_box = FindMessageBox();
-  if (message_box != nullptr) {
+  if (const zsim_ErrorDisplayFn display = g_error_display.load(std::memory_order_acquire)) {
+    display(owner, text, caption, type);
+    return;
+  }
 #ifdef _WIN32
-    message_box(static_cast<HWND>(owner), text, caption, type);
+  // The system's box, owned by the window the caller named and modal to it.
+  MessageBoxA(static_cast<HWND>(owner), text, caption, type);
 #else
+  if (const MessageBoxFunction message_box = FindHostMessageBox()) {
     message_box(owner, text, caption, type);
-#endif
   } else {
     std::fprintf(stderr, "[%s] %s\n", caption, text);
     std::fflush(stderr);
   }
+#endif
 }
 
 }  // namespace zsim::facade

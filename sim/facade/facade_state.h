@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "sdk/sdk_callconv.h"
+#include "sim/facade/zsim_host.h"
 #include "sim/model/bus/controller.h"
 
 // ZSIM_EXPORT marks what the library exports; ZSIM_SDK_EXPORT the SDK's entry points, in the SDK's
@@ -44,8 +45,10 @@ void CountCall(EntryPoint entry_point);
 uint32_t CallCount(const char* name);
 void ResetCallCounts();
 
-// Shows a box through the host process's MessageBoxA, found at call time; standard error when the
-// process has none.
+// Shows a box through the host's error display when it set one (zsim_SetErrorDisplay); else on
+// Windows through user32's MessageBoxA, as a controller's library does, and elsewhere through the
+// host process's MessageBoxA, found at call time, or on standard error when the process has none.
 void ShowMessage(void* owner, const char* text, const char* caption, unsigned type);
+void SetErrorDisplay(zsim_ErrorDisplayFn display);
 
 }  // namespace zsim::facade

@@ -46,3 +46,7 @@ ZSIM_EXPORT uint32_t zsim_CallCount(const char* entry_point) {
 ZSIM_EXPORT void zsim_ResetCallCounts(void) {
   zsim::facade::ResetCallCounts();
 }
+
+ZSIM_EXPORT void zsim_SetErrorDisplay(zsim_ErrorDisplayFn display) {
+  zsim::facade::SetErrorDisplay(display);
+}

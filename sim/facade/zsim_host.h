@@ -45,6 +45,17 @@ typedef const char* (*zsim_LastConfigError_t)(void);
 const char* zsim_DefaultConfig(void);
 typedef const char* (*zsim_DefaultConfig_t)(void);
 
+/* Where the library's error boxes (ecUtl_ShowError_A, a configuration it cannot use) go. By
+ * default the library shows them as a controller's library does: on Windows through user32's
+ * MessageBoxA with the owner it was given; elsewhere through the host process's MessageBoxA, or on
+ * standard error where the host has none. A test or a command-line host that has nobody to answer
+ * a box hands them to a function of its own; the function's result is the box's answer. Null
+ * restores the default. */
+typedef int (*zsim_ErrorDisplayFn)(void* owner, const char* text, const char* caption,
+                                   unsigned type);
+void zsim_SetErrorDisplay(zsim_ErrorDisplayFn display);
+typedef void (*zsim_SetErrorDisplay_t)(zsim_ErrorDisplayFn display);
+
 /* How often an SDK entry point of this library was called (by name) since the library was loaded
  * or the counts were reset; 0 for names it does not export. */
 uint32_t zsim_CallCount(const char* entry_point);

@@ -2,6 +2,9 @@
 // painting while minimised, names for assistive technology, and the application object.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/afx/scripted/scripted_ui.h"
 #include "tests/afx/test_dialog.h"
 
@@ -184,7 +187,7 @@ TEST_F(DialogFlowTest, BoxesFromAnywhereAreRecordedInOrderAndAnswered) {
   ui.OnBox([](const afx::scripted::Box& box, ScriptedUi&) {
     return (box.type & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK;
   });
-  EXPECT_EQ(::MessageBoxA(nullptr, "from the library", "SDK", MB_ICONERROR), IDOK);
+  EXPECT_EQ(platform::ShowMessageBox(nullptr, "from the library", "SDK", MB_ICONERROR), IDOK);
   EXPECT_EQ(AfxMessageBox("Sure?", MB_YESNO), IDNO);
   ASSERT_EQ(ui.Boxes().size(), 2u);
   EXPECT_EQ(ui.Boxes()[0].caption, "SDK");
@@ -217,6 +220,7 @@ TEST_F(DialogFlowTest, RunApplicationRunsInitInstanceOnceThenExitInstance) {
   for (BOOL init_result : {FALSE, TRUE}) {
     CountingApp app(init_result);
     char name[] = "prog";
+    // The switch of a restart by the Restart Manager, as the system passes it.
     char restart[] = "/restart";
     char* argv[] = {name, restart, nullptr};
     EXPECT_EQ(AfxGetApp(), &app);
@@ -227,6 +231,38 @@ TEST_F(DialogFlowTest, RunApplicationRunsInitInstanceOnceThenExitInstance) {
     EXPECT_STREQ(afx::ApplicationName(), "Counting");
   }
   EXPECT_EQ(AfxGetApp(), nullptr);
+}
+
+TEST_F(DialogFlowTest, StartUpRegistersARestartWithTheSwitchOnlyWhenTheFlagAsksForIt) {
+  struct Registration {
+    std::wstring command_line;
+    DWORD flags;
+  };
+  for (const DWORD support : {DWORD{0}, AFX_RESTART_MANAGER_SUPPORT_RESTART}) {
+    SCOPED_TRACE("flags " + std::to_string(support));
+    std::vector<Registration> registrations;
+    afx::RestartRegistrar previous =
+        afx::SetRestartRegistrar([&](const wchar_t* command_line, DWORD flags) {
+          registrations.push_back({command_line, flags});
+          return 0L;
+        });
+    {
+      CountingApp app(FALSE);
+      app.m_dwRestartManagerSupportFlags = support;
+      char name[] = "prog";
+      char* argv[] = {name, nullptr};
+      afx::RunApplication(1, argv);
+    }
+    afx::SetRestartRegistrar(std::move(previous));
+    if (support == 0) {
+      EXPECT_TRUE(registrations.empty());
+    } else {
+      ASSERT_EQ(registrations.size(), 1u);
+      EXPECT_EQ(registrations[0].command_line, std::wstring(afx::kRestartSwitch));
+      EXPECT_EQ(registrations[0].command_line, L"/restart");
+      EXPECT_EQ(registrations[0].flags, 0u) << "restart in every case, no recovery";
+    }
+  }
 }
 
 TEST_F(DialogFlowTest, TheApplicationForgetsItsMainWindowWhenTheWindowGoes) {
@@ -250,11 +286,11 @@ TEST(BackendSeam, BoxesGoThroughTheBackEndWhileOneIsInUseThenBackToThePresenterB
   });
   {
     afx::scripted::ScriptedUi ui;
-    ::MessageBoxA(nullptr, "inside", "t", MB_OK);
+    platform::ShowMessageBox(nullptr, "inside", "t", MB_OK);
     ASSERT_EQ(ui.Boxes().size(), 1u);
     EXPECT_EQ(ui.Boxes()[0].text, "inside");
   }
-  ::MessageBoxA(nullptr, "after", "t", MB_OK);
+  platform::ShowMessageBox(nullptr, "after", "t", MB_OK);
   EXPECT_EQ(recorded, (std::vector<std::string>{"after"}));
   platform::SetMessageBoxPresenter(std::move(previous));
 }

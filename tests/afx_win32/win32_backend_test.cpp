@@ -9,11 +9,16 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
+// windows.h first: the common controls' header needs its types.
+#include <commctrl.h>
+
 #include "panel/vexo_testappdlg.h"
 #include "platform/afx/afxwin.h"
 #include "platform/afx/win32/dialog_font.h"
 #include "platform/afx/win32/win32_backend.h"
 #include "platform/afx/window_state.h"
+#include "platform/win32/message_box.h"
 #include "platform/win32/text_encoding.h"
 #include "res/program_resources.h"
 #include "res/resource.h"
@@ -310,12 +315,12 @@ TEST_F(Win32BackendTest, TimersKeepFiringWhileABoxIsOpenAndTheBoxIsAnswered) {
   EXPECT_TRUE(script.Done()) << script.Failure();
 }
 
-TEST_F(Win32BackendTest, MessageBoxAFromAnywhereIsShownByTheBackEnd) {
+TEST_F(Win32BackendTest, TheProgramsBoxFromAnywhereIsShownByTheBackEnd) {
   ProbeDialog dialog;
   int answer = 0;
-  // As the SDK binding calls it: no owner, the system's own name for the call.
+  // As the SDK binding calls it when the library is missing: no owner.
   dialog.on_stop = [&] {
-    answer = ::MessageBoxA(nullptr, "DLL Library Load Fail!", "x", MB_YESNO);
+    answer = platform::ShowMessageBox(nullptr, "DLL Library Load Fail!", "x", MB_YESNO);
   };
   UiScript script({
       {"the dialog shows",
@@ -422,6 +427,25 @@ TEST_F(Win32BackendTest, ComboBoxesNotifyAsTheSystemSendsAndAWheelIsNoChoice) {
          EXPECT_EQ(dialog.GetComboBox(IDC_HOME_METHOD)->GetCurSel(), CB_ERR);
          EXPECT_TRUE(dialog.home_method_codes.empty());
 
+         // Nor with the focus, closed and then opened, over the box and over its edit part.
+         COMBOBOXINFO parts{};
+         parts.cbSize = sizeof(parts);
+         GetComboBoxInfo(list, &parts);
+         SetFocus(list);
+         for (const BOOL dropped : {FALSE, TRUE}) {
+           SendMessageW(list, CB_SHOWDROPDOWN, dropped, 0);
+           for (HWND target : {list, parts.hwndItem}) {
+             SendMessageW(target, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)),
+                          at);
+             SendMessageW(target, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)),
+                          at);
+           }
+           EXPECT_EQ(SendMessageW(list, CB_GETCURSEL, 0, 0), CB_ERR) << "dropped " << dropped;
+         }
+         SendMessageW(list, CB_SHOWDROPDOWN, FALSE, 0);
+         EXPECT_EQ(dialog.GetComboBox(IDC_HOME_METHOD)->GetCurSel(), CB_ERR);
+         EXPECT_TRUE(dialog.home_method_codes.empty());
+
          // The operator opens the list, steps down twice and takes the item.
          SetFocus(list);
          SendMessageW(list, CB_SHOWDROPDOWN, TRUE, 0);
@@ -487,6 +511,136 @@ TEST_F(Win32BackendTest, AMinimisedDialogPaintsItsIcon) {
          return true;
        }},
   });
+  dialog.DoModal();
+  EXPECT_TRUE(script.Done()) << script.Failure();
+}
+
+// The program's window handles are the system's: what it hands a library as an owner is a window.
+TEST_F(Win32BackendTest, WindowHandlesAreTheSystemsOwn) {
+  ProbeDialog dialog;
+  EXPECT_EQ(dialog.GetSafeHwnd(), nullptr);
+  UiScript script({{"the dialog shows", [&] {
+                      if (!Visible(dialog)) return false;
+                      HWND hdlg = dialog.GetSafeHwnd();
+                      EXPECT_TRUE(IsWindow(hdlg));
+                      EXPECT_EQ(hdlg, NativeWindow(&dialog));
+                      EXPECT_EQ(CWnd::FromHandle(hdlg), &dialog);
+                      for (int id : {IDC_AXIS_LIST, IDC_SERVO_ON, IDC_TARGET_POSITION}) {
+                        CWnd* control = dialog.GetDlgItem(id);
+                        EXPECT_EQ(control->GetSafeHwnd(), GetDlgItem(hdlg, id)) << id;
+                        EXPECT_EQ(CWnd::FromHandle(control->GetSafeHwnd()), control) << id;
+                      }
+                      PressEscape(dialog);
+                      return true;
+                    }}});
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_TRUE(script.Done()) << script.Failure();
+  EXPECT_EQ(dialog.GetSafeHwnd(), nullptr) << "no handle outlives its window";
+}
+
+// The simulated controller's error display, as the panel calls it for a failed servo call: the
+// library shows the box through user32 itself, owned by the dialog and modal to it, and the
+// dialog's timers go on while it is open.
+TEST_F(Win32BackendTest, ALibrarysBoxThroughTheSystemIsOwnedByTheDialogAndModalToIt) {
+  HMODULE library = LoadLibraryW(L"ZerkaEcatSdk.DLL");
+  ASSERT_NE(library, nullptr) << "the simulated library lies beside the test";
+  using ShowError = void (*)(void* owner, const char* format, ...);
+  auto show_error = reinterpret_cast<ShowError>(
+      reinterpret_cast<void (*)()>(GetProcAddress(library, "ecUtl_ShowError_A")));
+  ASSERT_NE(show_error, nullptr);
+  ProbeDialog dialog;
+  bool returned = false;
+  int ticks_when_shown = -1;
+  dialog.on_stop = [&] {
+    dialog.SetTimer(0, 30);
+    show_error(dialog.GetSafeHwnd(), "SERVO-ON Fail! err_code = %d", -1033);
+    returned = true;
+  };
+  UiScript script({
+      {"the dialog shows",
+       [&] {
+         if (!Visible(dialog)) return false;
+         PostMessageW(Control(dialog, IDC_STOP), BM_CLICK, 0, 0);
+         return true;
+       }},
+      {"the library's box shows, owned by the dialog, which takes no input",
+       [&] {
+         HWND box = FindMessageBox(NativeWindow(&dialog));
+         if (box == nullptr) return false;
+         ticks_when_shown = dialog.ticks;
+         EXPECT_EQ(TextOf(GetDlgItem(box, 0xFFFF)), L"SERVO-ON Fail! err_code = -1033");
+         EXPECT_EQ(GetWindow(box, GW_OWNER), dialog.GetSafeHwnd());
+         EXPECT_FALSE(IsWindowEnabled(NativeWindow(&dialog)));
+         return true;
+       }},
+      {"ticks arrive while it is open; it is answered",
+       [&] {
+         if (dialog.ticks < ticks_when_shown + 2) return false;
+         EXPECT_FALSE(returned);
+         PostMessageW(GetDlgItem(FindMessageBox(NativeWindow(&dialog)), IDOK), BM_CLICK, 0, 0);
+         return true;
+       }},
+      {"the call returns and the dialog takes input again",
+       [&] {
+         if (!returned) return false;
+         EXPECT_TRUE(IsWindowEnabled(NativeWindow(&dialog)));
+         PressEscape(dialog);
+         return true;
+       }},
+  });
+  dialog.DoModal();
+  EXPECT_TRUE(script.Done()) << script.Failure();
+  FreeLibrary(library);
+}
+
+BOOL CALLBACK CollectToolTip(HWND hwnd, LPARAM found) {
+  wchar_t name[64] = {};
+  GetClassNameW(hwnd, name, 64);
+  if (std::wstring(name) == TOOLTIPS_CLASSW) *reinterpret_cast<HWND*>(found) = hwnd;
+  return TRUE;
+}
+
+// The refresh sets a failing field's tip on every tick. The tool stays the same one, its text
+// changed in place: a tool deleted and added again would take down a tip the operator is reading
+// (and lose what the tool tip keeps about it, here a mark put on it once).
+TEST_F(Win32BackendTest, AToolTipsTextIsChangedInPlaceTickAfterTick) {
+  ProbeDialog dialog;
+  constexpr LPARAM kMark = 0x5A5A;
+  UiScript script(
+      {{"the dialog shows", [&] {
+          if (!Visible(dialog)) return false;
+          CWnd* field = dialog.GetDlgItem(IDC_F_VELOCITY);
+          field->SetToolTipText("F-Velocity: SDO read failed, ec = -1033");
+          HWND tip = nullptr;
+          EnumThreadWindows(GetCurrentThreadId(), &CollectToolTip, reinterpret_cast<LPARAM>(&tip));
+          EXPECT_NE(tip, nullptr);
+          if (tip == nullptr) return true;
+          std::vector<wchar_t> text(1024);
+          TTTOOLINFOW tool{};
+          tool.cbSize = TTTOOLINFOW_V2_SIZE;
+          tool.hwnd = dialog.GetSafeHwnd();
+          tool.uId = reinterpret_cast<UINT_PTR>(field->GetSafeHwnd());
+          tool.lpszText = text.data();
+          EXPECT_TRUE(SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)));
+          tool.lParam = kMark;
+          SendMessageW(tip, TTM_SETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool));
+
+          for (int tick = 1; tick <= 5; ++tick) {
+            field->SetToolTipText(
+                ("F-Velocity: SDO read failed, ec = -" + std::to_string(1030 + tick)).c_str());
+          }
+          tool.lParam = 0;
+          EXPECT_TRUE(SendMessageW(tip, TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)));
+          EXPECT_EQ(tool.lParam, kMark) << "the tool was deleted and added again";
+          EXPECT_EQ(std::wstring(text.data()), L"F-Velocity: SDO read failed, ec = -1035");
+          EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 1);
+
+          // An empty text takes the tool away.
+          field->SetToolTipText("");
+          EXPECT_EQ(SendMessageW(tip, TTM_GETTOOLCOUNT, 0, 0), 0);
+          PressEscape(dialog);
+          return true;
+        }}});
   dialog.DoModal();
   EXPECT_TRUE(script.Done()) << script.Failure();
 }

@@ -48,8 +48,17 @@ TEST_P(StartupTest, PanelOpensAndTheNetworkClosesOnceAfterIt) {
     operator_ui.PressEscape();
   });
 
+  std::vector<std::wstring> restart_registrations;
+  afx::RestartRegistrar system_registrar =
+      afx::SetRestartRegistrar([&](const wchar_t* command_line, DWORD /*flags*/) {
+        restart_registrations.emplace_back(command_line);
+        return 0L;
+      });
   afx::RunApplication(0, nullptr);
+  afx::SetRestartRegistrar(std::move(system_registrar));
 
+  EXPECT_EQ(restart_registrations, std::vector<std::wstring>{afx::kRestartSwitch})
+      << "registered once for a restart by the Restart Manager";
   EXPECT_TRUE(panel_opened);
   std::vector<std::string> texts;
   for (const auto& box : ui.Boxes()) texts.push_back(box.text);

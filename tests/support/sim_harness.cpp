@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "platform/win32/dynamic_library.h"
+#include "platform/win32/message_box.h"
 #include "sdk/sdk_entry_table.h"
 #include "sdk/sdk_loader.h"
 #include "sim/facade/zsim_host.h"
@@ -28,6 +29,7 @@ struct SimHarness::Library {
   zsim_CallCount_t call_count = nullptr;
   zsim_ResetCallCounts_t reset_call_counts = nullptr;
   zsim_DefaultConfig_t default_config = nullptr;
+  zsim_SetErrorDisplay_t set_error_display = nullptr;
 
   Library() {
     handle = LoadLibraryA(kSdkLibraryName);
@@ -43,6 +45,7 @@ struct SimHarness::Library {
     Resolve(call_count, "zsim_CallCount");
     Resolve(reset_call_counts, "zsim_ResetCallCounts");
     Resolve(default_config, "zsim_DefaultConfig");
+    Resolve(set_error_display, "zsim_SetErrorDisplay");
   }
   ~Library() { FreeLibrary(handle); }
   Library(const Library&) = delete;
@@ -68,6 +71,13 @@ constexpr const char* kConfigVariable = "ZERKA_SIM_CONFIG";
 
 void SleepOnCurrentClock(uint32_t micros) {
   platform::CurrentClock().SleepMicros(micros);
+}
+
+// The library's own boxes go to the program's box, where the harness's recorder (or the test's
+// back end) sees them beside the program's, on every system. Without this, on Windows the library
+// would show them through user32, as a controller's library does, with nobody to answer.
+int ShowInProgramBox(void* owner, const char* text, const char* caption, unsigned type) {
+  return platform::ShowMessageBox(static_cast<HWND>(owner), text, caption, type);
 }
 
 std::string WriteTemporaryFile(const std::string& text) {
@@ -119,6 +129,7 @@ void SimHarness::Install(const std::string& config_text) {
   }
 
   library_->set_wait_hook(&SleepOnCurrentClock);
+  library_->set_error_display(&ShowInProgramBox);
   library_->reset_call_counts();
   last_tick_micros_ = clock_.NowMicros();
   listener_id_ = clock_.Attach([this](uint64_t now_micros) { OnTick(now_micros); });
@@ -130,6 +141,7 @@ SimHarness::~SimHarness() {
   CloseNetwork();
   clock_.Detach(listener_id_);
   library_->set_wait_hook(nullptr);
+  library_->set_error_display(nullptr);
   delete library_;
   if (options_.capture_boxes) platform::SetMessageBoxPresenter(std::move(previous_presenter_));
   if (had_previous_env_) {

@@ -14,7 +14,7 @@
 // by the application object) run the handler given to OnDialog, or close at once as by Escape
 // when there is none. Steps and reads apply to the innermost open dialog.
 //
-// Message boxes (AfxMessageBox, and MessageBoxA from anywhere, the SDK library included) are
+// Message boxes (AfxMessageBox, the program's box from anywhere, a library's handed to it) are
 // recorded in order. Without a handler each is answered at once (IDOK; IDYES for yes/no boxes);
 // a handler given to OnBox runs inside the box's modal loop, so the steps it takes (typically
 // AdvanceTime) fire timers there, as nested ticks. While a box is open the dialogs under it take

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <exception>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ struct NativeDialog {
   HWND owner = nullptr;
   bool owner_disabled = false;
   HWND tool_tip = nullptr;
+  std::set<HWND> tipped;             // controls that have a tool in tool_tip
   bool painted = false;              // BeginPaint ran in the current WM_PAINT
   std::exception_ptr failure;        // thrown by a handler; rethrown when the loop returns
   std::vector<UINT> menu_ids_added;  // entries of the program in the system's window menu
@@ -105,7 +107,8 @@ class Win32Backend final : public Backend {
       return;
     }
     context->hwnd = hwnd;
-    framework_of_[hwnd] = dialog.GetSafeHwnd();
+    WindowAccess::SetSystemHandle(dialog, hwnd);
+    ours_.insert(hwnd);
     state->native = context.get();
     open_dialogs_.push_back(context.release());
 
@@ -115,7 +118,8 @@ class Win32Backend final : public Backend {
       if (child == nullptr) break;
       WindowState* child_state = WindowAccess::State(*control);
       child_state->native = child;
-      framework_of_[child] = control->GetSafeHwnd();
+      WindowAccess::SetSystemHandle(*control, child);
+      ours_.insert(child);
       PrepareControl(*child_state, child);
       child = GetWindow(child, GW_HWNDNEXT);
     }
@@ -171,10 +175,10 @@ class Win32Backend final : public Backend {
     ReleaseOwner(*context);
     for (auto& child : state->children) {
       WindowState* child_state = WindowAccess::State(*child);
-      framework_of_.erase(static_cast<HWND>(child_state->native));
+      ours_.erase(static_cast<HWND>(child_state->native));
       child_state->native = nullptr;
     }
-    framework_of_.erase(context->hwnd);
+    ours_.erase(context->hwnd);
     state->native = nullptr;
     std::erase(open_dialogs_, context);
     DestroyWindow(context->hwnd);  // its timers and its tool tip window go with it
@@ -253,7 +257,8 @@ class Win32Backend final : public Backend {
   int ShowMessageBox(const platform::MessageBoxRequest& request) override {
     HWND owner = nullptr;
     if (GetCurrentThreadId() == gui_thread_) {
-      if (CWnd* wnd = CWnd::FromHandle(request.owner)) owner = HwndOf(*wnd);
+      // The program's handles are the system's: any live window may own the box.
+      if (request.owner != nullptr && IsWindow(request.owner)) owner = request.owner;
       if (owner == nullptr && !open_dialogs_.empty()) owner = open_dialogs_.back()->hwnd;
       if (owner != nullptr) owner = GetAncestor(owner, GA_ROOT);
     }
@@ -297,9 +302,10 @@ class Win32Backend final : public Backend {
     return native != nullptr ? ::DrawIcon(dc, x, y, native) : FALSE;
   }
 
+  bool UsesSystemHandles() const override { return true; }
+
   CWnd* FrameworkWindowOf(HWND native) const {
-    auto it = framework_of_.find(native);
-    return it != framework_of_.end() ? CWnd::FromHandle(it->second) : nullptr;
+    return ours_.contains(native) ? CWnd::FromHandle(native) : nullptr;
   }
 
  private:
@@ -347,8 +353,7 @@ class Win32Backend final : public Backend {
       COMBOBOXINFO info{};
       info.cbSize = sizeof(info);
       if (GetComboBoxInfo(hwnd, &info) && info.hwndItem != nullptr) {
-        SetWindowSubclass(info.hwndItem, &Win32Backend::ComboWheelFilter, 0,
-                          reinterpret_cast<DWORD_PTR>(hwnd));
+        SetWindowSubclass(info.hwndItem, &Win32Backend::ComboWheelFilter, 0, 0);
       }
       ShowItems(state, hwnd);
     }
@@ -387,9 +392,17 @@ class Win32Backend final : public Backend {
     tool.hwnd = context->hwnd;
     tool.uId = reinterpret_cast<UINT_PTR>(control);
     tool.lpszText = text.data();
-    SendMessageW(context->tool_tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    if (!text.empty()) {
-      SendMessageW(context->tool_tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    const bool has_tool = context->tipped.contains(control);
+    if (text.empty()) {
+      if (has_tool)
+        SendMessageW(context->tool_tip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+      context->tipped.erase(control);
+    } else if (has_tool) {
+      // In place: a tool deleted and added again would hide a tip the operator is reading, and
+      // the refresh sets the same text every tick.
+      SendMessageW(context->tool_tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    } else if (SendMessageW(context->tool_tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) {
+      context->tipped.insert(control);
     }
   }
 
@@ -527,7 +540,7 @@ class Win32Backend final : public Backend {
         break;
     }
     if (applying_ == 0 || code == CBN_SELCHANGE || code == CBN_SELENDOK) {
-      WindowAccess::Notify(control, code);
+      WindowAccess::SendCommandNotification(control, code);
     }
   }
 
@@ -585,18 +598,12 @@ class Win32Backend final : public Backend {
     });
   }
 
-  // A wheel turned over a closed combo box that does not have the focus would step its
-  // selection and notify the program as if the operator had chosen: it goes to the dialog
-  // instead, which ignores it.
+  // A wheel turned over a combo box (or its edit part) would step its selection and notify the
+  // program as if the operator had chosen, focused or not, open or not: it is swallowed, as the
+  // Qt back end does. A choice takes a click or the arrow keys.
   static LRESULT CALLBACK ComboWheelFilter(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
-                                           UINT_PTR /*id*/, DWORD_PTR combo_data) {
-    if (message == WM_MOUSEWHEEL) {
-      HWND combo = combo_data != 0 ? reinterpret_cast<HWND>(combo_data) : hwnd;
-      HWND focus = GetFocus();
-      const bool focused = focus == combo || (focus != nullptr && GetParent(focus) == combo);
-      const bool dropped = SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
-      if (!focused && !dropped) return 0;
-    }
+                                           UINT_PTR /*id*/, DWORD_PTR /*combo*/) {
+    if (message == WM_MOUSEWHEEL) return 0;
     if (message == WM_NCDESTROY) {
       RemoveWindowSubclass(hwnd, &Win32Backend::ComboWheelFilter, 0);
     }
@@ -605,7 +612,7 @@ class Win32Backend final : public Backend {
 
   const DWORD gui_thread_;
   std::vector<NativeDialog*> open_dialogs_;  // innermost last
-  std::map<HWND, HWND> framework_of_;        // system window -> the framework's handle
+  std::set<HWND> ours_;  // the program's live windows (their handles are the framework's too)
   std::map<HDC, std::pair<HWND, PAINTSTRUCT>> paints_;
   std::map<std::pair<UINT, int>, HICON> icons_;
   int applying_ = 0;  // > 0 while the framework's changes are written into the controls

@@ -12,8 +12,12 @@
 //   one sends WM_SYSCOMMAND to the program's handler.
 // - The operator's actions reach the program as the notifications the system sends: BN_CLICKED,
 //   EN_CHANGE, CBN_SELCHANGE and CBN_SELENDOK as the combo box sends them, CBN_EDITCHANGE. A
-//   mouse wheel over a closed combo box that has no focus is not a choice: it is swallowed.
+//   mouse wheel over a combo box, focused or not, open or not, is not a choice: it is swallowed.
+// - A tool tip's text is changed in place, so a tip on screen stays while the refresh sets it.
 // - Every text goes to and comes from the system as UTF-16.
+// - A window's handle (m_hWnd, GetSafeHwnd) is the system's HWND of it, so a library that shows a
+//   box through user32 with the panel's handle as owner gets the panel's window: owned by it and
+//   modal to it, as with the original.
 #pragma once
 
 #include <memory>

@@ -1,0 +1,160 @@
+// Plays the operator of the running Windows program from outside while a controller library shows
+// an error box of its own: chooses SDK axis "00", clicks " Servo ON" (a servo that cannot be
+// switched on), and checks the box that the library shows through user32: its text, that its owner
+// is the panel's real window, and that the panel takes no input while it is open (a real click on
+// the panel changes nothing); then answers it and ends the program with Escape.
+//   box_robot <directory>
+// The pointer is the X server's: for each click the robot writes "<x> <y>" (screen pixels) to
+// <directory>/click and waits until the script that runs it (run_vendor_like_sdk.sh) has clicked
+// there with xdotool and removed the file. Exit status 0 when every step came about.
+#include <windows.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace {
+
+// The panel's control ids (res/resource.h).
+constexpr int kAxisList = 1000;
+constexpr int kServoOn = 1002;
+constexpr int kTargetPosition = 1015;
+constexpr UINT kReplyMs = 30000;
+constexpr int kBoxText = 0xFFFF;  // the static text of a system message box
+
+bool WaitFor(const char* what, DWORD limit_ms, const std::function<bool()>& done) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > limit_ms) {
+      std::printf("FAIL: %s did not come about within %lu ms\n", what, limit_ms);
+      return false;
+    }
+    Sleep(50);
+  }
+  std::printf("ok: %s (%lu ms)\n", what, GetTickCount() - start);
+  return true;
+}
+
+bool Check(bool condition, const char* what) {
+  std::printf("%s: %s\n", condition ? "ok" : "FAIL", what);
+  return condition;
+}
+
+LRESULT Send(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(hwnd, message, wparam, lparam, SMTO_NORMAL, kReplyMs, &result);
+  return static_cast<LRESULT>(result);
+}
+
+// WM_GETTEXT asks the other process's control itself (GetWindowText would not).
+std::wstring TextOf(HWND hwnd) {
+  wchar_t text[512] = {};
+  SendMessageTimeoutW(hwnd, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, kReplyMs,
+                      nullptr);
+  return text;
+}
+
+// A real click of the X server's pointer at the centre of `window`.
+bool ClickAt(const std::wstring& directory, HWND window, const char* what) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  const std::wstring request = directory + L"\\click";
+  const std::wstring written = request + L".new";
+  if (FILE* file = _wfopen(written.c_str(), L"w")) {
+    std::fprintf(file, "%ld %ld\n", (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    std::fclose(file);
+  }
+  MoveFileW(written.c_str(), request.c_str());
+  return WaitFor(what, 10000,
+                 [&] { return GetFileAttributesW(request.c_str()) == INVALID_FILE_ATTRIBUTES; });
+}
+
+struct BoxSearch {
+  HWND owner;
+  HWND box;
+};
+
+BOOL CALLBACK FindOwnedBox(HWND hwnd, LPARAM param) {
+  auto* search = reinterpret_cast<BoxSearch*>(param);
+  wchar_t name[32] = {};
+  GetClassNameW(hwnd, name, 32);
+  if (std::wstring(name) == L"#32770" && hwnd != search->owner && IsWindowVisible(hwnd) &&
+      GetDlgItem(hwnd, kBoxText) != nullptr) {
+    search->box = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// The visible message box on the screen, whatever owns it.
+HWND FindBox(HWND panel) {
+  BoxSearch search{panel, nullptr};
+  EnumWindows(&FindOwnedBox, reinterpret_cast<LPARAM>(&search));
+  return search.box;
+}
+
+int Run(const std::wstring& directory) {
+  HWND panel = nullptr;
+  if (!WaitFor("the panel is shown", 60000, [&] {
+        panel = FindWindowW(L"#32770", L"Vexo_TestApp");
+        return panel != nullptr && GetDlgItem(panel, kAxisList) != nullptr &&
+               IsWindowVisible(panel) && IsWindowEnabled(panel);
+      })) {
+    return 1;
+  }
+  HWND axis_list = GetDlgItem(panel, kAxisList);
+  const LRESULT item =
+      Send(axis_list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"00"));
+  if (!Check(item != CB_ERR, "the axis list has SDK axis \"00\"")) return 1;
+  Send(axis_list, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+  Send(panel, WM_COMMAND, MAKEWPARAM(kAxisList, CBN_SELENDOK), reinterpret_cast<LPARAM>(axis_list));
+  if (!Check(TextOf(axis_list) == L"00", "\"00\" is chosen")) return 1;
+
+  HWND servo = GetDlgItem(panel, kServoOn);
+  if (!ClickAt(directory, servo, "\" Servo ON\" is clicked")) return 1;
+
+  HWND box = nullptr;
+  if (!WaitFor("the library's box shows", 20000,
+               [&] { return (box = FindBox(panel)) != nullptr; })) {
+    return 1;
+  }
+  const std::wstring text = TextOf(GetDlgItem(box, kBoxText));
+  std::printf("box text: %ls\n", text.c_str());
+  const HWND owner = GetWindow(box, GW_OWNER);
+  bool ok = Check(text.rfind(L"SERVO-ON Fail! err_code = ", 0) == 0, "it says the servo failed");
+  ok = Check(owner == panel, "its owner is the panel's window") && ok;
+  ok = Check(IsWindow(owner) != FALSE, "its owner is a window") && ok;
+  ok = Check(!IsWindowEnabled(panel), "the panel is disabled while it is open") && ok;
+
+  // A real click on the panel while the box is open reaches nothing.
+  const LRESULT check_before = Send(servo, BM_GETCHECK, 0, 0);
+  if (!ClickAt(directory, servo, "the panel is clicked while the box is open")) return 1;
+  Sleep(500);
+  ok = Check(Send(servo, BM_GETCHECK, 0, 0) == check_before, "the click changed nothing") && ok;
+  ok = Check(FindBox(panel) == box, "the same box is still the one open") && ok;
+
+  if (!ClickAt(directory, GetDlgItem(box, IDOK), "the box's OK is clicked")) return 1;
+  if (!WaitFor("the box closes and the panel takes input again", 10000,
+               [&] { return !IsWindow(box) && IsWindowEnabled(panel); })) {
+    return 1;
+  }
+
+  // Escape, pressed while the target position has the focus.
+  HWND field = GetDlgItem(panel, kTargetPosition);
+  PostMessageW(field, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+  PostMessageW(field, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+  if (!WaitFor("the panel closes", 20000, [&] { return !IsWindow(panel); })) return 1;
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2) {
+    std::printf("usage: box_robot <directory>\n");
+    return 2;
+  }
+  const int status = Run(argv[1]);
+  std::fflush(stdout);
+  return status;
+}
