@@ -16,6 +16,11 @@ case "$zip_file" in
   *-win64.zip) arch=x86_64 format=pei-x86-64 loader=/usr/lib/wine/wine64 build=build/win64 ;;
   *) echo "not a package of tools/package_windows.sh: $zip_file" >&2; exit 2 ;;
 esac
+if [ "$arch" = i686 ]; then
+  source tools/deps.sh windows wine wine32
+else
+  source tools/deps.sh windows wine
+fi
 source tools/wine_env.sh
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }

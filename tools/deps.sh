@@ -7,7 +7,7 @@
 #   tests    the Linux tests and benchmarks
 #   fuzz     the configuration fuzz target: clang with libFuzzer and the sanitizers' runtimes
 #   windows  the Windows programs: MinGW-w64 (posix threads) for 64 and 32 bits, the sources and
-#            headers their builds take from Debian, zip for the packages
+#            headers their builds take from Debian, zip and unzip for the packages
 #   wine     running the 64-bit Windows programs, and the virtual X screen and X input of their
 #            GUI tests
 #   wine32   running the 32-bit Windows programs: Debian's wine32, from the i386 architecture
@@ -17,7 +17,7 @@ declare -A VEXO_PACKAGE_GROUPS=(
   [panel]="g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev fonts-nanum nlohmann-json3-dev libcli11-dev"
   [tests]="libgtest-dev libgmock-dev googletest libbenchmark-dev"
   [fuzz]="clang-14 libclang-rt-14-dev"
-  [windows]="cmake ninja-build g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 googletest nlohmann-json3-dev libcli11-dev zip"
+  [windows]="cmake ninja-build g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 googletest nlohmann-json3-dev libcli11-dev zip unzip"
   [wine]="wine64 wine xvfb xdotool imagemagick"
   [wine32]="wine32:i386"
 )
