@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
 # Configures and builds the Windows program with MinGW-w64, from the same sources as the Linux one.
 #   tools/build_windows.sh x86_64|i686 [build-dir] [-- cmake --build arguments, e.g. -t target]
-# x86_64 builds the tests as well (they run under wine64, tools/run_wine_tests.sh); i686, the
-# program for the controller's 32-bit SDK, builds the program and the simulated library only.
+# Both build the tests as well: x86_64's run under wine64, i686's (the program for the controller's
+# 32-bit SDK) under wine, the 32-bit loader (tools/run_wine_tests.sh).
 # VEXO_SDK_CALLCONV=cdecl|stdcall in the environment sets the SDK calling convention (default cdecl).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/deps.sh windows
 
 arch=${1:?usage: tools/build_windows.sh x86_64|i686 [build-dir] [-- build args]}
 shift
 case "$arch" in
-  x86_64) tests=ON ;;
-  i686) tests=OFF ;;
+  x86_64 | i686) ;;
   *) echo "unknown target '$arch': x86_64 or i686" >&2; exit 2 ;;
 esac
 dir=build/win64; [ "$arch" = i686 ] && dir=build/win32
@@ -27,6 +27,6 @@ fi
 cmake -S . -B "$dir" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-$arch-w64-mingw32.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE=-O1 -DCMAKE_CXX_FLAGS_RELEASE=-O1 \
-  -DVEXO_WITH_QT=OFF -DVEXO_WITH_BENCH=OFF -DVEXO_WITH_TESTS=$tests \
+  -DVEXO_WITH_QT=OFF -DVEXO_WITH_BENCH=OFF -DVEXO_WITH_TESTS=ON \
   -DVEXO_SDK_CALLCONV="${VEXO_SDK_CALLCONV:-cdecl}" "${launcher[@]}" >/dev/null
 cmake --build "$dir" -j "$(nproc)" "$@"

@@ -3,8 +3,11 @@
 #   tools/package_windows.sh
 # dist/Vexo_TestApp-<version>-win32.zip: the 32-bit program, for the controller's 32-bit SDK
 # dist/Vexo_TestApp-<version>-win64.zip: the 64-bit program
-# Each holds Vexo_TestApp.exe, the simulated ZerkaEcatSdk.DLL and README.txt on replacing the DLL
-# with the controller's own.
+# Each holds the program twice, so that the simulated library can never shadow a controller's own:
+#   Vexo_TestApp/            Vexo_TestApp.exe, vexo-drive.exe and README.txt, and no
+#                            ZerkaEcatSdk.DLL: it loads the one of the controller's SDK
+#   Vexo_TestApp-simulated/  the same with the simulated ZerkaEcatSdk.DLL beside them
+# tools/check_windows_package.sh checks a zip's layout and runs what it holds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,21 +17,26 @@ for target in i686:win32 x86_64:win64; do
   arch=${target%%:*}
   name=${target##*:}
   dir=build/$name
-  tools/build_windows.sh "$arch" "$dir" -- -t Vexo_TestApp -t zerka_ecat_sdk
-  if [ ! -f "$dir/bin/Vexo_TestApp.exe" ]; then
-    echo "The build has no Vexo_TestApp.exe (the Win32 back end, platform/afx/win32, is missing)" >&2
-    exit 1
-  fi
+  tools/build_windows.sh "$arch" "$dir" -- -t Vexo_TestApp -t vexo-drive -t zerka_ecat_sdk
+  for file in Vexo_TestApp.exe vexo-drive.exe ZerkaEcatSdk.DLL; do
+    if [ ! -f "$dir/bin/$file" ]; then
+      echo "The build has no $file" >&2
+      exit 1
+    fi
+  done
   stage=$(mktemp -d)
   trap 'rm -rf "$stage"' EXIT
-  mkdir "$stage/Vexo_TestApp"
-  cp "$dir/bin/Vexo_TestApp.exe" "$dir/bin/ZerkaEcatSdk.DLL" "$stage/Vexo_TestApp/"
-  # Windows' own line ends, for Notepad.
-  sed 's/$/\r/' tools/windows_package/README.txt >"$stage/Vexo_TestApp/README.txt"
-  "$arch-w64-mingw32-strip" "$stage/Vexo_TestApp/Vexo_TestApp.exe" "$stage/Vexo_TestApp/ZerkaEcatSdk.DLL"
+  for folder in Vexo_TestApp Vexo_TestApp-simulated; do
+    mkdir "$stage/$folder"
+    cp "$dir/bin/Vexo_TestApp.exe" "$dir/bin/vexo-drive.exe" "$stage/$folder/"
+    # Windows' own line ends, for Notepad.
+    sed 's/$/\r/' tools/windows_package/README.txt >"$stage/$folder/README.txt"
+  done
+  cp "$dir/bin/ZerkaEcatSdk.DLL" "$stage/Vexo_TestApp-simulated/"
+  "$arch-w64-mingw32-strip" "$stage"/*/*.exe "$stage/Vexo_TestApp-simulated/ZerkaEcatSdk.DLL"
   zip_file=$PWD/dist/Vexo_TestApp-$version-$name.zip
   rm -f "$zip_file"
-  (cd "$stage" && zip -q -r -X "$zip_file" Vexo_TestApp)
+  (cd "$stage" && zip -q -r -X "$zip_file" Vexo_TestApp Vexo_TestApp-simulated)
   rm -rf "$stage"
   trap - EXIT
   echo "$zip_file"

@@ -6,6 +6,7 @@
 # locale lets Wine fall back to it; the script uses ko_KR.UTF-8 when the system has it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/deps.sh windows wine
 source tools/wine_env.sh
 dir=${1:-build/win64}
 [ -f "$dir/bin/Vexo_TestApp.exe" ] || tools/build_windows.sh x86_64 "$dir" -- -t Vexo_TestApp

@@ -1,6 +1,10 @@
 // Window timers: period, coalescing while busy, ticks inside modal message boxes.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+#include <utility>
+#include <vector>
+
 #include "platform/afx/scripted/scripted_ui.h"
 #include "tests/afx/test_dialog.h"
 
@@ -99,20 +103,26 @@ TEST_F(TimerTest, TicksRunInsideAMessageBoxOpenedByATick) {
   EXPECT_EQ(ticks, (std::vector<std::pair<DWORD, int>>{{100, 1}, {200, 2}, {300, 2}, {400, 1}}));
 }
 
+std::vector<std::pair<UINT_PTR, DWORD>> g_timer_calls;
+
+// Declared with the procedure type itself, so it has the system's calling convention (__stdcall
+// on 32-bit Windows, where a lambda would not convert).
+std::remove_pointer_t<TIMERPROC> RecordTimerCall;
+void RecordTimerCall(HWND, UINT message, UINT_PTR id, DWORD time) {
+  EXPECT_EQ(message, WM_TIMER);
+  g_timer_calls.emplace_back(id, time);
+}
+
 TEST_F(TimerTest, TimerProcedureGetsTheTickInsteadOfTheWindow) {
-  static std::vector<std::pair<UINT_PTR, DWORD>> calls;
-  calls.clear();
+  g_timer_calls.clear();
   int window_ticks = 0;
   dlg.on_timer = [&](UINT_PTR) { ++window_ticks; };
   ui.RunModal(dlg, [&](ScriptedUi&) {
-    dlg.SetTimer(7, 50, [](HWND, UINT message, UINT_PTR id, DWORD time) {
-      EXPECT_EQ(message, WM_TIMER);
-      calls.emplace_back(id, time);
-    });
+    dlg.SetTimer(7, 50, &RecordTimerCall);
     ui.AdvanceTime(100);
   });
   EXPECT_EQ(window_ticks, 0);
-  EXPECT_EQ(calls, (std::vector<std::pair<UINT_PTR, DWORD>>{{7, 50}, {7, 100}}));
+  EXPECT_EQ(g_timer_calls, (std::vector<std::pair<UINT_PTR, DWORD>>{{7, 50}, {7, 100}}));
 }
 
 TEST_F(TimerTest, TimersDieWithTheWindow) {

@@ -4,12 +4,13 @@
 # the program ends with status 0 after Escape.
 #   run_end_to_end.sh <Vexo_TestApp.exe> <panel_robot.exe> [<screenshot.png>]
 # With a screenshot path, the screen is taken (ImageMagick's import) while the panel shows the
-# reached target. Needs DISPLAY (a virtual X server) and WINEPREFIX; wine64 is /usr/lib/wine/wine64.
+# reached target. Needs DISPLAY (a virtual X server) and WINEPREFIX; VEXO_WINE names the loader of the
+# program's kind (wine64, /usr/lib/wine/wine64, by default; wine for a 32-bit program).
 set -uo pipefail
 app=$1
 robot=$2
 shot=${3:-}
-wine=${VEXO_WINE64:-/usr/lib/wine/wine64}
+wine=${VEXO_WINE:-/usr/lib/wine/wine64}
 export WINEDEBUG=${WINEDEBUG:--all}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
