@@ -4,7 +4,8 @@
 // against the simulated controller in stepped mode (ZERKA_SIM_CONFIG=FILE before it names the
 // configuration), with standard output and standard error in one stream as a terminal shows them,
 // and '; echo "exit status $?"' adds the exit status. The commands run in a scratch directory that
-// holds the files of cli/examples/ under the same relative path.
+// holds the files of cli/examples/ under the same relative path. A session that draws with gnuplot
+// is run only where gnuplot is installed, and a note says so where it is not.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
