@@ -339,17 +339,21 @@ ScriptingGrammar::ScriptingGrammar(CLI::App& app, ParseContext context)
     add_axis(p.sdo_read_list);
     p.sdo_read_list
         ->add_option("OBJECT", p.objects,
-                     "INDEX:SUB:SIZE, SIZE 1, 2, 4, 8 or text; a profile object 0x6000-0x67FF "
-                     "is given as axis 1's")
+                     "INDEX:SUB:SIZE, SIZE in bytes (1, 2, 4, 8) or text; a profile object "
+                     "0x6000-0x67FF is given as axis 1's")
         ->type_name("")
         ->required()
         ->check(ObjectSpecValidator());
     p.sdo_read_list->add_flag("--signed", p.sdo_signed, "Show the values as signed numbers");
+    constexpr const char* kListExample = "vexo-drive sdo read 1 0x6041:0:2 0x6064:0:4 0x603F:0:2";
+    p.sdo_read_list->footer(std::string("Example: ") + kListExample);
     if (CLI::App* sdo_read = sdo->get_subcommand("read")) {
-      sdo_read->footer(
-          "Several objects of a drive axis at once: sdo read AXIS INDEX:SUB:SIZE... (SIZE 1, 2, "
-          "4, 8, or text for a string such as 0x1008), for example: vexo-drive sdo read 1 "
-          "0x6041:0:2 0x6064:0:4 0x603F:0:2");
+      // The one-object form keeps its own example; the list form is told after it.
+      sdo_read->footer(sdo_read->get_footer() +
+                       "\n\nSeveral objects of a drive axis at once: sdo read AXIS "
+                       "INDEX:SUB:SIZE... (AXIS a drive axis 1-6; SIZE in bytes, 1, 2, 4 or 8, or "
+                       "text for a string such as 0x1008). Example: " +
+                       kListExample);
     }
   }
 

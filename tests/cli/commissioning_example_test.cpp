@@ -80,13 +80,6 @@ class ExampleDirectory {
   fs::path previous_;
 };
 
-// The times, and the positions, velocities and sample counts taken on the way, become "#".
-std::string StableParts(const std::string& text) {
-  static const std::regex kVolatile(
-      R"((after|position|velocity|recorded|is) -?[0-9]+( ms| samples| \(expected)?)");
-  return std::regex_replace(text, kVolatile, "$1 #$2");
-}
-
 TEST(CommissioningExample, TheReadmeShowsTheCommittedFile) {
   const std::string sequence = Sequence();
   ASSERT_FALSE(sequence.empty());
@@ -110,6 +103,13 @@ TEST(CommissioningExample, RunsOnTheVirtualClockAsTheReadmeShows) {
 }
 
 #ifndef _WIN32
+// The times, and the positions, velocities and sample counts taken on the way, become "#".
+std::string StableParts(const std::string& text) {
+  static const std::regex kVolatile(
+      R"((after|position|velocity|recorded|is) -?[0-9]+( ms| samples| \(expected)?)");
+  return std::regex_replace(text, kVolatile, "$1 #$2");
+}
+
 // The built program in real time; POSIX only, where the shell runs it in a directory of its own
 // (the in-process test above runs the same example on Windows, where gnuplot is there).
 TEST(CommissioningExample, TheBuiltProgramRunsItInRealTime) {

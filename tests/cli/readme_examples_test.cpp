@@ -4,16 +4,19 @@
 // against the simulated controller in stepped mode (ZERKA_SIM_CONFIG=FILE before it names the
 // configuration), with standard output and standard error in one stream as a terminal shows them,
 // and '; echo "exit status $?"' adds the exit status. The commands run in a scratch directory that
-// holds the files of cli/examples/ under the same relative path.
+// holds the files of cli/examples/ under the same relative path. A session that draws with gnuplot
+// is run only where gnuplot is installed, and a note says so where it is not.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <random>
 #include <sstream>
 
+#include "cli/plot.h"
 #include "cli/vexo_drive.h"
 #include "tests/cli/cli_runner.h"
 
@@ -36,24 +39,29 @@ std::vector<std::string> ReadLines(const std::string& path) {
   return lines;
 }
 
-// The sessions of the README's vexo-drive section, in order.
+// The sessions of the README's vexo-drive section, in order. A session's output is the lines after
+// its "$" line up to the next "$" line or the end of its block: a block without a "$" line (a file
+// shown as it is) belongs to no session.
 std::vector<Session> ToolSessions() {
   const std::vector<std::string> lines = ReadLines(VEXO_README);
   std::vector<Session> sessions;
   bool in_section = false;
   bool in_block = false;
+  bool in_session = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     if (line.rfind("## ", 0) == 0) in_section = line.find("`vexo-drive`") != std::string::npos;
     if (!in_section) continue;
     if (line.rfind("```", 0) == 0) {
       in_block = !in_block;
+      in_session = false;
       continue;
     }
     if (!in_block) continue;
     if (line.rfind("$ ", 0) == 0) {
       sessions.push_back(Session{static_cast<int>(i + 1), line.substr(2), {}});
-    } else if (!sessions.empty() && sessions.back().line > 0) {
+      in_session = true;
+    } else if (in_session) {
       sessions.back().output.push_back(line);
     }
   }
@@ -66,6 +74,24 @@ std::vector<std::string> Words(const std::string& text) {
   std::string word;
   while (stream >> word) words.push_back(word);
   return words;
+}
+
+// A session draws with gnuplot when its command line, or the sequence file it runs, has --plot.
+bool DrawsAPlot(const std::vector<std::string>& args) {
+  for (const std::string& arg : args) {
+    if (arg == "--plot") return true;
+  }
+  if (args.empty() || args[0] != "run") return false;
+  for (auto arg = args.rbegin(); arg != args.rend() - 1; ++arg) {
+    if (arg->rfind("-", 0) == 0) continue;
+    for (const std::string& line : ReadLines(*arg)) {
+      for (const std::string& word : Words(line.substr(0, line.find('#')))) {
+        if (word == "--plot") return true;
+      }
+    }
+    return false;
+  }
+  return false;
 }
 
 // A fresh directory that is the current one for the scratch's lifetime, removed afterwards.
@@ -102,6 +128,7 @@ TEST(ReadmeExamples, EverySessionShownIsWhatTheToolDoes) {
   }
 
   int runs = 0;
+  int skipped = 0;
   for (const Session& session : sessions) {
     SCOPED_TRACE("README.md:" + std::to_string(session.line) + ": $ " + session.command);
     std::vector<std::string> words = Words(session.command);
@@ -133,6 +160,14 @@ TEST(ReadmeExamples, EverySessionShownIsWhatTheToolDoes) {
         << words[first];
     const std::vector<std::string> args(words.begin() + static_cast<std::ptrdiff_t>(first) + 1,
                                         words.end());
+    // Where gnuplot is missing (the Windows build's tests under Wine) the tool says so instead of
+    // drawing, which is not what the README shows: such a session cannot be compared here.
+    if (DrawsAPlot(args) && vexo_cli::FindGnuplot().empty()) {
+      std::cout << "[   NOTE   ] README.md:" << session.line << ": not run, it draws with gnuplot, "
+                << "which is not installed here: $ " << session.command << std::endl;
+      ++skipped;
+      continue;
+    }
 
     SimHarness sim(config, clitest::ToolOwnsTheNetwork());
     std::ostringstream terminal;
@@ -146,6 +181,7 @@ TEST(ReadmeExamples, EverySessionShownIsWhatTheToolDoes) {
                                      << terminal.str() << (shows_status ? shown.back() + "\n" : "");
     ++runs;
   }
+  EXPECT_GE(runs + skipped, 4);
   EXPECT_GE(runs, 3);
 }
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
 #include <fstream>
 #include <functional>
@@ -618,11 +619,16 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{{"profile", "write"}, false, "counts/s^2"},
         HelpCase{{"homing", "read"}, false, "drive axis 1-6"},
         HelpCase{{"homing", "write"}, false, "counts/s"}, HelpCase{{"sdo", "read"}, false, "bytes"},
+        HelpCase{{"sdo", "read", "1", "0x6041:0:2"}, false, "bytes"},
         HelpCase{{"sdo", "write"}, false, "bytes"}, HelpCase{{"watch"}, true, "ms between lines"},
         HelpCase{{"run"}, false, "standard input"}),
     [](const ::testing::TestParamInfo<HelpCase>& param_info) {
       std::string name;
-      for (const std::string& word : param_info.param.command) name += word;
+      for (const std::string& word : param_info.param.command) {
+        for (const char c : word) {
+          if (std::isalnum(static_cast<unsigned char>(c)) != 0) name += c;
+        }
+      }
       return name;
     });
 
