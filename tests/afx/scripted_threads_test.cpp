@@ -1,6 +1,7 @@
-// A box from another thread (the SDK library's error display runs on whatever thread calls it)
-// meets the GUI thread's own boxes and reads in one record. Run under ThreadSanitizer (label
-// realtime), this shows that both sides of that record are locked.
+// A box from another thread (the SDK library's error display, handed to the program's box, runs on
+// whatever thread calls it) meets the GUI thread's own boxes and reads in one record. Through the
+// program's box, not user32's, so that on Windows nothing waits for a click. Run under
+// ThreadSanitizer (label realtime), this shows that both sides of that record are locked.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,12 +28,12 @@ TEST(ScriptedThreadsTest, BoxesFromAnotherThreadAndTheGuiThreadAreAllRecorded) {
   constexpr int kEach = 20;
   std::thread library([] {
     for (int i = 0; i < kEach; ++i) {
-      EXPECT_EQ(::MessageBoxA(nullptr, "library", "SDK", MB_ICONERROR), IDOK);
+      EXPECT_EQ(platform::ShowMessageBox(nullptr, "library", "SDK", MB_ICONERROR), IDOK);
     }
   });
   size_t seen = 0;
   for (int i = 0; i < kEach; ++i) {
-    EXPECT_EQ(::MessageBoxA(nullptr, "panel", "Vexo", MB_YESNO), IDYES);
+    EXPECT_EQ(platform::ShowMessageBox(nullptr, "panel", "Vexo", MB_YESNO), IDYES);
     seen = ui.Boxes().size();
   }
   library.join();
