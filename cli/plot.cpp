@@ -40,7 +40,10 @@ std::string Script(const std::string& csv, const std::string& png, const std::ve
          << Quoted("vexo-drive record: " + fs::path(csv).filename().string()) << "\n"
          << "set ylabel 'position (counts)'\n";
   const auto column = [](const char* name) { return std::to_string(RecordCsvColumn(name)); };
-  const std::string time = "$" + column("time_ms") + " / 1000";
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal + a temporary string.
+  std::string time = "$";
+  time += column("time_ms");
+  time += " / 1000";
   const auto series = [&](int axis, const char* name) {
     return Quoted(csv) + " using ($" + column("axis") + " == " + std::to_string(axis) + " ? " +
            time + " : 1/0):" + column(name) + " every ::1";
