@@ -38,8 +38,12 @@ WatchExtras ReadWatchExtras(const SixAxisDrive& drive, const AxisRef& axis) {
 }
 
 std::string WatchExtrasCsv(const WatchExtras& extras) {
-  return "," + (extras.error_code ? ErrorCodeHex(*extras.error_code) : std::string()) + "," +
-         (extras.mode_display ? std::to_string(*extras.mode_display) : std::string());
+  // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a literal + a temporary string.
+  std::string csv = ",";
+  if (extras.error_code) csv += ErrorCodeHex(*extras.error_code);
+  csv += ',';
+  if (extras.mode_display) csv += std::to_string(*extras.mode_display);
+  return csv;
 }
 
 void AddWatchExtras(const WatchExtras& extras, nlohmann::ordered_json& json) {

@@ -55,4 +55,9 @@ export DISPLAY=$display
 vexo_wine_start
 # A test program must say that it ran its tests: a program that the loader could not run at all
 # may still end with status 0 (tests/CMakeLists.txt asks each for its runner's closing line).
-ctest --test-dir "$dir" --output-on-failure --no-tests=error --timeout 300 "$@"
+# The vendor-like library is built in the build's convention and calls the simulated library it
+# forwards to in that convention; paired with the other convention's library it would be a library
+# that cannot call itself, which no vendor ships. The program's own calls are what this run is for.
+skip=()
+[ "$other_callconv" = 1 ] && skip=(-E '^vendor_like_sdk_box$')
+ctest --test-dir "$dir" --output-on-failure --no-tests=error --timeout 300 "${skip[@]}" "$@"
