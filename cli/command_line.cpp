@@ -8,6 +8,7 @@
 #include <memory>
 #include <tuple>
 
+#include "cli/integer_option.h"
 #include "cli/scripting_grammar.h"
 
 namespace vexo_cli {
@@ -16,21 +17,6 @@ namespace {
 constexpr const char* kProgramName = "vexo-drive";
 constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
-
-CLI::Validator IntegerIn(int64_t low, int64_t high) {
-  return CLI::Validator(
-      [low, high](std::string& text) -> std::string {
-        int64_t value = 0;
-        if (!ParseInteger(text, value)) {
-          return "'" + text + "' is not a number (decimal, or hexadecimal with 0x)";
-        }
-        if (value < low || value > high) {
-          return "'" + text + "' is outside " + std::to_string(low) + " to " + std::to_string(high);
-        }
-        return {};
-      },
-      "", "integer");
-}
 
 const CLI::Validator& AxisValidator() {
   static const CLI::Validator validator(
@@ -170,6 +156,21 @@ bool ParseInteger(const std::string& text, int64_t& value) {
   if (!negative && magnitude == kLimit) return false;
   value = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
   return true;
+}
+
+CLI::Validator IntegerIn(int64_t low, int64_t high) {
+  return CLI::Validator(
+      [low, high](std::string& text) -> std::string {
+        int64_t value = 0;
+        if (!ParseInteger(text, value)) {
+          return "'" + text + "' is not a number (decimal, or hexadecimal with 0x)";
+        }
+        if (value < low || value > high) {
+          return "'" + text + "' is outside " + std::to_string(low) + " to " + std::to_string(high);
+        }
+        return {};
+      },
+      "", "integer");
 }
 
 bool ParseAxis(const std::string& text, AxisRef& axis) {

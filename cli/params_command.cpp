@@ -88,6 +88,13 @@ std::string IdentityText(const DriveIdentity& identity) {
          ", revision " + Hex32(identity.revision) + ", serial " + Hex32(identity.serial);
 }
 
+// A set is compared with, or written to, a drive only once both the file and the drive's identity
+// have been read.
+bool ReadFileAndDrive(const std::string& path, const SixAxisDrive& drive, ParameterFile& file,
+                      DriveIdentity& identity, std::string& failure) {
+  return ReadParameterFile(path, file, failure) && ReadIdentity(drive, identity, failure);
+}
+
 }  // namespace
 
 ExitStatus ParamsSave(const Command& command, const NetworkSession& session, Streams& streams) {
@@ -135,13 +142,9 @@ ExitStatus ParamsLoad(const Command& command, const NetworkSession& session, Str
   const AxisRef& axis = command.axes.front();
   const SixAxisDrive& drive = session.Drive();
   ParameterFile file;
-  std::string failure;
-  if (!ReadParameterFile(command.file, file, failure)) {
-    streams.err << failure << '\n';
-    return ExitStatus::kOperationFailed;
-  }
   DriveIdentity identity;
-  if (!ReadIdentity(drive, identity, failure)) {
+  std::string failure;
+  if (!ReadFileAndDrive(command.file, drive, file, identity, failure)) {
     streams.err << failure << '\n';
     return ExitStatus::kOperationFailed;
   }
@@ -181,13 +184,9 @@ ExitStatus ParamsDiff(const Command& command, const NetworkSession& session, Str
   const AxisRef& axis = command.axes.front();
   const SixAxisDrive& drive = session.Drive();
   ParameterFile file;
-  std::string failure;
-  if (!ReadParameterFile(command.file, file, failure)) {
-    streams.err << failure << '\n';
-    return ExitStatus::kOperationFailed;
-  }
   DriveIdentity identity;
-  if (!ReadIdentity(drive, identity, failure)) {
+  std::string failure;
+  if (!ReadFileAndDrive(command.file, drive, file, identity, failure)) {
     streams.err << failure << '\n';
     return ExitStatus::kOperationFailed;
   }

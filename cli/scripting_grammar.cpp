@@ -7,6 +7,7 @@
 
 #include "cia402/cia402.h"
 #include "cli/drive_words.h"
+#include "cli/integer_option.h"
 
 #ifndef VEXO_VERSION
 #define VEXO_VERSION "unknown"
@@ -16,22 +17,6 @@ namespace vexo_cli {
 namespace {
 
 constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
-
-std::string CheckInteger(const std::string& text, int64_t low, int64_t high) {
-  int64_t value = 0;
-  if (!ParseInteger(text, value)) {
-    return "'" + text + "' is not a number (decimal, or hexadecimal with 0x)";
-  }
-  if (value < low || value > high) {
-    return "'" + text + "' is outside " + std::to_string(low) + " to " + std::to_string(high);
-  }
-  return {};
-}
-
-CLI::Validator IntegerIn(int64_t low, int64_t high) {
-  return CLI::Validator([low, high](std::string& text) { return CheckInteger(text, low, high); },
-                        "", "integer");
-}
 
 CLI::Validator DriveAxis() {
   return CLI::Validator(
