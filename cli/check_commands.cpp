@@ -11,7 +11,7 @@
 #include "cli/image_sample.h"
 #include "cli/interrupt.h"
 #include "cli/object_access.h"
-#include "cli/scripting_grammar.h"
+#include "cli/grammar/values.h"
 #include "cli/scripting_handlers.h"
 #include "platform/win32/clock.h"
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/grammar/values.h"  // the forms of the values, for who reads the same forms
 
 namespace vexo_cli {
 
@@ -24,9 +25,7 @@ struct ParseResult {
 // args without the program name.
 ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext context);
 
-// Decimal or 0x-hexadecimal, with an optional sign; the whole text must be the number.
-bool ParseInteger(const std::string& text, int64_t& value);
-// "1" to "6" for a drive axis, "sdk:N" (N 0-255) for an axis of the SDK's motion layer.
-bool ParseAxis(const std::string& text, AxisRef& axis);
+// "vexo-drive 1.0.0.1"
+std::string VersionText();
 
 }  // namespace vexo_cli

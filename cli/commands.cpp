@@ -1,4 +1,5 @@
-// list and state (what the panel shows), and the dispatch of every command to its handler.
+// list and state (what the panel shows), and the dispatch of every command to the handler its
+// entry in the command table names.
 #include "cli/commands.h"
 
 #include <algorithm>
@@ -9,8 +10,7 @@
 #include "cli/axis_reading.h"
 #include "cli/command_handlers.h"
 #include "cli/error_text.h"
-#include "cli/scripting_handlers.h"
-#include "cli/watch.h"
+#include "cli/grammar/command_spec.h"
 #include "panel/status_word_text.h"
 #include "sdk/ecat_sdk.h"
 
@@ -129,61 +129,15 @@ ExitStatus State(const Command& command, const NetworkSession& session, Streams&
 }  // namespace handlers
 
 ExitStatus ExecuteCommand(const Command& command, const NetworkSession& session, Streams& streams) {
-  using namespace handlers;
   // Every axis a command names must be there before any handler runs; checked here once for all.
   for (const AxisRef& axis : command.axes) {
-    if (const ExitStatus checked = CheckAxis(axis, session, streams);
+    if (const ExitStatus checked = handlers::CheckAxis(axis, session, streams);
         checked != ExitStatus::kSuccess) {
       return checked;
     }
   }
-  switch (command.kind) {
-    case CommandKind::kList:
-      return List(command, session, streams);
-    case CommandKind::kState:
-      return State(command, session, streams);
-    case CommandKind::kServo:
-      return Servo(command, session, streams);
-    case CommandKind::kMove:
-      return RecordingIfAsked(Move, command, session, streams);
-    case CommandKind::kHome:
-      return Home(command, session, streams);
-    case CommandKind::kHalt:
-    case CommandKind::kQuickStop:
-      return Stop(command, session, streams);
-    case CommandKind::kProfileRead:
-      return ProfileRead(command, session, streams);
-    case CommandKind::kProfileWrite:
-      return ProfileWrite(command, session, streams);
-    case CommandKind::kHomingRead:
-      return HomingRead(command, session, streams);
-    case CommandKind::kHomingWrite:
-      return HomingWrite(command, session, streams);
-    case CommandKind::kSdoRead:
-    case CommandKind::kSdoWrite:
-      return Sdo(command, session, streams);
-    case CommandKind::kWatch:
-      return Watch(command, session, streams);
-    case CommandKind::kParamsSave:
-      return ParamsSave(command, session, streams);
-    case CommandKind::kParamsLoad:
-      return ParamsLoad(command, session, streams);
-    case CommandKind::kParamsDiff:
-      return ParamsDiff(command, session, streams);
-    case CommandKind::kWait:
-      return WaitFor(command, session, streams);
-    case CommandKind::kSleep:
-      return SleepFor(command, session, streams);
-    case CommandKind::kExpect:
-      return Expect(command, session, streams);
-    case CommandKind::kRecord:
-      return Record(command, session, streams);
-    case CommandKind::kFaultReset:
-      return FaultReset(command, session, streams);
-    case CommandKind::kSdoReadList:
-      return SdoReadList(command, session, streams);
-    case CommandKind::kRun:
-      break;
+  if (const CommandHandler handler = SpecOfKind(command.kind).handler) {
+    return handler(command, session, streams);
   }
   streams.err << "run cannot be nested in a sequence\n";
   return ExitStatus::kBadArguments;

@@ -2,7 +2,7 @@
 
 #include "cia402/cia402.h"
 #include "cli/error_text.h"
-#include "cli/scripting_grammar.h"
+#include "cli/grammar/values.h"
 #include "sdk/ecat_sdk.h"
 
 namespace vexo_cli {

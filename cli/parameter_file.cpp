@@ -12,7 +12,7 @@
 #include "cia402/cia402.h"
 #include "cli/command_line.h"
 #include "cli/error_text.h"
-#include "cli/scripting_grammar.h"
+#include "cli/grammar/values.h"
 
 namespace vexo_cli {
 namespace {

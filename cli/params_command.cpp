@@ -8,7 +8,7 @@
 #include "cli/object_access.h"
 #include "cli/parameter_file.h"
 #include "cli/replacing_file.h"
-#include "cli/scripting_grammar.h"
+#include "cli/grammar/values.h"
 #include "cli/scripting_handlers.h"
 #include "platform/win32/clock.h"
 

@@ -6,7 +6,7 @@
 #include "cli/error_text.h"
 #include "cli/object_access.h"
 #include "cli/parameter_file.h"
-#include "cli/scripting_grammar.h"
+#include "cli/grammar/values.h"
 #include "cli/scripting_handlers.h"
 
 namespace vexo_cli::handlers {

@@ -1,0 +1,175 @@
+// sdo read and write of one object, and sdo read of several objects of a drive axis.
+#include <cstdio>
+
+#include "cli/command_handlers.h"
+#include "cli/grammar/entry_parts.h"
+#include "cli/grammar/object_list_read.h"
+#include "cli/grammar/values.h"
+#include "cli/scripting_handlers.h"
+
+namespace vexo_cli {
+namespace {
+
+constexpr const char* kListExample = "vexo-drive sdo read 1 0x6041:0:2 0x6064:0:4 0x603F:0:2";
+
+// OBJECT, SIZE (one of sizes), --slave and --axis.
+void AddObjectAccess(CLI::App& command, RawValues& values, std::vector<std::string> sizes) {
+  command.add_option("OBJECT", values.Text("OBJECT"), "INDEX:SUB, for example 0x6081:0")
+      ->type_name("")
+      ->required()
+      ->check(ObjectCheck());
+  command.add_option("SIZE", values.Text("SIZE"), "the object's size in bytes")
+      ->type_name("")
+      ->required()
+      ->check(CLI::IsMember(std::move(sizes)));
+  CLI::Option* slave = command
+                           .add_option("--slave", values.Text("--slave"),
+                                       "Another slave than the drive, by its index")
+                           ->type_name("INT")
+                           ->check(IntegerIn(0, 0xFFFF));
+  command
+      .add_option("--axis", values.Text("--axis"),
+                  "Drive axis 1-6 whose object is meant: INDEX + (axis - 1) * 0x800")
+      ->type_name("INT")
+      ->check(IntegerIn(1, 6))
+      ->excludes(slave);
+}
+
+std::string ToObjectAccess(const CLI::App& parsed, const RawValues& values, Command& command) {
+  ParseObject(values.Text("OBJECT"), command.sdo_index, command.sdo_sub);
+  command.sdo_size = ToInt32(values.Text("SIZE"));
+  command.sdo_slave = GivenInt32(parsed, values, "--slave");
+  command.sdo_axis = GivenInt32(parsed, values, "--axis");
+  command.sdo_signed = values.Flag("--signed");
+  if (command.kind != CommandKind::kSdoWrite) return {};
+  ParseInteger(values.Text("VALUE"), command.sdo_value);
+  const int bits = command.sdo_size * 8;
+  const int64_t low = -(int64_t{1} << (bits - 1));
+  const int64_t high = (int64_t{1} << bits) - 1;
+  if (command.sdo_value < low || command.sdo_value > high) {
+    return "VALUE: '" + values.Text("VALUE") + "' does not fit in " + values.Text("SIZE") +
+           " bytes";
+  }
+  return {};
+}
+
+std::string HexIndex(int64_t index) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "0x%04llX", static_cast<long long>(index));
+  return text;
+}
+
+std::string AxisObjectInRange(const CLI::App&, const RawValues&, const Command& command) {
+  if (!command.sdo_axis) return {};
+  const int64_t index = command.sdo_index + (int64_t{*command.sdo_axis} - 1) * 0x800;
+  if (index <= 0xFFFF) return {};
+  return "--axis " + std::to_string(*command.sdo_axis) + " would put object " +
+         HexIndex(command.sdo_index) + " at " + HexIndex(index) + ", beyond the last index 0xFFFF";
+}
+
+}  // namespace
+
+CommandFamily SdoCommands() {
+  CommandFamily family;
+  family.groups = {{"sdo", "Read or write any object by CoE SDO",
+                    "Example: vexo-drive sdo read 0x6064:0 4 --signed"}};
+  CommandSpec list_read{
+      {"sdo", "read-list"},
+      "",
+      std::string("Example: ") + kListExample,
+      CommandKind::kSdoReadList,
+      handlers::SdoReadList,
+      [](CLI::App& command, RawValues& values) {
+        AddDriveAxis(command, values);
+        command
+            .add_option("OBJECT", values.Texts("OBJECT"),
+                        "INDEX:SUB:SIZE, SIZE in bytes (1, 2, 4, 8) or text; a profile object "
+                        "0x6000-0x67FF is given as axis 1's")
+            ->type_name("")
+            ->required()
+            ->check(ObjectSpecCheck());
+        command.add_flag("--signed", values.Flag("--signed"), "Show the values as signed numbers");
+      },
+      [](const CLI::App&, const RawValues& values, Command& command) {
+        for (const std::string& text : values.Texts("OBJECT")) {
+          ObjectSpec object;
+          ParseObjectSpec(text, object);
+          command.scripting.objects.push_back(object);
+        }
+        command.sdo_signed = values.Flag("--signed");
+        return std::string();
+      }};
+  list_read.hidden = true;
+  family.commands = {
+      {{"sdo", "read"},
+       "Read SIZE bytes (1, 2, 4 or 8)",
+       // The one-object form keeps its own example; the list form is told after it.
+       std::string("Example: vexo-drive sdo read 0x6098:0 1 --axis 2 --signed\n\n"
+                   "Several objects of a drive axis at once: sdo read AXIS INDEX:SUB:SIZE... "
+                   "(AXIS a drive axis 1-6; SIZE in bytes, 1, 2, 4 or 8, or text for a string "
+                   "such as 0x1008). Example: ") +
+           kListExample,
+       CommandKind::kSdoRead,
+       handlers::Sdo,
+       [](CLI::App& command, RawValues& values) {
+         AddObjectAccess(command, values, {"1", "2", "4", "8"});
+         command.add_flag("--signed", values.Flag("--signed"),
+                          "Show the value as a signed number (unsigned without it)");
+       },
+       ToObjectAccess,
+       AxisObjectInRange},
+      {{"sdo", "write"},
+       "Write VALUE as SIZE bytes (1, 2 or 4)",
+       "Example: vexo-drive sdo write 0x6081:0 4 20000",
+       CommandKind::kSdoWrite,
+       handlers::Sdo,
+       [](CLI::App& command, RawValues& values) {
+         AddObjectAccess(command, values, {"1", "2", "4"});
+         command
+             .add_option("VALUE", values.Text("VALUE"),
+                         "the value, signed or unsigned, that fits SIZE")
+             ->required()
+             ->type_name("INT")
+             ->check(IntegerIn(kInt32Min, 0xFFFFFFFFLL));
+       },
+       ToObjectAccess,
+       AxisObjectInRange},
+      list_read,
+  };
+  return family;
+}
+
+std::optional<std::vector<std::string>> ObjectListReadArguments(
+    const std::vector<std::string>& args) {
+  for (std::size_t i = 0; i + 2 < args.size(); ++i) {
+    if (args[i] != "sdo" || args[i + 1] != "read") continue;
+    for (std::size_t j = i + 2; j < args.size(); ++j) {
+      if (args[j].rfind("-", 0) == 0) continue;  // an option such as --json or --signed
+      AxisRef axis;
+      if (!ParseAxis(args[j], axis) || axis.sdk) return std::nullopt;
+      std::vector<std::string> rewritten = args;
+      rewritten[i + 1] = "read-list";
+      return rewritten;
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+void RestoreObjectListReadWords(const std::vector<std::string>& args, ParseResult& result) {
+  for (std::string* text : {&result.text, &result.usage}) {
+    for (auto at = text->find("read-list"); at != std::string::npos;
+         at = text->find("read-list", at)) {
+      text->replace(at, 9, "read");
+      at += 4;
+    }
+  }
+  if (result.outcome == ParseResult::Outcome::kCommand) {
+    result.command.text.clear();
+    for (std::size_t i = 0; i < args.size(); ++i) {
+      result.command.text += (i == 0 ? "" : " ") + args[i];
+    }
+  }
+}
+
+}  // namespace vexo_cli
