@@ -36,7 +36,7 @@ enum class CommandKind {
   kSdoWrite,
   kWatch,
   kRun,
-  // What drive testers script (cli/scripting_grammar.cpp).
+  // What drive testers script (cli/grammar/scripting_entries.cpp and session_entries.cpp).
   kParamsSave,
   kParamsLoad,
   kParamsDiff,

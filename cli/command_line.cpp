@@ -4,7 +4,6 @@
 
 #include <map>
 #include <memory>
-#include <tuple>
 #include <utility>
 
 #include "cli/grammar/command_spec.h"
@@ -93,6 +92,44 @@ std::string SdkAxisCommands() {
   return text;
 }
 
+struct ParsedCommand {
+  const CommandSpec* spec;
+  CLI::App* command;
+};
+
+// Every entry of the table that the context takes, as a command of app.
+std::vector<ParsedCommand> AddCommands(CLI::App& app, ParseContext context, RawValues& values) {
+  std::vector<ParsedCommand> commands;
+  std::map<std::string, CLI::App*> groups;
+  for (const CommandSpec& spec : CommandSpecs()) {
+    if (spec.program_only && context != ParseContext::kProgram) continue;
+    CLI::App* parent = spec.path.size() > 1 ? GroupCommand(app, spec.path.front(), groups) : &app;
+    CLI::App* command = parent->add_subcommand(spec.path.back(), spec.summary);
+    if (spec.hidden) command->group("");
+    command->footer(spec.footer);
+    if (spec.add_arguments != nullptr) spec.add_arguments(*command, values);
+    commands.push_back({&spec, command});
+  }
+  return commands;
+}
+
+// Fills command from the entry that was parsed; returns what is wrong, "" when nothing is.
+std::string TakeCommand(const CommandSpec& spec, const CLI::App& parsed, const RawValues& values,
+                        Command& command) {
+  command.kind = spec.kind;
+  if (!values.Text("AXIS").empty()) command.axes.push_back(ToAxis(values.Text("AXIS")));
+  for (const std::string& text : values.Texts("AXIS")) command.axes.push_back(ToAxis(text));
+  if (spec.to_command != nullptr) {
+    if (std::string wrong = spec.to_command(parsed, values, command); !wrong.empty()) return wrong;
+  }
+  // What only a drive axis can do is told before anything runs.
+  if (!spec.sdk_axis && !command.axes.empty() && command.axes.front().sdk) {
+    return AxisName(command.axes.front()) + " is an axis of the SDK's motion layer; only " +
+           SdkAxisCommands() + " act on it";
+  }
+  return spec.check != nullptr ? spec.check(parsed, values, command) : std::string();
+}
+
 }  // namespace
 
 std::string VersionText() {
@@ -135,17 +172,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
       "Example: vexo-drive servo on 1");
 
   RawValues values;
-  std::vector<std::pair<const CommandSpec*, CLI::App*>> commands;
-  std::map<std::string, CLI::App*> groups;
-  for (const CommandSpec& spec : CommandSpecs()) {
-    if (spec.program_only && context != ParseContext::kProgram) continue;
-    CLI::App* parent = spec.path.size() > 1 ? GroupCommand(app, spec.path.front(), groups) : &app;
-    CLI::App* command = parent->add_subcommand(spec.path.back(), spec.summary);
-    if (spec.hidden) command->group("");
-    command->footer(spec.footer);
-    if (spec.add_arguments != nullptr) spec.add_arguments(*command, values);
-    commands.emplace_back(&spec, command);
-  }
+  const std::vector<ParsedCommand> commands = AddCommands(app, context, values);
 
   try {
     std::vector<std::string> reversed(args.rbegin(), args.rend());
@@ -169,36 +196,18 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
     return Wrong(app, std::move(missing));
   }
 
-  const CommandSpec* spec = nullptr;
-  const CLI::App* parsed = nullptr;
-  for (const auto& [candidate, command] : commands) {
-    if (command->parsed()) std::tie(spec, parsed) = std::pair{candidate, command};
-  }
-  Command& command = result.command;
-  command.kind = spec->kind;
-  command.json = json;
-  if (!values.Text("AXIS").empty()) command.axes.push_back(ToAxis(values.Text("AXIS")));
-  for (const std::string& text : values.Texts("AXIS")) command.axes.push_back(ToAxis(text));
-  if (spec->to_command != nullptr) {
-    if (std::string wrong = spec->to_command(*parsed, values, command); !wrong.empty()) {
-      return Wrong(app, std::move(wrong));
-    }
-  }
-  // What only a drive axis can do is told before anything runs.
-  if (!spec->sdk_axis && !command.axes.empty() && command.axes.front().sdk) {
-    return Wrong(app, AxisName(command.axes.front()) +
-                          " is an axis of the SDK's motion layer; only " + SdkAxisCommands() +
-                          " act on it");
-  }
-  if (spec->check != nullptr) {
-    if (std::string wrong = spec->check(*parsed, values, command); !wrong.empty()) {
+  for (const ParsedCommand& entry : commands) {
+    if (!entry.command->parsed()) continue;
+    result.command.json = json;
+    if (std::string wrong = TakeCommand(*entry.spec, *entry.command, values, result.command);
+        !wrong.empty()) {
       return Wrong(app, std::move(wrong));
     }
   }
 
   for (std::size_t i = 0; i < args.size(); ++i) {
-    if (i != 0) command.text += ' ';
-    command.text += args[i];
+    if (i != 0) result.command.text += ' ';
+    result.command.text += args[i];
   }
   result.outcome = ParseResult::Outcome::kCommand;
   return result;
