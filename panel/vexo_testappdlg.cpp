@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "drive/drive_settings.h"
 #include "panel/about_dlg.h"
 #include "panel/al_state_text.h"
 #include "sdk/ecat_sdk.h"
@@ -184,8 +185,10 @@ HCURSOR CVexo_TestAppDlg::OnQueryDragIcon() {
 
 // Names that assistive technology and black-box tests read. The framework would take each
 // control's label or the text at its left; the two "Read" and two "Write" buttons need their group
-// to tell them apart, so every control is named here once.
+// to tell them apart, so every control is named here once. The settings' edits carry the names the
+// drive's settings table gives them, as the command-line tool does.
 void CVexo_TestAppDlg::NameControlsForAccessibility() {
+  using namespace drive_settings;
   struct AccessibleName {
     int id;
     const char* name;
@@ -200,16 +203,16 @@ void CVexo_TestAppDlg::NameControlsForAccessibility() {
       {IDC_F_POSITION, "F-Position"},
       {IDC_C_VELOCITY, "C-Velocity"},
       {IDC_F_VELOCITY, "F-Velocity"},
-      {IDC_WORK_SPEED, "Work Speed"},
-      {IDC_ACCELERATION, "Acceleration"},
-      {IDC_DECELERATION, "Deceleration"},
-      {IDC_TARGET_VELOCITY, "Target Velocity"},
+      {IDC_WORK_SPEED, kWorkSpeed.label},
+      {IDC_ACCELERATION, kAcceleration.label},
+      {IDC_DECELERATION, kDeceleration.label},
+      {IDC_TARGET_VELOCITY, kTargetVelocity.label},
       {IDC_READ_AXIS_CONFIG, "Axis Config Read"},
       {IDC_WRITE_AXIS_CONFIG, "Axis Config Write"},
-      {IDC_HOME_METHOD, "Home Method"},
-      {IDC_HOME_W_SPEED, "Home W-Speed"},
-      {IDC_HOME_S_SPEED, "Home S-Speed"},
-      {IDC_HOME_ACC_DEC, "Home Acc/Dec"},
+      {IDC_HOME_METHOD, kHomeMethod.label},
+      {IDC_HOME_W_SPEED, kHomeSwitchSpeed.label},
+      {IDC_HOME_S_SPEED, kHomeZeroSpeed.label},
+      {IDC_HOME_ACC_DEC, kHomeAcceleration.label},
       {IDC_READ_HOME_CONFIG, "Home Config Read"},
       {IDC_WRITE_HOME_CONFIG, "Home Config Write"},
       {IDC_TARGET_POSITION, "Target Position"},
