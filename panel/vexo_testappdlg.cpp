@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "panel/about_dlg.h"
-#include "panel/al_state_text.h"
+#include "drive/al_state_text.h"
 #include "sdk/ecat_sdk.h"
 
 namespace {
