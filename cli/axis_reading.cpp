@@ -5,8 +5,8 @@
 
 #include "cia402/pdo_field.h"
 #include "cli/error_text.h"
-#include "panel/al_state_text.h"
-#include "panel/status_word_text.h"
+#include "drive/al_state_text.h"
+#include "drive/status_word_text.h"
 #include "sdk/ecat_sdk.h"
 
 namespace vexo_cli {
@@ -74,7 +74,7 @@ AxisReading ReadAxis(const SixAxisDrive& drive, const AxisRef& axis) {
   if (axis.sdk) return reading;
 
   const int32_t d = axis.number;
-  int32_t ErrCode = 0;
+  int32_t error_code = 0;
   struct Read {
     const char* operation;
     bool position;
@@ -90,13 +90,13 @@ AxisReading ReadAxis(const SixAxisDrive& drive, const AxisRef& axis) {
       {"StGetCurSpeed", false, 1, &AxisReading::feedback_velocity},
   };
   const auto read_by_sdo = [&](const Read& read) {
-    int32_t nTemp = 0;
-    const int32_t ok = read.position ? drive.StGetPosition(d, read.selector, &nTemp, &ErrCode)
-                                     : drive.StGetCurSpeed(d, read.selector, &nTemp, &ErrCode);
+    int32_t value = 0;
+    const int32_t ok = read.position ? drive.StGetPosition(d, read.selector, &value, &error_code)
+                                     : drive.StGetCurSpeed(d, read.selector, &value, &error_code);
     if (ok != 0) {
-      reading.*read.field = nTemp;
+      reading.*read.field = value;
     } else {
-      reading.failures.push_back(DriveFailureText(read.operation, ErrCode));
+      reading.failures.push_back(DriveFailureText(read.operation, error_code));
     }
   };
   if (const auto snapshot = SnapshotInputs(drive, d)) {
@@ -106,10 +106,10 @@ AxisReading ReadAxis(const SixAxisDrive& drive, const AxisRef& axis) {
   } else {
     // Without an input image every value goes its own way, with the panel's failure texts.
     uint16_t MotFlag = 0;
-    if (drive.StGetMotFlag(d, &MotFlag, &ErrCode) != 0) {
+    if (drive.StGetMotFlag(d, &MotFlag, &error_code) != 0) {
       reading.status_word = MotFlag;
     } else {
-      reading.failures.push_back(DriveFailureText("StGetMotFlag", ErrCode));
+      reading.failures.push_back(DriveFailureText("StGetMotFlag", error_code));
     }
     for (const Read& read : kFeedbackReads) read_by_sdo(read);
   }

@@ -239,9 +239,9 @@ ExitStatus FaultReset(const Command& command, const NetworkSession& session, Str
   }
   // Servo off first: a drive that walks from switch on disabled to operation enabled on the
   // enable command would otherwise start again by itself the moment the fault is gone.
-  int32_t ErrCode = 0;
-  if (!Reported(drive.SetSvon(axis.number, 0, &ErrCode), "SetSvon", ErrCode, streams) ||
-      !Reported(drive.FaultReset(axis.number, &ErrCode), "FaultReset", ErrCode, streams)) {
+  int32_t error_code = 0;
+  if (!Reported(drive.SetSvon(axis.number, 0, &error_code), "SetSvon", error_code, streams) ||
+      !Reported(drive.FaultReset(axis.number, &error_code), "FaultReset", error_code, streams)) {
     return ExitStatus::kOperationFailed;
   }
   // The drive leaves fault only when the cause is gone; success is what the status word shows.

@@ -40,9 +40,9 @@ ExitStatus CheckAxis(const AxisRef& axis, const NetworkSession& session, Streams
   return ExitStatus::kSuccess;
 }
 
-bool Reported(int32_t result, const char* operation, const int32_t& ErrCode, Streams& streams) {
+bool Reported(int32_t result, const char* operation, const int32_t& error_code, Streams& streams) {
   if (result != 0) return true;
-  streams.err << DriveFailureText(operation, ErrCode) << '\n';
+  streams.err << DriveFailureText(operation, error_code) << '\n';
   return false;
 }
 

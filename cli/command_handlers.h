@@ -28,7 +28,7 @@ std::string AxisLabel(const AxisRef& axis);
 ExitStatus CheckAxis(const AxisRef& axis, const NetworkSession& session, Streams& streams);
 // Reports a failed drive operation in the panel's words; true when it succeeded. The code is taken
 // by reference: it is read after the operation that is the first argument has written it.
-bool Reported(int32_t result, const char* operation, const int32_t& ErrCode, Streams& streams);
+bool Reported(int32_t result, const char* operation, const int32_t& error_code, Streams& streams);
 // The value, or "-" for a read that failed.
 std::string OrDash(const std::optional<int32_t>& value);
 // The JSON object, or the text line.

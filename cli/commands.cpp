@@ -11,7 +11,7 @@
 #include "cli/command_handlers.h"
 #include "cli/error_text.h"
 #include "cli/grammar/command_spec.h"
-#include "panel/status_word_text.h"
+#include "drive/status_word_text.h"
 #include "sdk/ecat_sdk.h"
 
 namespace vexo_cli {

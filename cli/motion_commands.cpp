@@ -48,10 +48,10 @@ std::string StatusPhrase(uint16_t status) {
 ExitStatus RequireOperationEnabled(const Command& command, const NetworkSession& session,
                                    Streams& streams, Json json) {
   const AxisRef& axis = command.axes.front();
-  int32_t ErrCode = 0;
+  int32_t error_code = 0;
   uint16_t MotFlag = 0;
-  if (!Reported(session.Drive().StGetMotFlag(axis.number, &MotFlag, &ErrCode), "StGetMotFlag",
-                ErrCode, streams)) {
+  if (!Reported(session.Drive().StGetMotFlag(axis.number, &MotFlag, &error_code), "StGetMotFlag",
+                error_code, streams)) {
     return ExitStatus::kOperationFailed;
   }
   if (cia402::DecodePowerState(MotFlag) == cia402::PowerState::kOperationEnabled) {
@@ -117,9 +117,9 @@ ExitStatus WaitAndReport(const Command& command, const NetworkSession& session, 
 
 ExitStatus Servo(const Command& command, const NetworkSession& session, Streams& streams) {
   const AxisRef& axis = command.axes.front();
-  const char* const szFailure =
+  const char* const failure_format =
       command.on ? "SERVO-ON Fail! err_code = %d" : "SERVO-OFF Fail! err_code = %d";
-  int32_t ErrCode = 0;
+  int32_t error_code = 0;
   Json json = AxisJson(axis);
   json["command"] = command.on ? "servo on" : "servo off";
   if (command.on && !axis.sdk) {
@@ -133,8 +133,8 @@ ExitStatus Servo(const Command& command, const NetworkSession& session, Streams&
         cia402::DecodePowerState(in->status_word) != cia402::PowerState::kOperationEnabled &&
         out->TargetVelocity() != 0) {
       const int32_t cleared = out->TargetVelocity();
-      if (!Reported(session.Drive().SetTargetVelocity(axis.number, 0, &ErrCode),
-                    "SetTargetVelocity", ErrCode, streams)) {
+      if (!Reported(session.Drive().SetTargetVelocity(axis.number, 0, &error_code),
+                    "SetTargetVelocity", error_code, streams)) {
         return ExitStatus::kOperationFailed;
       }
       json["target_velocity_cleared"] = cleared;
@@ -144,13 +144,13 @@ ExitStatus Servo(const Command& command, const NetworkSession& session, Streams&
     }
   }
   const int32_t ok = axis.sdk
-                         ? ecmSxCtl_SetSvon(kNetwork, axis.number, command.on ? 1 : 0, &ErrCode)
-                         : session.Drive().SetSvon(axis.number, command.on ? 1 : 0, &ErrCode);
+                         ? ecmSxCtl_SetSvon(kNetwork, axis.number, command.on ? 1 : 0, &error_code)
+                         : session.Drive().SetSvon(axis.number, command.on ? 1 : 0, &error_code);
   if (ok == 0) {
     char text[96];
-    std::snprintf(text, sizeof(text), szFailure, static_cast<int>(ErrCode));
+    std::snprintf(text, sizeof(text), failure_format, static_cast<int>(error_code));
     streams.err << text;
-    const std::string meaning = CodeMeaning(ErrCode);
+    const std::string meaning = CodeMeaning(error_code);
     if (!meaning.empty()) streams.err << " (" << meaning << ")";
     streams.err << '\n';
     return ExitStatus::kOperationFailed;
@@ -173,7 +173,7 @@ ExitStatus Move(const Command& command, const NetworkSession& session, Streams& 
   const AxisRef& axis = command.axes.front();
   const SixAxisDrive& drive = session.Drive();
   const int32_t d = axis.number;
-  int32_t ErrCode = 0;
+  int32_t error_code = 0;
   Json json = AxisJson(axis);
   static constexpr const char* kNames[] = {"move rel", "move abs", "move vel"};
   json["command"] = kNames[static_cast<int>(command.move_kind)];
@@ -190,11 +190,12 @@ ExitStatus Move(const Command& command, const NetworkSession& session, Streams& 
       // compares with it, so a set-point the drive ignored does not end on the target-reached
       // bit of the move before.
       int32_t before = 0;
-      if (command.wait && !Reported(drive.StGetPosition(d, 0, &before, &ErrCode), "StGetPosition",
-                                    ErrCode, streams)) {
+      if (command.wait && !Reported(drive.StGetPosition(d, 0, &before, &error_code),
+                                    "StGetPosition", error_code, streams)) {
         return ExitStatus::kOperationFailed;
       }
-      if (!Reported(drive.MoveStart(d, command.value, &ErrCode), "MoveStart", ErrCode, streams)) {
+      if (!Reported(drive.MoveStart(d, command.value, &error_code), "MoveStart", error_code,
+                    streams)) {
         return ExitStatus::kOperationFailed;
       }
       json["distance"] = command.value;
@@ -210,7 +211,7 @@ ExitStatus Move(const Command& command, const NetworkSession& session, Streams& 
       break;
     }
     case MoveKind::kAbsolute:
-      if (!Reported(drive.MoveToStart(d, command.value, &ErrCode), "MoveToStart", ErrCode,
+      if (!Reported(drive.MoveToStart(d, command.value, &error_code), "MoveToStart", error_code,
                     streams)) {
         return ExitStatus::kOperationFailed;
       }
@@ -223,9 +224,9 @@ ExitStatus Move(const Command& command, const NetworkSession& session, Streams& 
     case MoveKind::kVelocity:
       // The velocity move runs at the target velocity in the output image; the panel writes it
       // with the axis settings, the tool with the move.
-      if (!Reported(drive.SetTargetVelocity(d, command.value, &ErrCode), "SetTargetVelocity",
-                    ErrCode, streams) ||
-          !Reported(drive.VMoveStart(d, &ErrCode), "VMoveStart", ErrCode, streams)) {
+      if (!Reported(drive.SetTargetVelocity(d, command.value, &error_code), "SetTargetVelocity",
+                    error_code, streams) ||
+          !Reported(drive.VMoveStart(d, &error_code), "VMoveStart", error_code, streams)) {
         return ExitStatus::kOperationFailed;
       }
       json["velocity"] = command.value;
@@ -246,18 +247,18 @@ ExitStatus Home(const Command& command, const NetworkSession& session, Streams& 
   const AxisRef& axis = command.axes.front();
   const SixAxisDrive& drive = session.Drive();
   const int32_t d = axis.number;
-  int32_t ErrCode = 0;
+  int32_t error_code = 0;
   Json json = AxisJson(axis);
   json["command"] = "home";
   if (const ExitStatus enabled = RequireOperationEnabled(command, session, streams, json);
       enabled != ExitStatus::kSuccess) {
     return enabled;
   }
-  if (command.home_method && !Reported(drive.SetHomeMode(d, *command.home_method, &ErrCode),
-                                       "SetHomeMode", ErrCode, streams)) {
+  if (command.home_method && !Reported(drive.SetHomeMode(d, *command.home_method, &error_code),
+                                       "SetHomeMode", error_code, streams)) {
     return ExitStatus::kOperationFailed;
   }
-  if (!Reported(drive.HomeMoveStart(d, &ErrCode), "HomeMoveStart", ErrCode, streams)) {
+  if (!Reported(drive.HomeMoveStart(d, &error_code), "HomeMoveStart", error_code, streams)) {
     return ExitStatus::kOperationFailed;
   }
   json["method"] = command.home_method ? Json(*command.home_method) : Json(nullptr);
@@ -284,10 +285,10 @@ ExitStatus Stop(const Command& command, const NetworkSession& session, Streams& 
     return enabled;
   }
   const auto before = SnapshotInputs(drive, axis.number);
-  int32_t ErrCode = 0;
+  int32_t error_code = 0;
   const int32_t ok =
-      halt ? drive.Stop(axis.number, &ErrCode) : drive.EmgStop(axis.number, &ErrCode);
-  if (!Reported(ok, halt ? "Stop" : "EmgStop", ErrCode, streams)) {
+      halt ? drive.Stop(axis.number, &error_code) : drive.EmgStop(axis.number, &error_code);
+  if (!Reported(ok, halt ? "Stop" : "EmgStop", error_code, streams)) {
     return ExitStatus::kOperationFailed;
   }
   const std::string text = AxisLabel(axis) + (halt ? ": halt" : ": quick stop");

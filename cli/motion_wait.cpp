@@ -81,13 +81,13 @@ bool ReadStatus(const SixAxisDrive& drive, int32_t axis, bool need_velocity, uin
     velocity = snapshot->velocity_actual;
     return true;
   }
-  int32_t ErrCode = 0;
-  if (drive.StGetMotFlag(axis, &status, &ErrCode) == 0) {
-    failure = DriveFailureText("StGetMotFlag", ErrCode);
+  int32_t error_code = 0;
+  if (drive.StGetMotFlag(axis, &status, &error_code) == 0) {
+    failure = DriveFailureText("StGetMotFlag", error_code);
     return false;
   }
-  if (need_velocity && drive.StGetCurSpeed(axis, 1, &velocity, &ErrCode) == 0) {
-    failure = DriveFailureText("StGetCurSpeed", ErrCode);
+  if (need_velocity && drive.StGetCurSpeed(axis, 1, &velocity, &error_code) == 0) {
+    failure = DriveFailureText("StGetCurSpeed", error_code);
     return false;
   }
   return true;
@@ -129,7 +129,7 @@ WaitResult WaitForAxis(const SixAxisDrive& drive, int32_t axis, const WaitOption
   bool homing_seen_under_way = false;
   for (;;) {
     const uint32_t elapsed = timeGetTime() - start;
-    int32_t ErrCode = 0;
+    int32_t error_code = 0;
     uint16_t MotFlag = 0;
     int32_t velocity_actual = 0;
     std::string failure;
@@ -173,11 +173,11 @@ WaitResult WaitForAxis(const SixAxisDrive& drive, int32_t axis, const WaitOption
       // tells. A demand that stopped short at a limit will not move on.
       const bool velocity = options.goal == WaitGoal::kVelocityReached;
       int32_t demand = 0;
-      const int32_t ok = velocity ? drive.StGetCurSpeed(axis, 0, &demand, &ErrCode)
-                                  : drive.StGetPosition(axis, 0, &demand, &ErrCode);
+      const int32_t ok = velocity ? drive.StGetCurSpeed(axis, 0, &demand, &error_code)
+                                  : drive.StGetPosition(axis, 0, &demand, &error_code);
       if (ok == 0) {
         return Fail(ExitStatus::kOperationFailed, "error",
-                    DriveFailureText(velocity ? "StGetCurSpeed" : "StGetPosition", ErrCode),
+                    DriveFailureText(velocity ? "StGetCurSpeed" : "StGetPosition", error_code),
                     MotFlag, elapsed);
       }
       if (demand == *options.target_value) {
@@ -208,8 +208,8 @@ WaitResult WaitForAxis(const SixAxisDrive& drive, int32_t axis, const WaitOption
       next_progress = elapsed + kProgressMillis;
       WaitProgress progress{elapsed, std::nullopt, std::nullopt};
       int32_t value = 0;
-      if (drive.StGetPosition(axis, 1, &value, &ErrCode) != 0) progress.position = value;
-      if (drive.StGetCurSpeed(axis, 1, &value, &ErrCode) != 0) progress.velocity = value;
+      if (drive.StGetPosition(axis, 1, &value, &error_code) != 0) progress.position = value;
+      if (drive.StGetCurSpeed(axis, 1, &value, &error_code) != 0) progress.velocity = value;
       options.progress(progress);
     }
     Sleep(kPollMillis);

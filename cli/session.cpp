@@ -53,14 +53,14 @@ ExitStatus NetworkSession::Open(const std::string& library, std::ostream& err) {
   library_loaded_ = true;
   SetLibraryErrorDisplay(&ShowInProgramBox);
 
-  int32_t ErrCode = 0;
-  if (ecGn_LoadDevice(&ErrCode) == 0) {
-    err << "Device Load Fail! error-code = " << WithMeaning(ErrCode) << "\n";
+  int32_t error_code = 0;
+  if (ecGn_LoadDevice(&error_code) == 0) {
+    err << "Device Load Fail! error-code = " << WithMeaning(error_code) << "\n";
     Close();
     return ExitStatus::kBringUpFailed;
   }
-  if (ecNet_SetAlState(kNetwork, kAlStateOperational, &ErrCode) == 0) {
-    err << "ecNet_SetAlState() function fail! error-code = " << WithMeaning(ErrCode) << "\n";
+  if (ecNet_SetAlState(kNetwork, kAlStateOperational, &error_code) == 0) {
+    err << "ecNet_SetAlState() function fail! error-code = " << WithMeaning(error_code) << "\n";
   }
   drive_.emplace();
   return ExitStatus::kSuccess;

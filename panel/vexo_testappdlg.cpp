@@ -4,7 +4,7 @@
 
 #include "drive/drive_settings.h"
 #include "panel/about_dlg.h"
-#include "panel/al_state_text.h"
+#include "drive/al_state_text.h"
 #include "sdk/ecat_sdk.h"
 
 namespace {

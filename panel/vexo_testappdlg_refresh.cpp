@@ -2,7 +2,7 @@
 // the selected axis are read afresh.
 #include "cia402/cia402.h"
 #include "panel/drive_call.h"
-#include "panel/status_word_text.h"
+#include "drive/status_word_text.h"
 #include "panel/vexo_testappdlg.h"
 #include "sdk/ecat_sdk.h"
 

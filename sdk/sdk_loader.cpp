@@ -28,7 +28,7 @@ bool LoadSdkLibrary() {
 bool LoadSdkLibraryFrom(const char* file_name) {
   // A second load gives up the handle it holds first, so that no reference is leaked.
   UnloadSdkLibrary();
-  g_library = LoadLibraryA(file_name);
+  g_library = platform::LoadLibraryOutsideCurrentDirectory(file_name);
   if (g_library == nullptr) return false;
   for (const SdkEntry* entry = SdkEntryTable; entry->slot != nullptr; ++entry) {
     entry->slot->Assign(

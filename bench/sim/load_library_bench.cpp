@@ -9,7 +9,7 @@ namespace {
 // The library stays mapped (a handle is held outside the loop): the figure is the resolution of
 // the table plus the loader's bookkeeping.
 void BM_LoadSdkLibrary_Resolve(benchmark::State& state) {
-  HMODULE held = LoadLibraryA(kSdkLibraryName);
+  HMODULE held = platform::LoadLibraryOutsideCurrentDirectory(kSdkLibraryName);
   if (held == nullptr) {
     state.SkipWithError("the simulated library is not beside the benchmark");
     return;

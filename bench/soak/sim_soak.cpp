@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/soak/soak_system.h"
 #include "bench/support/run_figures.h"
 #include "cia402/cia402.h"
 #include "cia402/pdo_field.h"
@@ -26,10 +27,6 @@
 #include "sdk/sdk_loader.h"
 #include "sim/facade/zsim_host.h"
 
-#ifdef __linux__
-#include <unistd.h>
-#endif
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -37,21 +34,6 @@ using run_figures::Percentile;
 
 constexpr uint16_t kDrive = 0x1004;
 constexpr int32_t kVelocity = 20000;  // counts/s; a second of it stays well inside the end stops
-
-// Resident memory in KiB, where the system tells it cheaply (0 elsewhere).
-long ResidentKiB() {
-#ifdef __linux__
-  std::FILE* statm = std::fopen("/proc/self/statm", "r");
-  if (statm == nullptr) return 0;
-  long size = 0;
-  long resident = 0;
-  const int read = std::fscanf(statm, "%ld %ld", &size, &resident);
-  std::fclose(statm);
-  return read == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
-#else
-  return 0;
-#endif
-}
 
 void CommandAllAxes(uint8_t* outputs, int32_t velocity) {
   using namespace cia402;
@@ -82,16 +64,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const double seconds = *run_seconds;
-#ifdef _WIN32
-  _putenv_s("ZERKA_SIM_CONFIG", "");
-#else
-  unsetenv("ZERKA_SIM_CONFIG");  // the built-in network, in real time
-#endif
+  UseBuiltInNetwork();  // in real time
   if (OpenNetwork() != 1) {
     std::fprintf(stderr, "the network did not open\n");
     return 1;
   }
-  HMODULE library = LoadLibraryA(kSdkLibraryName);
+  HMODULE library = platform::LoadLibraryOutsideCurrentDirectory(kSdkLibraryName);
   auto cycle_count =
       reinterpret_cast<zsim_CycleCount_t>(GetProcAddress(library, "zsim_CycleCount"));
   auto cycle_micros =

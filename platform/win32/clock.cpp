@@ -58,8 +58,12 @@ void VirtualClock::Detach(int id) {
   std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
 }
 
+Clock* InstalledClock() {
+  return g_clock.load(std::memory_order_acquire);
+}
+
 Clock& CurrentClock() {
-  Clock* clock = g_clock.load(std::memory_order_acquire);
+  Clock* clock = InstalledClock();
   return clock != nullptr ? *clock : TheSystemClock();
 }
 
@@ -75,36 +79,3 @@ ScopedClock::~ScopedClock() {
 }
 
 }  // namespace platform
-
-#ifdef _WIN32
-
-namespace platform {
-
-// The parentheses keep the function-like macros of clock.h from renaming the system's calls.
-void SleepOnCurrentClock(DWORD milliseconds) {
-  if (g_clock.load(std::memory_order_acquire) == nullptr) {
-    (::Sleep)(milliseconds);
-  } else {
-    CurrentClock().SleepMicros(static_cast<uint64_t>(milliseconds) * 1000);
-  }
-}
-
-DWORD TimeOnCurrentClock() {
-  if (g_clock.load(std::memory_order_acquire) == nullptr) return (::timeGetTime)();
-  return static_cast<DWORD>(CurrentClock().NowMicros() / 1000);
-}
-
-}  // namespace platform
-
-#else
-
-void Sleep(DWORD milliseconds) {
-  platform::CurrentClock().SleepMicros(static_cast<uint64_t>(milliseconds) * 1000);
-}
-
-DWORD timeGetTime() {
-  // Milliseconds in 32 bits, wrapping every 2^32 ms like the system's multimedia timer.
-  return static_cast<DWORD>(platform::CurrentClock().NowMicros() / 1000);
-}
-
-#endif

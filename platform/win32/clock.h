@@ -67,6 +67,8 @@ class VirtualClock final : public Clock {
 
 // The clock in use; the system clock unless a test installed another.
 Clock& CurrentClock();
+// The clock a test installed, or nullptr while the system's own is in use.
+Clock* InstalledClock();
 void SetClock(Clock* clock);  // nullptr restores the system clock
 
 // Installs a clock for the lifetime of the object.

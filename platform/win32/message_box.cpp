@@ -35,10 +35,3 @@ int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type)
 }
 
 }  // namespace platform
-
-#ifndef _WIN32
-extern "C" __attribute__((visibility("default"))) int MessageBoxA(HWND owner, const char* text,
-                                                                  const char* caption, UINT type) {
-  return platform::ShowMessageBox(owner, text, caption, type);
-}
-#endif

@@ -1,9 +1,8 @@
 // The program's texts are UTF-8 (sources, templates as data, string table). Windows' "A" calls read
 // char strings in the ANSI code page of the machine, which garbles Korean unless that page is 949;
-// the back end therefore hands every text to the "W" calls, converted here.
+// the back end therefore hands every text to the "W" calls, converted here. Only the Windows build
+// defines them (text_encoding_windows.cpp).
 #pragma once
-
-#ifdef _WIN32
 
 #include <string>
 #include <string_view>
@@ -16,5 +15,3 @@ std::wstring Utf8ToWide(std::string_view utf8);
 std::string WideToUtf8(std::wstring_view wide);
 
 }  // namespace platform
-
-#endif

@@ -19,16 +19,17 @@ TEST(ApplicationName, IsTheExecutableFileNameWithoutDirectoryOrExtension) {
   EXPECT_TRUE(fs::exists(fs::path(platform::ExecutableDirectory()) / "platform_tests"));
 }
 
-TEST(LoadLibraryA, FailsCleanlyForMissingAndEmptyNames) {
-  EXPECT_EQ(LoadLibraryA("NoSuchLibrary.DLL"), nullptr);
-  EXPECT_EQ(LoadLibraryA(""), nullptr);
-  EXPECT_EQ(LoadLibraryA(nullptr), nullptr);
+TEST(LoadLibraryOutsideCurrentDirectory, FailsCleanlyForMissingAndEmptyNames) {
+  EXPECT_EQ(platform::LoadLibraryOutsideCurrentDirectory("NoSuchLibrary.DLL"), nullptr);
+  EXPECT_EQ(platform::LoadLibraryOutsideCurrentDirectory(""), nullptr);
+  EXPECT_EQ(platform::LoadLibraryOutsideCurrentDirectory(nullptr), nullptr);
   EXPECT_EQ(GetProcAddress(nullptr, "anything"), nullptr);
   EXPECT_EQ(FreeLibrary(nullptr), FALSE);
 }
 
-TEST(LoadLibraryA, FindsSystemLibrariesByBareNameAndResolvesTheirEntryPoints) {
-  HMODULE libm = LoadLibraryA("libm.so.6");
+TEST(LoadLibraryOutsideCurrentDirectory,
+     FindsSystemLibrariesByBareNameAndResolvesTheirEntryPoints) {
+  HMODULE libm = platform::LoadLibraryOutsideCurrentDirectory("libm.so.6");
   ASSERT_NE(libm, nullptr);
   EXPECT_NE(GetProcAddress(libm, "cos"), nullptr);
   EXPECT_EQ(GetProcAddress(libm, "no_such_entry_point"), nullptr);
@@ -37,7 +38,7 @@ TEST(LoadLibraryA, FindsSystemLibrariesByBareNameAndResolvesTheirEntryPoints) {
 
 // A library file planted in the current directory must not be loaded by bare name: the original's
 // search order would have run it.
-TEST(LoadLibraryA, NeverLoadsABareNameFromTheCurrentDirectory) {
+TEST(LoadLibraryOutsideCurrentDirectory, NeverLoadsABareNameFromTheCurrentDirectory) {
   const fs::path directory = fs::temp_directory_path() / ("vexo_plant_" + std::to_string(getpid()));
   fs::create_directories(directory);
   const fs::path planted = directory / "PlantedLibrary.DLL";
@@ -49,8 +50,8 @@ TEST(LoadLibraryA, NeverLoadsABareNameFromTheCurrentDirectory) {
   const fs::path previous = fs::current_path();
   fs::current_path(directory);
 
-  HMODULE by_bare_name = LoadLibraryA("PlantedLibrary.DLL");
-  HMODULE by_path = LoadLibraryA(planted.c_str());
+  HMODULE by_bare_name = platform::LoadLibraryOutsideCurrentDirectory("PlantedLibrary.DLL");
+  HMODULE by_path = platform::LoadLibraryOutsideCurrentDirectory(planted.c_str());
 
   fs::current_path(previous);
   EXPECT_EQ(by_bare_name, nullptr);

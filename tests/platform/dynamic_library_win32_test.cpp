@@ -43,16 +43,17 @@ TEST(ApplicationName, IsTheExecutableFileNameWithoutDirectoryOrExtension) {
   EXPECT_TRUE(fs::exists(fs::path(platform::ExecutableDirectory()) / "platform_tests.exe"));
 }
 
-TEST(LoadLibraryA, FailsCleanlyForMissingAndEmptyNames) {
-  EXPECT_EQ(LoadLibraryA("NoSuchLibrary.DLL"), nullptr);
-  EXPECT_EQ(LoadLibraryA(""), nullptr);
-  EXPECT_EQ(LoadLibraryA(nullptr), nullptr);
+TEST(LoadLibraryOutsideCurrentDirectory, FailsCleanlyForMissingAndEmptyNames) {
+  EXPECT_EQ(platform::LoadLibraryOutsideCurrentDirectory("NoSuchLibrary.DLL"), nullptr);
+  EXPECT_EQ(platform::LoadLibraryOutsideCurrentDirectory(""), nullptr);
+  EXPECT_EQ(platform::LoadLibraryOutsideCurrentDirectory(nullptr), nullptr);
   EXPECT_EQ(FreeLibrary(nullptr), FALSE);
 }
 
-TEST(LoadLibraryA, FindsSystemLibrariesByBareNameAndResolvesTheirEntryPoints) {
+TEST(LoadLibraryOutsideCurrentDirectory,
+     FindsSystemLibrariesByBareNameAndResolvesTheirEntryPoints) {
   // Not loaded into a test program by anything else, so the system folder is really searched.
-  HMODULE version = LoadLibraryA("version.dll");
+  HMODULE version = platform::LoadLibraryOutsideCurrentDirectory("version.dll");
   ASSERT_NE(version, nullptr);
   EXPECT_NE(GetProcAddress(version, "GetFileVersionInfoSizeA"), nullptr);
   EXPECT_EQ(GetProcAddress(version, "no_such_entry_point"), nullptr);
@@ -62,24 +63,25 @@ TEST(LoadLibraryA, FindsSystemLibrariesByBareNameAndResolvesTheirEntryPoints) {
 // A library planted in the current directory must not be loaded by its bare name; the same file
 // is loaded by path, and by bare name once its directory is on PATH, where an SDK installer puts
 // it.
-TEST(LoadLibraryA, NeverSearchesTheCurrentDirectoryButStillSearchesPath) {
+TEST(LoadLibraryOutsideCurrentDirectory, NeverSearchesTheCurrentDirectoryButStillSearchesPath) {
   const fs::path plant_directory = PlantDirectory();
   ASSERT_TRUE(fs::exists(plant_directory / kPlantedName));
   SearchPathGuard guard;
   fs::current_path(plant_directory);
 
-  HMODULE from_current_directory = LoadLibraryA(kPlantedName);
+  HMODULE from_current_directory = platform::LoadLibraryOutsideCurrentDirectory(kPlantedName);
   EXPECT_EQ(from_current_directory, nullptr);
   if (from_current_directory != nullptr) FreeLibrary(from_current_directory);
 
-  HMODULE by_path = LoadLibraryA((plant_directory / kPlantedName).string().c_str());
+  HMODULE by_path = platform::LoadLibraryOutsideCurrentDirectory(
+      (plant_directory / kPlantedName).string().c_str());
   ASSERT_NE(by_path, nullptr);
   EXPECT_NE(GetProcAddress(by_path, "planted_library_marker"), nullptr);
   FreeLibrary(by_path);
 
   fs::current_path(fs::temp_directory_path());
   _putenv_s("PATH", (plant_directory.string() + ";" + guard.path()).c_str());
-  HMODULE on_path = LoadLibraryA(kPlantedName);
+  HMODULE on_path = platform::LoadLibraryOutsideCurrentDirectory(kPlantedName);
   ASSERT_NE(on_path, nullptr);
   EXPECT_NE(GetProcAddress(on_path, "planted_library_marker"), nullptr);
   FreeLibrary(on_path);

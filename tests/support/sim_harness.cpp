@@ -32,7 +32,7 @@ struct SimHarness::Library {
   zsim_SetErrorDisplay_t set_error_display = nullptr;
 
   Library() {
-    handle = LoadLibraryA(kSdkLibraryName);
+    handle = platform::LoadLibraryOutsideCurrentDirectory(kSdkLibraryName);
     if (handle == nullptr) {
       throw std::runtime_error(std::string("the simulated controller library ") + kSdkLibraryName +
                                " was not found beside the test executable");

@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const double seconds = *run_seconds;
-  HMODULE library = LoadLibraryA("ZerkaEcatSdk.DLL");
+  HMODULE library = platform::LoadLibraryOutsideCurrentDirectory("ZerkaEcatSdk.DLL");
   if (library == nullptr) {
     std::fprintf(stderr, "ZerkaEcatSdk.DLL not found beside the program\n");
     return 1;

@@ -2,32 +2,9 @@
 
 #include <chrono>
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#endif
+#include "sim/model/bus/fine_timer_resolution.h"
 
 namespace zsim {
-namespace {
-
-// Windows wakes sleeping threads on its timer tick, 15.6 ms unless somebody asks for finer: the
-// bus asks for 1 ms while it runs. Elsewhere sleeps are as fine as the deadlines need.
-class FineTimerResolution {
- public:
-#ifdef _WIN32
-  FineTimerResolution() : raised_(timeBeginPeriod(1) == TIMERR_NOERROR) {}
-  ~FineTimerResolution() {
-    if (raised_) timeEndPeriod(1);
-  }
-
- private:
-  bool raised_;
-#endif
-};
-
-}  // namespace
 
 BusThread::BusThread(Network& network) : BusThread(network, steady_clock_) {}
 

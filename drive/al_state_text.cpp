@@ -1,4 +1,4 @@
-#include "panel/al_state_text.h"
+#include "drive/al_state_text.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "panel/status_word_text.h"
+#include "drive/status_word_text.h"
 
 #include "cia402/cia402.h"
 

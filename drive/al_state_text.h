@@ -1,4 +1,5 @@
-// The EtherCAT AL state of a slave in words, as the panel's "Axis AL State" field shows it.
+// The EtherCAT AL state of a slave in words, as the panel's "Axis AL State" field and the
+// command-line tool show it.
 #pragma once
 
 #include <cstdint>
