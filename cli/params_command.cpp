@@ -1,14 +1,15 @@
 // params save, load and diff: a drive axis's parameter set against a JSON file.
 #include <iomanip>
+#include <optional>
 #include <sstream>
 
 #include "cia402/cia402.h"
 #include "cli/command_handlers.h"
 #include "cli/error_text.h"
+#include "cli/grammar/values.h"
 #include "cli/object_access.h"
 #include "cli/parameter_file.h"
 #include "cli/replacing_file.h"
-#include "cli/grammar/values.h"
 #include "cli/scripting_handlers.h"
 #include "platform/win32/clock.h"
 
@@ -90,9 +91,22 @@ std::string IdentityText(const DriveIdentity& identity) {
 
 // A set is compared with, or written to, a drive only once both the file and the drive's identity
 // have been read.
-bool ReadFileAndDrive(const std::string& path, const SixAxisDrive& drive, ParameterFile& file,
-                      DriveIdentity& identity, std::string& failure) {
-  return ReadParameterFile(path, file, failure) && ReadIdentity(drive, identity, failure);
+struct FileAndDrive {
+  ParameterFile file;
+  DriveIdentity identity;
+};
+
+// The file and the identity of the drive it is compared with; nothing, with what failed told, when
+// either cannot be read.
+std::optional<FileAndDrive> ReadFileAndDrive(const std::string& path, const SixAxisDrive& drive,
+                                             Streams& streams) {
+  FileAndDrive read;
+  std::string failure;
+  if (ReadParameterFile(path, read.file, failure) && ReadIdentity(drive, read.identity, failure)) {
+    return read;
+  }
+  streams.err << failure << '\n';
+  return std::nullopt;
 }
 
 }  // namespace
@@ -141,13 +155,10 @@ ExitStatus ParamsSave(const Command& command, const NetworkSession& session, Str
 ExitStatus ParamsLoad(const Command& command, const NetworkSession& session, Streams& streams) {
   const AxisRef& axis = command.axes.front();
   const SixAxisDrive& drive = session.Drive();
-  ParameterFile file;
-  DriveIdentity identity;
+  const std::optional<FileAndDrive> read = ReadFileAndDrive(command.file, drive, streams);
+  if (!read) return ExitStatus::kOperationFailed;
+  const auto& [file, identity] = *read;
   std::string failure;
-  if (!ReadFileAndDrive(command.file, drive, file, identity, failure)) {
-    streams.err << failure << '\n';
-    return ExitStatus::kOperationFailed;
-  }
   if (identity.vendor_id != file.identity.vendor_id ||
       identity.product_code != file.identity.product_code) {
     streams.err << command.file << " was saved from vendor " << Hex32(file.identity.vendor_id)
@@ -183,13 +194,10 @@ ExitStatus ParamsLoad(const Command& command, const NetworkSession& session, Str
 ExitStatus ParamsDiff(const Command& command, const NetworkSession& session, Streams& streams) {
   const AxisRef& axis = command.axes.front();
   const SixAxisDrive& drive = session.Drive();
-  ParameterFile file;
-  DriveIdentity identity;
+  const std::optional<FileAndDrive> read = ReadFileAndDrive(command.file, drive, streams);
+  if (!read) return ExitStatus::kOperationFailed;
+  const auto& [file, identity] = *read;
   std::string failure;
-  if (!ReadFileAndDrive(command.file, drive, file, identity, failure)) {
-    streams.err << failure << '\n';
-    return ExitStatus::kOperationFailed;
-  }
   Json json = AxisJson(axis);
   json["command"] = "params diff";
   json["file"] = command.file;
