@@ -5,60 +5,23 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "cli/exit_status.h"
-#include "tests/cli/cli_runner.h"
+#include "tests/cli/sequence_case.h"
 
 namespace {
 
-using clitest::CliRun;
-using clitest::RunCli;
-using clitest::ToolOwnsTheNetwork;
-using simtest::SimHarness;
-using ::testing::HasSubstr;
-using ::testing::Not;
 using vexo_cli::ExitStatus;
-using vexo_cli::ToInt;
 
-using ConfigChange = std::function<void(nlohmann::json&)>;
-
-void NoChange(nlohmann::json&) {}
-
-struct MotionCase {
-  const char* name;
-  ConfigChange change;
-  const char* sequence;
-  ExitStatus status;
-  const char* out;        // expected in standard output
-  const char* err;        // expected in standard error
-  const char* never_out;  // must not be in standard output ("" for no such check)
-};
-
-void PrintTo(const MotionCase& c, std::ostream* os) {
-  *os << c.name;
-}
+using MotionCase = clitest::SequenceCase;
+using clitest::NoChange;
 
 class MotionCheck : public ::testing::TestWithParam<MotionCase> {};
 
 TEST_P(MotionCheck, ReportsWhatTheDriveDid) {
-  const MotionCase& c = GetParam();
-  auto config = SimHarness::DefaultConfig();
-  c.change(config);
-  SimHarness sim(config, ToolOwnsTheNetwork());
-  const uint64_t start = sim.clock().NowMicros();
-
-  const CliRun run = RunCli({"run", "-"}, c.sequence);
-
-  EXPECT_EQ(run.status, ToInt(c.status)) << run.out << run.err;
-  EXPECT_THAT(run.out, HasSubstr(c.out));
-  EXPECT_THAT(run.err, HasSubstr(c.err));
-  if (c.never_out[0] != '\0') {
-    EXPECT_THAT(run.out, Not(HasSubstr(c.never_out)));
-  }
+  const clitest::SequenceRun run = clitest::RunAndCheck(GetParam());
   // Nothing here needs more than a few seconds of the drive's time: no case ends at a 60 s bound.
-  EXPECT_LT(sim.clock().NowMicros() - start, 20000000u) << "virtual µs";
-  EXPECT_EQ(sim.CallCount("ecGn_UnloadDevices"), 1u);
+  EXPECT_LT(run.virtual_micros, 20000000u) << "virtual µs";
+  EXPECT_EQ(run.unloads, 1u);
 }
 
 constexpr const char* kNotEnabled =

@@ -14,7 +14,7 @@
 #include "cli/exit_status.h"
 #include "cli/plot.h"
 #include "cli/record_csv.h"
-#include "tests/cli/cli_runner.h"
+#include "tests/cli/sequence_case.h"
 
 namespace {
 
@@ -28,13 +28,11 @@ using vexo_cli::ExitStatus;
 using vexo_cli::ToInt;
 
 namespace fs = std::filesystem;
-using ConfigChange = std::function<void(nlohmann::json&)>;
+using clitest::NoChange;
 
 nlohmann::json& Drive(nlohmann::json& config) {
   return config["slaves"][3];
 }
-
-void NoChange(nlohmann::json&) {}
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -311,30 +309,13 @@ TEST(Params, ASaveThatCannotReadEveryValueKeepsTheExistingFile) {
 
 // ---- wait, expect, sleep, fault-reset -----------------------------------------------------------
 
-struct StepCase {
-  const char* name;
-  ConfigChange change;
-  const char* sequence;
-  ExitStatus status;
-  const char* out;
-  const char* err;
-};
-
-void PrintTo(const StepCase& c, std::ostream* os) {
-  *os << c.name;
-}
+using StepCase = clitest::SequenceCase;
 
 class CheckingSteps : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(CheckingSteps, EndWithWhatTheDriveShows) {
   const StepCase& c = GetParam();
-  auto config = SimHarness::DefaultConfig();
-  c.change(config);
-  SimHarness sim(config, ToolOwnsTheNetwork());
-  const CliRun run = RunCli({"run", "-"}, c.sequence);
-  EXPECT_EQ(run.status, ToInt(c.status)) << run.out << run.err;
-  EXPECT_THAT(run.out, HasSubstr(c.out));
-  EXPECT_THAT(run.err, HasSubstr(c.err));
+  const clitest::SequenceRun run = clitest::RunAndCheck(c);
   if (c.err[0] == '\0') {
     EXPECT_EQ(run.err, "");
   }

@@ -11,7 +11,7 @@
 
 #include "cli/exit_status.h"
 #include "cli/watch.h"
-#include "tests/cli/cli_runner.h"
+#include "tests/cli/sequence_case.h"
 
 namespace {
 
@@ -24,13 +24,12 @@ using ::testing::Not;
 using vexo_cli::ExitStatus;
 using vexo_cli::ToInt;
 
-using ConfigChange = std::function<void(nlohmann::json&)>;
+using clitest::ConfigChange;
+using clitest::NoChange;
 
 nlohmann::json& Drive(nlohmann::json& config) {
   return config["slaves"][3];
 }
-
-void NoChange(nlohmann::json&) {}
 
 // A library every system has, which loads but is no controller library.
 #ifdef _WIN32
@@ -291,18 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param_info.param.name);
     });
 
-struct SequenceCase {
-  const char* name;
-  ConfigChange change;
-  const char* sequence;
-  ExitStatus status;
-  const char* out;
-  const char* err;
-};
-
-void PrintTo(const SequenceCase& c, std::ostream* os) {
-  *os << c.name;
-}
+using clitest::SequenceCase;
 
 class WaitEnding : public ::testing::TestWithParam<SequenceCase> {};
 
@@ -310,16 +298,7 @@ class WaitEnding : public ::testing::TestWithParam<SequenceCase> {};
 // not enabled, or the time-out it was given. Run as sequences, so that one session holds the
 // servo on and the move.
 TEST_P(WaitEnding, EndsOnWhatTheDriveShows) {
-  const SequenceCase& c = GetParam();
-  auto config = SimHarness::DefaultConfig();
-  c.change(config);
-  SimHarness sim(config, ToolOwnsTheNetwork());
-
-  const CliRun run = RunCli({"run", "-"}, c.sequence);
-
-  EXPECT_EQ(run.status, ToInt(c.status)) << run.out << run.err;
-  EXPECT_THAT(run.out, HasSubstr(c.out));
-  EXPECT_THAT(run.err, HasSubstr(c.err));
+  clitest::RunAndCheck(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
