@@ -7,6 +7,7 @@
 # reached target. Needs DISPLAY (a virtual X server) and WINEPREFIX; VEXO_WINE names the loader of the
 # program's kind (wine64, /usr/lib/wine/wine64, by default; wine for a 32-bit program).
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/program_end.sh"
 app=$1
 robot=$2
 shot=${3:-}
@@ -41,21 +42,9 @@ wait "$robot_pid"
 robot_status=$?
 cat "$work/robot.log"
 
-# The program ends by itself after Escape; it gets 30 s before it is stopped as a failure.
-app_status=
-for _ in $(seq 300); do
-  if ! kill -0 "$app_pid" 2>/dev/null; then
-    wait "$app_pid"
-    app_status=$?
-    break
-  fi
-  sleep 0.1
-done
-if [ -z "$app_status" ]; then
-  echo "FAIL: the program did not end after Escape"
-  kill "$app_pid" 2>/dev/null
-  app_status=124
-fi
+wait_for_program_end "$app_pid"
+app_status=${program_status:-124}
+[ -n "$program_status" ] || echo "FAIL: the program did not end after Escape"
 echo "program output:"; cat "$work/app.log"
 echo "robot status $robot_status, program status $app_status"
 [ "$robot_status" -eq 0 ] && [ "$app_status" -eq 0 ]

@@ -11,6 +11,7 @@
 # " Servo ON" sends nothing to any axis; letters in a field give the integer prompt and no move;
 # Escape ends the program with status 0.
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/program_end.sh"
 app=$1
 probe_exe=$2
 shot=${3:-}
@@ -235,16 +236,9 @@ snapshot
 
 # --- Escape -------------------------------------------------------------------------------------
 xdotool key Escape
-app_status=
-for _ in $(seq 300); do
-  if ! kill -0 "$app_pid" 2>/dev/null; then
-    wait "$app_pid"
-    app_status=$?
-    app_pid=
-    break
-  fi
-  sleep 0.1
-done
+wait_for_program_end "$app_pid"
+app_pid=
+app_status=$program_status
 if [ -z "$app_status" ]; then
   fail "the program did not end within 30 s of Escape"
 elif [ "$app_status" -ne 0 ]; then

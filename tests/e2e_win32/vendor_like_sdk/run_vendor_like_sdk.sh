@@ -9,6 +9,7 @@
 # Needs DISPLAY (a virtual X server) and WINEPREFIX. VEXO_WINE names the loader: wine64 (default)
 # for the 64-bit program, wine for the 32-bit one.
 set -uo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../program_end.sh"
 app=$1
 vendor_like=$2
 simulated=$3
@@ -56,20 +57,9 @@ wait "$robot_pid"
 robot_status=$?
 cat "$work/robot.log"
 
-app_status=
-for _ in $(seq 300); do
-  if ! kill -0 "$app_pid" 2>/dev/null; then
-    wait "$app_pid"
-    app_status=$?
-    break
-  fi
-  sleep 0.1
-done
-if [ -z "$app_status" ]; then
-  echo "FAIL: the program did not end after Escape"
-  kill "$app_pid" 2>/dev/null
-  app_status=124
-fi
+wait_for_program_end "$app_pid"
+app_status=${program_status:-124}
+[ -n "$program_status" ] || echo "FAIL: the program did not end after Escape"
 echo "program output:"; cat "$work/app.log"
 echo "robot status $robot_status, program status $app_status"
 [ "$robot_status" -eq 0 ] && [ "$app_status" -eq 0 ]
