@@ -18,19 +18,21 @@
 #include <string>
 #include <vector>
 
+#include "res/resource.h"
+
 namespace {
 
-constexpr int kAxisList = 1000;
-constexpr int kHomeMethodList = 1022;
 constexpr UINT kReplyMs = 5000;
 
 // The panel's edits and what the state calls them.
 const std::vector<std::pair<int, const char*>> kFields = {
-    {1001, "al_state"},     {1003, "c_position"},      {1004, "f_position"},
-    {1005, "c_velocity"},   {1006, "f_velocity"},      {1008, "status_word"},
-    {1010, "work_speed"},   {1011, "acceleration"},    {1012, "deceleration"},
-    {1015, "target"},       {1018, "target_velocity"}, {1023, "home_w_speed"},
-    {1024, "home_s_speed"}, {1025, "home_acc_dec"}};
+    {IDC_AXIS_AL_STATE, "al_state"},          {IDC_C_POSITION, "c_position"},
+    {IDC_F_POSITION, "f_position"},           {IDC_C_VELOCITY, "c_velocity"},
+    {IDC_F_VELOCITY, "f_velocity"},           {IDC_MOTION_FLAG_WORD, "status_word"},
+    {IDC_WORK_SPEED, "work_speed"},           {IDC_ACCELERATION, "acceleration"},
+    {IDC_DECELERATION, "deceleration"},       {IDC_TARGET_POSITION, "target"},
+    {IDC_TARGET_VELOCITY, "target_velocity"}, {IDC_HOME_W_SPEED, "home_w_speed"},
+    {IDC_HOME_S_SPEED, "home_s_speed"},       {IDC_HOME_ACC_DEC, "home_acc_dec"}};
 
 LRESULT Send(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   DWORD_PTR result = 0;
@@ -80,7 +82,7 @@ std::string ClassOf(HWND hwnd) {
 // The main dialog: a dialog window that has the axis list (a message box of the program carries
 // the same title).
 BOOL CALLBACK TakePanel(HWND hwnd, LPARAM out) {
-  if (ClassOf(hwnd) == "#32770" && GetDlgItem(hwnd, kAxisList) != nullptr) {
+  if (ClassOf(hwnd) == "#32770" && GetDlgItem(hwnd, IDC_AXIS_LIST) != nullptr) {
     *reinterpret_cast<HWND*>(out) = hwnd;
     return FALSE;
   }
@@ -169,7 +171,8 @@ std::map<std::string, std::string> State() {
   state["panel"] = IsWindowVisible(panel) ? "shown" : "hidden";
   state["enabled"] = IsWindowEnabled(panel) ? "1" : "0";
   state["focus"] = std::to_string(FocusedId(panel));
-  for (const auto& [id, key] : {std::pair{kAxisList, "axis"}, std::pair{kHomeMethodList, "home"}}) {
+  for (const auto& [id, key] :
+       {std::pair{IDC_AXIS_LIST, "axis"}, std::pair{IDC_HOME_METHOD, "home"}}) {
     HWND list = GetDlgItem(panel, id);
     const std::string name = key;
     const LRESULT selected = Send(list, CB_GETCURSEL, 0, 0);
@@ -179,7 +182,7 @@ std::map<std::string, std::string> State() {
     state[name + "_count"] = std::to_string(Send(list, CB_GETCOUNT, 0, 0));
     state[name + "_dropped"] = std::to_string(Send(list, CB_GETDROPPEDSTATE, 0, 0));
   }
-  state["servo"] = std::to_string(Send(GetDlgItem(panel, 1002), BM_GETCHECK, 0, 0));
+  state["servo"] = std::to_string(Send(GetDlgItem(panel, IDC_SERVO_ON), BM_GETCHECK, 0, 0));
   for (const auto& [id, key] : kFields) state[key] = TextOf(GetDlgItem(panel, id));
   HWND box = FindSibling(panel, "#32770");
   state["box"] = box != nullptr ? BoxText(box) : "";

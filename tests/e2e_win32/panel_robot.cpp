@@ -13,42 +13,14 @@
 #include <functional>
 #include <string>
 
+#include "res/resource.h"
+#include "tests/e2e_win32/robot_support.h"
+
 namespace {
 
-// The panel's control ids (res/resource.h).
-constexpr int kAxisList = 1000;
-constexpr int kServoOn = 1002;
-constexpr int kFPosition = 1004;
-constexpr int kMotionFlagWord = 1008;
-constexpr int kTargetPosition = 1015;
-constexpr int kAbsoluteMove = 1017;
-constexpr UINT kReplyMs = 30000;  // a handler may block its window that long at most
-
-bool WaitFor(const char* what, DWORD limit_ms, const std::function<bool()>& done) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > limit_ms) {
-      std::printf("FAIL: %s did not come about within %lu ms\n", what, limit_ms);
-      return false;
-    }
-    Sleep(50);
-  }
-  std::printf("ok: %s (%lu ms)\n", what, GetTickCount() - start);
-  return true;
-}
-
-std::wstring TextOf(HWND hwnd) {
-  wchar_t text[256] = {};
-  SendMessageTimeoutW(hwnd, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, kReplyMs,
-                      nullptr);
-  return text;
-}
-
-LRESULT Send(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  DWORD_PTR result = 0;
-  SendMessageTimeoutW(hwnd, message, wparam, lparam, SMTO_NORMAL, kReplyMs, &result);
-  return static_cast<LRESULT>(result);
-}
+using robot::Send;
+using robot::TextOf;
+using robot::WaitFor;
 
 // A click as the button itself carries it out (press and release, then BN_CLICKED to its owner).
 void Click(HWND button) {
@@ -69,7 +41,7 @@ int Run(const wchar_t* target, const std::string& hold) {
   }
 
   // The operator opens the axis list and takes "03" (drive axis 1 beside the SDK's axes 0 and 1).
-  HWND axis_list = GetDlgItem(panel, kAxisList);
+  HWND axis_list = GetDlgItem(panel, IDC_AXIS_LIST);
   const LRESULT item =
       Send(axis_list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"03"));
   if (item == CB_ERR) {
@@ -78,18 +50,19 @@ int Run(const wchar_t* target, const std::string& hold) {
   }
   Send(axis_list, CB_SHOWDROPDOWN, TRUE, 0);
   Send(axis_list, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
-  Send(panel, WM_COMMAND, MAKEWPARAM(kAxisList, CBN_SELCHANGE),
+  Send(panel, WM_COMMAND, MAKEWPARAM(IDC_AXIS_LIST, CBN_SELCHANGE),
        reinterpret_cast<LPARAM>(axis_list));
   Send(axis_list, CB_SHOWDROPDOWN, FALSE, 0);
-  Send(panel, WM_COMMAND, MAKEWPARAM(kAxisList, CBN_SELENDOK), reinterpret_cast<LPARAM>(axis_list));
+  Send(panel, WM_COMMAND, MAKEWPARAM(IDC_AXIS_LIST, CBN_SELENDOK),
+       reinterpret_cast<LPARAM>(axis_list));
   if (TextOf(axis_list) != L"03") {
     std::printf("FAIL: the axis list shows \"%ls\"\n", TextOf(axis_list).c_str());
     return 1;
   }
 
-  Click(GetDlgItem(panel, kServoOn));
+  Click(GetDlgItem(panel, IDC_SERVO_ON));
   // The refresh, started by that click, shows the drive's status word: operation enabled.
-  HWND flag_word = GetDlgItem(panel, kMotionFlagWord);
+  HWND flag_word = GetDlgItem(panel, IDC_MOTION_FLAG_WORD);
   if (!WaitFor("the drive shows operation enabled", 10000, [&] {
         const unsigned long status = std::wcstoul(TextOf(flag_word).c_str(), nullptr, 16);
         return !TextOf(flag_word).empty() && (status & 0x6F) == 0x27;
@@ -97,9 +70,9 @@ int Run(const wchar_t* target, const std::string& hold) {
     return 1;
   }
 
-  Send(GetDlgItem(panel, kTargetPosition), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target));
-  Click(GetDlgItem(panel, kAbsoluteMove));
-  HWND f_position = GetDlgItem(panel, kFPosition);
+  Send(GetDlgItem(panel, IDC_TARGET_POSITION), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(target));
+  Click(GetDlgItem(panel, IDC_ABSOLUTE_MOVE));
+  HWND f_position = GetDlgItem(panel, IDC_F_POSITION);
   if (!WaitFor("F-Position reaches the target", 20000,
                [&] { return TextOf(f_position) == target; })) {
     std::printf("F-Position shows \"%ls\"\n", TextOf(f_position).c_str());
@@ -112,7 +85,7 @@ int Run(const wchar_t* target, const std::string& hold) {
   }
 
   // Escape, pressed while the target position has the focus.
-  HWND focus_target = GetDlgItem(panel, kTargetPosition);
+  HWND focus_target = GetDlgItem(panel, IDC_TARGET_POSITION);
   PostMessageW(focus_target, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
   PostMessageW(focus_target, WM_KEYUP, VK_ESCAPE, 0xC0010001);
   if (!WaitFor("the panel closes", 20000, [&] { return !IsWindow(panel); })) return 1;

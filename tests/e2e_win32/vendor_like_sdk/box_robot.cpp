@@ -13,45 +13,20 @@
 #include <functional>
 #include <string>
 
+#include "res/resource.h"
+#include "tests/e2e_win32/robot_support.h"
+
 namespace {
 
-// The panel's control ids (res/resource.h).
-constexpr int kAxisList = 1000;
-constexpr int kServoOn = 1002;
-constexpr int kTargetPosition = 1015;
-constexpr UINT kReplyMs = 30000;
-constexpr int kBoxText = 0xFFFF;  // the static text of a system message box
+using robot::Send;
+using robot::TextOf;
+using robot::WaitFor;
 
-bool WaitFor(const char* what, DWORD limit_ms, const std::function<bool()>& done) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > limit_ms) {
-      std::printf("FAIL: %s did not come about within %lu ms\n", what, limit_ms);
-      return false;
-    }
-    Sleep(50);
-  }
-  std::printf("ok: %s (%lu ms)\n", what, GetTickCount() - start);
-  return true;
-}
+constexpr int kBoxText = 0xFFFF;  // the static text of a system message box
 
 bool Check(bool condition, const char* what) {
   std::printf("%s: %s\n", condition ? "ok" : "FAIL", what);
   return condition;
-}
-
-LRESULT Send(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  DWORD_PTR result = 0;
-  SendMessageTimeoutW(hwnd, message, wparam, lparam, SMTO_NORMAL, kReplyMs, &result);
-  return static_cast<LRESULT>(result);
-}
-
-// WM_GETTEXT asks the other process's control itself (GetWindowText would not).
-std::wstring TextOf(HWND hwnd) {
-  wchar_t text[512] = {};
-  SendMessageTimeoutW(hwnd, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, kReplyMs,
-                      nullptr);
-  return text;
 }
 
 // A real click of the X server's pointer at the centre of `window`.
@@ -97,20 +72,21 @@ int Run(const std::wstring& directory) {
   HWND panel = nullptr;
   if (!WaitFor("the panel is shown", 60000, [&] {
         panel = FindWindowW(L"#32770", L"Vexo_TestApp");
-        return panel != nullptr && GetDlgItem(panel, kAxisList) != nullptr &&
+        return panel != nullptr && GetDlgItem(panel, IDC_AXIS_LIST) != nullptr &&
                IsWindowVisible(panel) && IsWindowEnabled(panel);
       })) {
     return 1;
   }
-  HWND axis_list = GetDlgItem(panel, kAxisList);
+  HWND axis_list = GetDlgItem(panel, IDC_AXIS_LIST);
   const LRESULT item =
       Send(axis_list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(L"00"));
   if (!Check(item != CB_ERR, "the axis list has SDK axis \"00\"")) return 1;
   Send(axis_list, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
-  Send(panel, WM_COMMAND, MAKEWPARAM(kAxisList, CBN_SELENDOK), reinterpret_cast<LPARAM>(axis_list));
+  Send(panel, WM_COMMAND, MAKEWPARAM(IDC_AXIS_LIST, CBN_SELENDOK),
+       reinterpret_cast<LPARAM>(axis_list));
   if (!Check(TextOf(axis_list) == L"00", "\"00\" is chosen")) return 1;
 
-  HWND servo = GetDlgItem(panel, kServoOn);
+  HWND servo = GetDlgItem(panel, IDC_SERVO_ON);
   if (!ClickAt(directory, servo, "\" Servo ON\" is clicked")) return 1;
 
   HWND box = nullptr;
@@ -140,7 +116,7 @@ int Run(const std::wstring& directory) {
   }
 
   // Escape, pressed while the target position has the focus.
-  HWND field = GetDlgItem(panel, kTargetPosition);
+  HWND field = GetDlgItem(panel, IDC_TARGET_POSITION);
   PostMessageW(field, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
   PostMessageW(field, WM_KEYUP, VK_ESCAPE, 0xC0010001);
   if (!WaitFor("the panel closes", 20000, [&] { return !IsWindow(panel); })) return 1;
