@@ -105,9 +105,9 @@ AxisReading ReadAxis(const SixAxisDrive& drive, const AxisRef& axis) {
     reading.feedback_velocity = snapshot->velocity_actual;
   } else {
     // Without an input image every value goes its own way, with the panel's failure texts.
-    uint16_t MotFlag = 0;
-    if (drive.StGetMotFlag(d, &MotFlag, &error_code) != 0) {
-      reading.status_word = MotFlag;
+    uint16_t status_word = 0;
+    if (drive.StGetMotFlag(d, &status_word, &error_code) != 0) {
+      reading.status_word = status_word;
     } else {
       reading.failures.push_back(DriveFailureText("StGetMotFlag", error_code));
     }

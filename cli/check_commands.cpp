@@ -8,10 +8,10 @@
 #include "cli/command_handlers.h"
 #include "cli/drive_words.h"
 #include "cli/error_text.h"
+#include "cli/grammar/values.h"
 #include "cli/image_sample.h"
 #include "cli/interrupt.h"
 #include "cli/object_access.h"
-#include "cli/grammar/values.h"
 #include "cli/scripting_handlers.h"
 #include "platform/win32/clock.h"
 
@@ -171,11 +171,11 @@ ExitStatus Expect(const Command& command, const NetworkSession& session, Streams
         {"error-code", cia402::obj::kErrorCode, 2, false},
         {"following-error", cia402::obj::kFollowingErrorActual, 4, true},
     };
-    std::optional<ObjectSpec> object = e.object;
+    std::optional<SizedObject> object = e.object;
     bool is_signed = e.low.value_or(0) < 0;
     for (const SdoValue& known : kSdoValues) {
       if (e.what == known.what) {
-        object = ObjectSpec{known.index, 0, known.size, false};
+        object = SizedObject{known.index, 0, known.size, false};
         is_signed = known.is_signed;
       }
     }

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "cli/grammar/command_spec.h"
+#include "cli/grammar/command_entry.h"
 #include "cli/grammar/entry_parts.h"
 #include "cli/grammar/object_list_read.h"
 
@@ -81,9 +81,9 @@ std::string MissingCommand(const CLI::App& app) {
 // "state, servo and watch"
 std::string SdkAxisCommands() {
   std::vector<std::string> names;
-  for (const CommandSpec& spec : CommandSpecs()) {
-    const std::string& name = spec.path.front();
-    if (spec.sdk_axis && (names.empty() || names.back() != name)) names.push_back(name);
+  for (const CommandEntry& table_entry : CommandEntries()) {
+    const std::string& name = table_entry.path.front();
+    if (table_entry.sdk_axis && (names.empty() || names.back() != name)) names.push_back(name);
   }
   std::string text;
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -93,7 +93,7 @@ std::string SdkAxisCommands() {
 }
 
 struct ParsedCommand {
-  const CommandSpec* spec;
+  const CommandEntry* table_entry;
   CLI::App* command;
 };
 
@@ -101,33 +101,35 @@ struct ParsedCommand {
 std::vector<ParsedCommand> AddCommands(CLI::App& app, ParseContext context, RawValues& values) {
   std::vector<ParsedCommand> commands;
   std::map<std::string, CLI::App*> groups;
-  for (const CommandSpec& spec : CommandSpecs()) {
-    if (spec.program_only && context != ParseContext::kProgram) continue;
-    CLI::App* parent = spec.path.size() > 1 ? GroupCommand(app, spec.path.front(), groups) : &app;
-    CLI::App* command = parent->add_subcommand(spec.path.back(), spec.summary);
-    if (spec.hidden) command->group("");
-    command->footer(spec.footer);
-    if (spec.add_arguments != nullptr) spec.add_arguments(*command, values);
-    commands.push_back({&spec, command});
+  for (const CommandEntry& table_entry : CommandEntries()) {
+    if (table_entry.program_only && context != ParseContext::kProgram) continue;
+    CLI::App* parent =
+        table_entry.path.size() > 1 ? GroupCommand(app, table_entry.path.front(), groups) : &app;
+    CLI::App* command = parent->add_subcommand(table_entry.path.back(), table_entry.summary);
+    if (table_entry.hidden) command->group("");
+    command->footer(table_entry.footer);
+    if (table_entry.add_arguments != nullptr) table_entry.add_arguments(*command, values);
+    commands.push_back({&table_entry, command});
   }
   return commands;
 }
 
 // Fills command from the entry that was parsed; returns what is wrong, "" when nothing is.
-std::string TakeCommand(const CommandSpec& spec, const CLI::App& parsed, const RawValues& values,
-                        Command& command) {
-  command.kind = spec.kind;
+std::string TakeCommand(const CommandEntry& table_entry, const CLI::App& parsed,
+                        const RawValues& values, Command& command) {
+  command.kind = table_entry.kind;
   if (!values.Text("AXIS").empty()) command.axes.push_back(ToAxis(values.Text("AXIS")));
   for (const std::string& text : values.Texts("AXIS")) command.axes.push_back(ToAxis(text));
-  if (spec.to_command != nullptr) {
-    if (std::string wrong = spec.to_command(parsed, values, command); !wrong.empty()) return wrong;
+  if (table_entry.to_command != nullptr) {
+    if (std::string wrong = table_entry.to_command(parsed, values, command); !wrong.empty())
+      return wrong;
   }
   // What only a drive axis can do is told before anything runs.
-  if (!spec.sdk_axis && !command.axes.empty() && command.axes.front().sdk) {
+  if (!table_entry.sdk_axis && !command.axes.empty() && command.axes.front().sdk) {
     return AxisName(command.axes.front()) + " is an axis of the SDK's motion layer; only " +
            SdkAxisCommands() + " act on it";
   }
-  return spec.check != nullptr ? spec.check(parsed, values, command) : std::string();
+  return table_entry.check != nullptr ? table_entry.check(parsed, values, command) : std::string();
 }
 
 }  // namespace
@@ -199,7 +201,7 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args, ParseContext 
   for (const ParsedCommand& entry : commands) {
     if (!entry.command->parsed()) continue;
     result.command.json = json;
-    if (std::string wrong = TakeCommand(*entry.spec, *entry.command, values, result.command);
+    if (std::string wrong = TakeCommand(*entry.table_entry, *entry.command, values, result.command);
         !wrong.empty()) {
       return Wrong(app, std::move(wrong));
     }

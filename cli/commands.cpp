@@ -10,7 +10,7 @@
 #include "cli/axis_reading.h"
 #include "cli/command_handlers.h"
 #include "cli/error_text.h"
-#include "cli/grammar/command_spec.h"
+#include "cli/grammar/command_entry.h"
 #include "drive/status_word_text.h"
 #include "sdk/ecat_sdk.h"
 
@@ -136,7 +136,7 @@ ExitStatus ExecuteCommand(const Command& command, const NetworkSession& session,
       return checked;
     }
   }
-  if (const CommandHandler handler = SpecOfKind(command.kind).handler) {
+  if (const CommandHandler handler = EntryOfKind(command.kind).handler) {
     return handler(command, session, streams);
   }
   streams.err << "run cannot be nested in a sequence\n";

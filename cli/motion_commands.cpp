@@ -49,19 +49,19 @@ ExitStatus RequireOperationEnabled(const Command& command, const NetworkSession&
                                    Streams& streams, Json json) {
   const AxisRef& axis = command.axes.front();
   int32_t error_code = 0;
-  uint16_t MotFlag = 0;
-  if (!Reported(session.Drive().StGetMotFlag(axis.number, &MotFlag, &error_code), "StGetMotFlag",
-                error_code, streams)) {
+  uint16_t status_word = 0;
+  if (!Reported(session.Drive().StGetMotFlag(axis.number, &status_word, &error_code),
+                "StGetMotFlag", error_code, streams)) {
     return ExitStatus::kOperationFailed;
   }
-  if (cia402::DecodePowerState(MotFlag) == cia402::PowerState::kOperationEnabled) {
+  if (cia402::DecodePowerState(status_word) == cia402::PowerState::kOperationEnabled) {
     return ExitStatus::kSuccess;
   }
-  streams.err << AxisLabel(axis) << " is not in operation enabled (" << StatusPhrase(MotFlag)
+  streams.err << AxisLabel(axis) << " is not in operation enabled (" << StatusPhrase(status_word)
               << "): nothing was sent\n";
   if (command.json) {
     json["result"] = "not enabled";
-    json["status_word"] = StatusWordHex(MotFlag);
+    json["status_word"] = StatusWordHex(status_word);
     PrintJson(streams.out, json);
   }
   return ExitStatus::kOperationFailed;

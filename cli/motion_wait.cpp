@@ -130,44 +130,44 @@ WaitResult WaitForAxis(const SixAxisDrive& drive, int32_t axis, const WaitOption
   for (;;) {
     const uint32_t elapsed = timeGetTime() - start;
     int32_t error_code = 0;
-    uint16_t MotFlag = 0;
+    uint16_t status_word = 0;
     int32_t velocity_actual = 0;
     std::string failure;
-    if (!ReadStatus(drive, axis, need_velocity, MotFlag, velocity_actual, failure)) {
+    if (!ReadStatus(drive, axis, need_velocity, status_word, velocity_actual, failure)) {
       return Fail(ExitStatus::kOperationFailed, "error", failure, 0, elapsed);
     }
-    if ((MotFlag & cia402::sw::kFault) != 0 && options.goal != WaitGoal::kOperationDisabled) {
-      std::string message = AxisText(axis) + " faulted (" + StatusText(MotFlag);
+    if ((status_word & cia402::sw::kFault) != 0 && options.goal != WaitGoal::kOperationDisabled) {
+      std::string message = AxisText(axis) + " faulted (" + StatusText(status_word);
       const std::string code = ErrorCodeText(drive, axis);
       if (!code.empty()) message += ", " + code;
-      return Fail(ExitStatus::kOperationFailed, "fault", message + ")", MotFlag, elapsed);
+      return Fail(ExitStatus::kOperationFailed, "fault", message + ")", status_word, elapsed);
     }
     if (options.goal == WaitGoal::kHomingAttained &&
-        (MotFlag & cia402::sw::kOperationSpecific13) != 0) {
+        (status_word & cia402::sw::kOperationSpecific13) != 0) {
       return Fail(ExitStatus::kOperationFailed, "homing error",
-                  AxisText(axis) + ": homing error (" + StatusText(MotFlag) + ")", MotFlag,
+                  AxisText(axis) + ": homing error (" + StatusText(status_word) + ")", status_word,
                   elapsed);
     }
     if (options.goal == WaitGoal::kHomingAttained) {
-      if (!HomingStopped(MotFlag)) {
+      if (!HomingStopped(status_word)) {
         homing_seen_under_way = true;
       } else if (homing_seen_under_way || elapsed >= kHomingStartMillis) {
         return Fail(ExitStatus::kHomingInterrupted, "homing interrupted",
                     AxisText(axis) +
                         ": homing interrupted, the drive stopped homing before it was attained (" +
-                        StatusText(MotFlag) + ": target reached without homing attained)",
-                    MotFlag, elapsed);
+                        StatusText(status_word) + ": target reached without homing attained)",
+                    status_word, elapsed);
       }
     }
     if (IsMotion(options.goal) &&
-        cia402::DecodePowerState(MotFlag) != cia402::PowerState::kOperationEnabled) {
+        cia402::DecodePowerState(status_word) != cia402::PowerState::kOperationEnabled) {
       return Fail(ExitStatus::kOperationFailed, "not enabled",
-                  AxisText(axis) + " is not in operation enabled (" + StatusText(MotFlag) + ")",
-                  MotFlag, elapsed);
+                  AxisText(axis) + " is not in operation enabled (" + StatusText(status_word) + ")",
+                  status_word, elapsed);
     }
-    if (GoalReached(options, MotFlag, velocity_actual)) {
+    if (GoalReached(options, status_word, velocity_actual)) {
       if (!options.target_value) {
-        return WaitResult{ExitStatus::kSuccess, GoalText(options.goal), {}, MotFlag, elapsed};
+        return WaitResult{ExitStatus::kSuccess, GoalText(options.goal), {}, status_word, elapsed};
       }
       // Bit 10 may still be left from before the drive took the new target; the demand value
       // tells. A demand that stopped short at a limit will not move on.
@@ -178,31 +178,32 @@ WaitResult WaitForAxis(const SixAxisDrive& drive, int32_t axis, const WaitOption
       if (ok == 0) {
         return Fail(ExitStatus::kOperationFailed, "error",
                     DriveFailureText(velocity ? "StGetCurSpeed" : "StGetPosition", error_code),
-                    MotFlag, elapsed);
+                    status_word, elapsed);
       }
       if (demand == *options.target_value) {
-        return WaitResult{ExitStatus::kSuccess, GoalText(options.goal), {}, MotFlag, elapsed};
+        return WaitResult{ExitStatus::kSuccess, GoalText(options.goal), {}, status_word, elapsed};
       }
-      if ((MotFlag & cia402::sw::kInternalLimit) != 0) {
+      if ((status_word & cia402::sw::kInternalLimit) != 0) {
         return Fail(ExitStatus::kOperationFailed, "limit",
                     AxisText(axis) + " stopped at a limit with its command value at " +
                         std::to_string(demand) + ", not at the target " +
-                        std::to_string(*options.target_value) + " (" + StatusText(MotFlag) + ")",
-                    MotFlag, elapsed);
+                        std::to_string(*options.target_value) + " (" + StatusText(status_word) +
+                        ")",
+                    status_word, elapsed);
       }
     }
     if (elapsed > options.timeout_ms) {
       return Fail(ExitStatus::kTimeOut, "time-out",
                   "time-out: " + AxisText(axis) + " did not show " + GoalText(options.goal) +
                       " within " + std::to_string(options.timeout_ms) + " ms (" +
-                      StatusText(MotFlag) + ")",
-                  MotFlag, elapsed);
+                      StatusText(status_word) + ")",
+                  status_word, elapsed);
     }
     if (InterruptRequested()) {
-      return Fail(
-          ExitStatus::kInterrupted, "interrupted",
-          "interrupted: " + AxisText(axis) + " was still on its way (" + StatusText(MotFlag) + ")",
-          MotFlag, elapsed);
+      return Fail(ExitStatus::kInterrupted, "interrupted",
+                  "interrupted: " + AxisText(axis) + " was still on its way (" +
+                      StatusText(status_word) + ")",
+                  status_word, elapsed);
     }
     if (options.progress && elapsed >= next_progress) {
       next_progress = elapsed + kProgressMillis;

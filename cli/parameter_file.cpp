@@ -69,9 +69,9 @@ std::vector<Parameter> StandardParameters() {
   };
 }
 
-std::vector<Parameter> ParametersToSave(const std::vector<ObjectSpec>& extra) {
+std::vector<Parameter> ParametersToSave(const std::vector<SizedObject>& extra) {
   std::vector<Parameter> parameters = StandardParameters();
-  for (const ObjectSpec& object : extra) {
+  for (const SizedObject& object : extra) {
     bool known = false;
     for (const Parameter& parameter : parameters) {
       known = known || (parameter.index == object.index && parameter.sub == object.sub);
@@ -147,12 +147,12 @@ bool FromJsonText(const std::string& text, ParameterFile& file, std::string& err
       return false;
     }
     Parameter parameter;
-    ObjectSpec object;
+    SizedObject object;
     const Json size = entry.value("size", Json());
     const Json value = entry.value("value", Json());
     const Json is_signed = entry.value("signed", Json());
     if (!entry.value("object", Json()).is_string() || !size.is_number_integer() ||
-        !ParseObjectSpec(
+        !ParseSizedObject(
             entry["object"].get<std::string>() + ":" + std::to_string(size.get<int64_t>()),
             object)) {
       error = where + ": \"object\" must be \"INDEX:SUB\" and \"size\" 1, 2, 4 or 8";

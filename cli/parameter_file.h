@@ -38,7 +38,7 @@ struct ParameterFile {
 // What the panel and the drive's profile use: profile, homing, limits, stop reactions and windows.
 std::vector<Parameter> StandardParameters();
 // The standard set and then the objects named, each once.
-std::vector<Parameter> ParametersToSave(const std::vector<ObjectSpec>& extra);
+std::vector<Parameter> ParametersToSave(const std::vector<SizedObject>& extra);
 
 std::string ToJsonText(const ParameterFile& file);
 // Checks every field; error says where the file is wrong.

@@ -4,9 +4,9 @@
 #include "cia402/cia402.h"
 #include "cli/command_handlers.h"
 #include "cli/error_text.h"
+#include "cli/grammar/values.h"
 #include "cli/object_access.h"
 #include "cli/parameter_file.h"
-#include "cli/grammar/values.h"
 #include "cli/scripting_handlers.h"
 
 namespace vexo_cli::handlers {
@@ -42,7 +42,7 @@ ExitStatus SdoReadList(const Command& command, const NetworkSession& session, St
   std::ostringstream text;
   ExitStatus status = ExitStatus::kSuccess;
   // Every object is read, whatever an earlier one did; each failure is told by itself.
-  for (const ObjectSpec& object : command.scripting.objects) {
+  for (const SizedObject& object : command.scripting.objects) {
     const uint16_t index = ObjectIndexForAxis(object.index, axis.number);
     const std::string name = ObjectName(index, object.sub);
     Json entry;

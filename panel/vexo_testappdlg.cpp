@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
+#include "drive/al_state_text.h"
 #include "drive/drive_settings.h"
 #include "panel/about_dlg.h"
-#include "drive/al_state_text.h"
 #include "sdk/ecat_sdk.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The status refresh: every 100 ms, once the servo check box has started the timer, the fields of
 // the selected axis are read afresh.
 #include "cia402/cia402.h"
-#include "panel/drive_call.h"
 #include "drive/status_word_text.h"
+#include "panel/drive_call.h"
 #include "panel/vexo_testappdlg.h"
 #include "sdk/ecat_sdk.h"
 

@@ -84,36 +84,36 @@ CommandFamily AxisCommands() {
       {"move", "Start a relative, absolute or velocity move of an axis in operation enabled",
        "Example: vexo-drive move abs 1 20000 --wait"},
   };
-  CommandSpec list{{"list"},
-                   "List the slaves and the axes with their AL states",
-                   "Example: vexo-drive list",
-                   CommandKind::kList,
-                   handlers::List};
-  CommandSpec state{{"state"},
-                    "Show an axis: AL state, status word, command and feedback position and "
-                    "velocity",
-                    "Example: vexo-drive state 1",
-                    CommandKind::kState,
-                    handlers::State,
-                    AddAnyAxis};
+  CommandEntry list{{"list"},
+                    "List the slaves and the axes with their AL states",
+                    "Example: vexo-drive list",
+                    CommandKind::kList,
+                    handlers::List};
+  CommandEntry state{{"state"},
+                     "Show an axis: AL state, status word, command and feedback position and "
+                     "velocity",
+                     "Example: vexo-drive state 1",
+                     CommandKind::kState,
+                     handlers::State,
+                     AddAnyAxis};
   state.sdk_axis = true;
-  CommandSpec servo_on{{"servo", "on"},
-                       "Enable operation and wait until it shows",
-                       "Example: vexo-drive servo on 1 --timeout 5000",
-                       CommandKind::kServo,
-                       handlers::Servo,
-                       AddServoTimeout,
-                       ToServo};
+  CommandEntry servo_on{{"servo", "on"},
+                        "Enable operation and wait until it shows",
+                        "Example: vexo-drive servo on 1 --timeout 5000",
+                        CommandKind::kServo,
+                        handlers::Servo,
+                        AddServoTimeout,
+                        ToServo};
   servo_on.sdk_axis = true;
-  CommandSpec servo_off = servo_on;
+  CommandEntry servo_off = servo_on;
   servo_off.path = {"servo", "off"};
   servo_off.summary = "Disable operation and wait until it shows";
   servo_off.footer = "Example: vexo-drive servo off sdk:0";
 
   const auto move = [](const char* name, const char* summary, const char* example,
                        void (*add)(CLI::App&, RawValues&)) {
-    return CommandSpec{{"move", name},       summary, example, CommandKind::kMove,
-                       MoveRecordingIfAsked, add,     ToMove,  TimeoutNeedsWait};
+    return CommandEntry{{"move", name},       summary, example, CommandKind::kMove,
+                        MoveRecordingIfAsked, add,     ToMove,  TimeoutNeedsWait};
   };
   family.commands = {
       list,

@@ -1,14 +1,14 @@
 // The families of commands joined into the one table, in the order the help lists them.
 #include <stdexcept>
 
-#include "cli/grammar/command_spec.h"
+#include "cli/grammar/command_entry.h"
 
 namespace vexo_cli {
 namespace {
 
 struct CommandTable {
   std::vector<CommandGroup> groups;
-  std::vector<CommandSpec> commands;
+  std::vector<CommandEntry> commands;
 };
 
 const CommandTable& Table() {
@@ -17,7 +17,7 @@ const CommandTable& Table() {
     for (CommandFamily family : {AxisCommands(), SettingsCommands(), SdoCommands(),
                                  SessionCommands(), ScriptingCommands()}) {
       for (CommandGroup& group : family.groups) joined.groups.push_back(std::move(group));
-      for (CommandSpec& command : family.commands) joined.commands.push_back(std::move(command));
+      for (CommandEntry& command : family.commands) joined.commands.push_back(std::move(command));
     }
     return joined;
   }();
@@ -26,7 +26,7 @@ const CommandTable& Table() {
 
 }  // namespace
 
-const std::vector<CommandSpec>& CommandSpecs() {
+const std::vector<CommandEntry>& CommandEntries() {
   return Table().commands;
 }
 
@@ -34,9 +34,9 @@ const std::vector<CommandGroup>& CommandGroups() {
   return Table().groups;
 }
 
-const CommandSpec& SpecOfKind(CommandKind kind) {
-  for (const CommandSpec& spec : CommandSpecs()) {
-    if (spec.kind == kind) return spec;
+const CommandEntry& EntryOfKind(CommandKind kind) {
+  for (const CommandEntry& table_entry : CommandEntries()) {
+    if (table_entry.kind == kind) return table_entry;
   }
   throw std::logic_error("a kind of command without an entry in the command table");
 }

@@ -60,11 +60,11 @@ const CLI::Validator& ObjectCheck() {
   return validator;
 }
 
-const CLI::Validator& ObjectSpecCheck() {
+const CLI::Validator& SizedObjectCheck() {
   static const CLI::Validator validator(
       [](std::string& text) -> std::string {
-        ObjectSpec object;
-        if (ParseObjectSpec(text, object)) return {};
+        SizedObject object;
+        if (ParseSizedObject(text, object)) return {};
         return "'" + text +
                "' is not an object: INDEX:SUB:SIZE, SIZE 1, 2, 4, 8 or text, for example "
                "0x6081:0:4";

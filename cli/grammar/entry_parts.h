@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/grammar/command_spec.h"
+#include "cli/grammar/command_entry.h"
 #include "drive/drive_settings.h"
 
 namespace vexo_cli {
@@ -23,7 +23,7 @@ CLI::Validator IntegerIn(int64_t low, int64_t high);
 // INDEX:SUB
 const CLI::Validator& ObjectCheck();
 // INDEX:SUB:SIZE
-const CLI::Validator& ObjectSpecCheck();
+const CLI::Validator& SizedObjectCheck();
 
 // AXIS, a drive axis; the grammar's first commands also name sdk:N in what they refuse.
 void AddAxis(CLI::App& command, RawValues& values);

@@ -50,7 +50,7 @@ constexpr const char* kStateValues[] = {"position",         "velocity",       "c
 std::string ToExpectation(const std::string& what, const std::string& value,
                           Expectation& expectation) {
   expectation.what = what;
-  ObjectSpec object;
+  SizedObject object;
   if (what == "state") {
     if (!PowerStateByName(value)) {
       return "'" + value + "' is not a power state: " + PowerStateNames();
@@ -67,7 +67,7 @@ std::string ToExpectation(const std::string& what, const std::string& value,
   bool known = false;
   for (const char* name : kStateValues) known = known || what == name;
   if (!known) {
-    if (!ParseObjectSpec(what, object) || object.text) {
+    if (!ParseSizedObject(what, object) || object.text) {
       return "'" + what +
              "' is not something expect reads: state, al-state, position, velocity, "
              "command-position, command-velocity, status-word, mode, error-code, "

@@ -73,7 +73,7 @@ CommandFamily SdoCommands() {
   CommandFamily family;
   family.groups = {{"sdo", "Read or write any object by CoE SDO",
                     "Example: vexo-drive sdo read 0x6064:0 4 --signed"}};
-  CommandSpec list_read{
+  CommandEntry list_read{
       {"sdo", "read-list"},
       "",
       std::string("Example: ") + kListExample,
@@ -87,13 +87,13 @@ CommandFamily SdoCommands() {
                         "0x6000-0x67FF is given as axis 1's")
             ->type_name("")
             ->required()
-            ->check(ObjectSpecCheck());
+            ->check(SizedObjectCheck());
         command.add_flag("--signed", values.Flag("--signed"), "Show the values as signed numbers");
       },
       [](const CLI::App&, const RawValues& values, Command& command) {
         for (const std::string& text : values.Texts("OBJECT")) {
-          ObjectSpec object;
-          ParseObjectSpec(text, object);
+          SizedObject object;
+          ParseSizedObject(text, object);
           command.scripting.objects.push_back(object);
         }
         command.sdo_signed = values.Flag("--signed");

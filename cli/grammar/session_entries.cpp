@@ -39,8 +39,8 @@ std::string ToParams(const CLI::App&, const RawValues& values, Command& command)
   command.scripting.force = values.Flag("--force");
   command.scripting.exit_code = values.Flag("--exit-code");
   for (const std::string& text : values.Texts("OBJECT")) {
-    ObjectSpec object;
-    ParseObjectSpec(text, object);
+    SizedObject object;
+    ParseSizedObject(text, object);
     if (object.text) return "params save keeps numbers only: give a SIZE of 1, 2, 4 or 8";
     command.scripting.objects.push_back(object);
   }
@@ -53,7 +53,7 @@ CommandFamily SessionCommands() {
   CommandFamily family;
   family.groups = {
       {"params", "Save a drive axis's parameters to a JSON file, load them back, or compare", ""}};
-  CommandSpec run{
+  CommandEntry run{
       {"run"},
       "Run a sequence file: one command per line, # comments, stops at the first "
       "failure",
@@ -112,7 +112,7 @@ CommandFamily SessionCommands() {
                          "more objects to keep, INDEX:SUB:SIZE with SIZE 1, 2, 4 or 8 bytes; a "
                          "profile object 0x6000-0x67FF is given as axis 1's")
              ->type_name("")
-             ->check(ObjectSpecCheck());
+             ->check(SizedObjectCheck());
        },
        ToParams},
       {{"params", "load"},

@@ -75,7 +75,7 @@ bool ParseObject(const std::string& text, uint16_t& index, uint8_t& sub) {
   return true;
 }
 
-bool ParseObjectSpec(const std::string& text, ObjectSpec& object) {
+bool ParseSizedObject(const std::string& text, SizedObject& object) {
   const auto first = text.find(':');
   const auto second = first == std::string::npos ? first : text.find(':', first + 1);
   if (second == std::string::npos) return false;
@@ -87,7 +87,7 @@ bool ParseObjectSpec(const std::string& text, ObjectSpec& object) {
     return false;
   }
   const std::string size = text.substr(second + 1);
-  ObjectSpec parsed;
+  SizedObject parsed;
   parsed.index = static_cast<uint16_t>(index);
   parsed.sub = static_cast<uint8_t>(sub);
   if (size == "text") {

@@ -16,7 +16,7 @@ bool ParseAxis(const std::string& text, AxisRef& axis);
 // INDEX:SUB, for sdo read and write.
 bool ParseObject(const std::string& text, uint16_t& index, uint8_t& sub);
 // INDEX:SUB:SIZE; SIZE 1, 2, 4, 8 or text.
-bool ParseObjectSpec(const std::string& text, ObjectSpec& object);
+bool ParseSizedObject(const std::string& text, SizedObject& object);
 // A profile object (0x6000-0x67FF, axis 1's) moved to the axis's range; any other as it is.
 uint16_t ObjectIndexForAxis(uint16_t index, int32_t axis);
 // "0x6081:00"

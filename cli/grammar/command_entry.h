@@ -40,7 +40,7 @@ class RawValues {
 
 using CommandHandler = ExitStatus (*)(const Command&, const NetworkSession&, Streams&);
 
-struct CommandSpec {
+struct CommandEntry {
   std::vector<std::string> path;  // {"list"}, or {"move", "rel"} below a command group
   std::string summary;            // the one line of the help's command list
   std::string footer;             // the help's example
@@ -70,14 +70,14 @@ struct CommandGroup {
 
 struct CommandFamily {
   std::vector<CommandGroup> groups;
-  std::vector<CommandSpec> commands;
+  std::vector<CommandEntry> commands;
 };
 
 // Every command, in the order the help lists them, and their groups.
-const std::vector<CommandSpec>& CommandSpecs();
+const std::vector<CommandEntry>& CommandEntries();
 const std::vector<CommandGroup>& CommandGroups();
 // The entry of a kind of command; every kind has one.
-const CommandSpec& SpecOfKind(CommandKind kind);
+const CommandEntry& EntryOfKind(CommandKind kind);
 
 // The families of the table, one file each.
 CommandFamily AxisCommands();       // list, state, servo, move, home, halt, quickstop
