@@ -5,33 +5,35 @@
 #include <sstream>
 
 #include "cli/command_line.h"
-#include "cli/grammar/command_spec.h"
+#include "cli/grammar/command_entry.h"
 
 namespace {
 
+using vexo_cli::CommandEntry;
 using vexo_cli::CommandKind;
-using vexo_cli::CommandSpec;
 
 TEST(CommandTable, EveryKindDispatchesToTheHandlerOfItsEntries) {
   for (int kind = static_cast<int>(CommandKind::kList);
        kind <= static_cast<int>(CommandKind::kSdoReadList); ++kind) {
-    const CommandSpec& spec = vexo_cli::SpecOfKind(static_cast<CommandKind>(kind));
-    EXPECT_EQ(static_cast<int>(spec.kind), kind);
+    const CommandEntry& table_entry = vexo_cli::EntryOfKind(static_cast<CommandKind>(kind));
+    EXPECT_EQ(static_cast<int>(table_entry.kind), kind);
     // run alone is run by the program itself, not in a session.
-    EXPECT_EQ(spec.handler == nullptr, spec.kind == CommandKind::kRun) << spec.path.front();
+    EXPECT_EQ(table_entry.handler == nullptr, table_entry.kind == CommandKind::kRun)
+        << table_entry.path.front();
   }
   // Entries that share a kind (servo on and off, move rel, abs and vel) share its handler.
-  for (const CommandSpec& spec : vexo_cli::CommandSpecs()) {
-    EXPECT_EQ(vexo_cli::SpecOfKind(spec.kind).handler, spec.handler) << spec.path.back();
+  for (const CommandEntry& table_entry : vexo_cli::CommandEntries()) {
+    EXPECT_EQ(vexo_cli::EntryOfKind(table_entry.kind).handler, table_entry.handler)
+        << table_entry.path.back();
   }
 }
 
 TEST(CommandTable, EachExampleOfACommandParsesAsThatCommand) {
   int examples = 0;
-  for (const CommandSpec& spec : vexo_cli::CommandSpecs()) {
+  for (const CommandEntry& table_entry : vexo_cli::CommandEntries()) {
     std::string own = "Example: vexo-drive";
-    for (const std::string& word : spec.path) own += " " + word;
-    const std::string example = spec.footer.substr(0, spec.footer.find('\n'));
+    for (const std::string& word : table_entry.path) own += " " + word;
+    const std::string example = table_entry.footer.substr(0, table_entry.footer.find('\n'));
     if (example.rfind(own + " ", 0) != 0) continue;  // an example in a sequence, say
     std::istringstream words(example.substr(std::string("Example: vexo-drive ").size()));
     std::vector<std::string> args;
@@ -40,7 +42,7 @@ TEST(CommandTable, EachExampleOfACommandParsesAsThatCommand) {
         vexo_cli::ParseCommandLine(args, vexo_cli::ParseContext::kProgram);
     ASSERT_EQ(parsed.outcome, vexo_cli::ParseResult::Outcome::kCommand)
         << example << ": " << parsed.text;
-    EXPECT_EQ(parsed.command.kind, spec.kind) << example;
+    EXPECT_EQ(parsed.command.kind, table_entry.kind) << example;
     ++examples;
   }
   EXPECT_GE(examples, 20);
