@@ -1,6 +1,7 @@
 // sdo read and write of one object, and sdo read of several objects of a drive axis.
 #include <cstdio>
 
+#include "cia402/cia402.h"
 #include "cli/command_handlers.h"
 #include "cli/grammar/entry_parts.h"
 #include "cli/grammar/object_list_read.h"
@@ -61,7 +62,8 @@ std::string HexIndex(int64_t index) {
 
 std::string AxisObjectInRange(const CLI::App&, const RawValues&, const Command& command) {
   if (!command.sdo_axis) return {};
-  const int64_t index = command.sdo_index + (int64_t{*command.sdo_axis} - 1) * 0x800;
+  const int64_t index =
+      command.sdo_index + (int64_t{*command.sdo_axis} - 1) * cia402::kAxisIndexStride;
   if (index <= 0xFFFF) return {};
   return "--axis " + std::to_string(*command.sdo_axis) + " would put object " +
          HexIndex(command.sdo_index) + " at " + HexIndex(index) + ", beyond the last index 0xFFFF";
