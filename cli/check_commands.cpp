@@ -13,7 +13,7 @@
 #include "cli/interrupt.h"
 #include "cli/object_access.h"
 #include "cli/scripting_handlers.h"
-#include "platform/win32/clock.h"
+#include "platform/winapi/clock.h"
 
 namespace vexo_cli::handlers {
 namespace {

@@ -1,7 +1,7 @@
 // A request to stop, from the user or the system: a wait, a watch, a sequence or the reading of
 // standard input notices it at its next poll and ends cleanly, so the network is always closed
 // before the program exits. What counts as a request depends on the system (cli/posix/,
-// cli/win32/): Ctrl-C, a termination, a closed terminal, a closed output.
+// cli/windows/): Ctrl-C, a termination, a closed terminal, a closed output.
 #pragma once
 
 namespace vexo_cli {

@@ -24,7 +24,7 @@ class InterruptibleInputBuffer : public std::streambuf {
 
  private:
   // Waits until bytes can be read or a stop is requested; the count read, 0 at the end of the
-  // input, on a read error or on a stop. One file per system (cli/posix/, cli/win32/).
+  // input, on a read error or on a stop. One file per system (cli/posix/, cli/windows/).
   std::size_t ReadSome(char* buffer, std::size_t size);
 
   int descriptor_;

@@ -11,7 +11,7 @@
 #include "cli/command_handlers.h"
 #include "cli/error_text.h"
 #include "cli/motion_wait.h"
-#include "platform/win32/clock.h"
+#include "platform/winapi/clock.h"
 #include "sdk/ecat_sdk.h"
 
 namespace vexo_cli::handlers {

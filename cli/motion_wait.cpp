@@ -6,7 +6,7 @@
 #include "cli/axis_reading.h"
 #include "cli/error_text.h"
 #include "cli/interrupt.h"
-#include "platform/win32/clock.h"
+#include "platform/winapi/clock.h"
 #include "sdk/ecat_sdk.h"
 
 namespace vexo_cli {

@@ -12,7 +12,7 @@
 #include "cli/record_csv.h"
 #include "cli/replacing_file.h"
 #include "cli/scripting_handlers.h"
-#include "platform/win32/clock.h"
+#include "platform/winapi/clock.h"
 
 namespace vexo_cli {
 

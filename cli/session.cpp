@@ -4,7 +4,7 @@
 
 #include "cli/error_text.h"
 #include "cli/load_failure.h"
-#include "platform/win32/message_box.h"
+#include "platform/winapi/message_box.h"
 #include "sdk/ecat_sdk.h"
 #include "sdk/sdk_loader.h"
 #include "sim/facade/zsim_host.h"

@@ -12,7 +12,7 @@
 #include "cli/sequence.h"
 #include "cli/sequence_check.h"
 #include "cli/session.h"
-#include "platform/win32/message_box.h"
+#include "platform/winapi/message_box.h"
 
 namespace vexo_cli {
 namespace {

@@ -6,7 +6,7 @@
 #include "cli/axis_reading.h"
 #include "cli/interrupt.h"
 #include "cli/watch_extras.h"
-#include "platform/win32/clock.h"
+#include "platform/winapi/clock.h"
 
 namespace vexo_cli {
 

@@ -8,7 +8,7 @@
 #include "drive/six_axis_drive.h"
 
 #include "drive/drive_internal.h"
-#include "platform/win32/clock.h"
+#include "platform/winapi/clock.h"
 
 using drive_internal::Report;
 

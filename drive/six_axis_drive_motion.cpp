@@ -4,7 +4,7 @@
 // anything in that mode.
 #include "drive/drive_internal.h"
 #include "drive/six_axis_drive.h"
-#include "platform/win32/clock.h"
+#include "platform/winapi/clock.h"
 #include "sdk/ecat_sdk.h"
 
 using drive_internal::AxisIndexOf;

@@ -3,8 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "platform/win32/dynamic_library.h"
-#include "platform/win32/message_box.h"
+#include "platform/winapi/dynamic_library.h"
+#include "platform/winapi/message_box.h"
 
 namespace sdk {
 

@@ -1,7 +1,7 @@
 #include "sdk/sdk_loader.h"
 
-#include "platform/win32/dynamic_library.h"
-#include "platform/win32/message_box.h"
+#include "platform/winapi/dynamic_library.h"
+#include "platform/winapi/message_box.h"
 #include "sdk/ecat_sdk.h"
 #include "sdk/sdk_entry_table.h"
 

@@ -17,7 +17,7 @@
 
 #include "bench/panel/panel_bench_support.h"
 #include "bench/panel/probe_start.h"
-#include "platform/win32/dynamic_library.h"
+#include "platform/winapi/dynamic_library.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // LoadSdkLibrary against the simulated ZerkaEcatSdk.DLL beside the benchmark: 597 names resolved.
 #include <benchmark/benchmark.h>
 
-#include "platform/win32/dynamic_library.h"
+#include "platform/winapi/dynamic_library.h"
 #include "sdk/sdk_loader.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "bench/support/run_figures.h"
 #include "cia402/cia402.h"
 #include "cia402/pdo_field.h"
-#include "platform/win32/dynamic_library.h"
+#include "platform/winapi/dynamic_library.h"
 #include "sdk/ecat_sdk.h"
 #include "sdk/sdk_loader.h"
 #include "sim/facade/zsim_host.h"

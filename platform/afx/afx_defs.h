@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/win32/win_types.h"
+#include "platform/winapi/win_types.h"
 
 #ifdef _WIN32
 #include <commctrl.h>

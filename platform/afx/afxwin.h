@@ -14,5 +14,5 @@
 #include "platform/afx/resources.h"
 #include "platform/afx/win_app.h"
 #include "platform/afx/wnd.h"
-#include "platform/win32/message_box.h"
-#include "platform/win32/win_types.h"
+#include "platform/winapi/message_box.h"
+#include "platform/winapi/win_types.h"

@@ -31,7 +31,7 @@
 #include <string>
 
 #include "platform/afx/afx_defs.h"
-#include "platform/win32/message_box.h"
+#include "platform/winapi/message_box.h"
 
 class CWnd;
 class CDialog;

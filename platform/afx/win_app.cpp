@@ -6,8 +6,8 @@
 #include "platform/afx/backend.h"
 #include "platform/afx/dialog.h"
 #include "platform/afx/resources.h"
-#include "platform/win32/dynamic_library.h"
-#include "platform/win32/message_box.h"
+#include "platform/winapi/dynamic_library.h"
+#include "platform/winapi/message_box.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/afx/menu.h"
 #include "platform/afx/win_app.h"
 #include "platform/afx/window_state.h"
-#include "platform/win32/clock.h"
+#include "platform/winapi/clock.h"
 
 namespace afx {
 namespace {

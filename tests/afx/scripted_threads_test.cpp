@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/afx/scripted/scripted_ui.h"
-#include "platform/win32/message_box.h"
+#include "platform/winapi/message_box.h"
 
 namespace afx_test {
 namespace {

@@ -18,7 +18,7 @@
 #endif
 
 #include "cli/plot.h"
-#include "platform/win32/dynamic_library.h"
+#include "platform/winapi/dynamic_library.h"
 #include "tests/cli/cli_runner.h"
 
 namespace {

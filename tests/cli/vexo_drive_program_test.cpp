@@ -20,7 +20,7 @@
 #include <vector>
 #endif
 
-#include "platform/win32/dynamic_library.h"
+#include "platform/winapi/dynamic_library.h"
 #include "tests/support/sim_harness.h"
 
 namespace {

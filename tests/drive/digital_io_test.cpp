@@ -6,7 +6,7 @@
 #include "cia402/pdo_field.h"
 #include "drive/six_axis_drive.h"
 #include "fake_drive_sdk.h"
-#include "platform/win32/clock.h"
+#include "platform/winapi/clock.h"
 
 namespace drive_test {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "cia402/cia402.h"
 #include "drive/six_axis_drive.h"
-#include "platform/win32/clock.h"
+#include "platform/winapi/clock.h"
 #include "sdk/ecat_sdk.h"
 #include "tests/support/sim_harness.h"
 

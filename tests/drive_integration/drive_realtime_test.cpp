@@ -12,7 +12,7 @@
 
 #include "cia402/cia402.h"
 #include "drive/six_axis_drive.h"
-#include "platform/win32/clock.h"
+#include "platform/winapi/clock.h"
 #include "sdk/sdk_entry_table.h"
 #include "sdk/sdk_loader.h"
 #include "tests/support/environment.h"

@@ -10,7 +10,7 @@
 
 #include "cia402/cia402.h"
 #include "drive/six_axis_drive.h"
-#include "platform/win32/clock.h"
+#include "platform/winapi/clock.h"
 #include "tests/support/sim_harness.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/win32/dynamic_library.h"
+#include "platform/winapi/dynamic_library.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>

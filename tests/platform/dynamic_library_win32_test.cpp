@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/win32/dynamic_library.h"
+#include "platform/winapi/dynamic_library.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The texts that the Windows back end hands to the system's W calls: UTF-8 in, UTF-16 out, the
 // same whatever the machine's ANSI code page is (the tests run under the C locale's 1252).
-#include "platform/win32/text_encoding.h"
-#include "platform/win32/win_types.h"
+#include "platform/winapi/text_encoding.h"
+#include "platform/winapi/win_types.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "platform/win32/dynamic_library.h"
+#include "platform/winapi/dynamic_library.h"
 
 #include "loader_test_support.h"
 #include "sdk/ecat_sdk.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/win32/message_box.h"
+#include "platform/winapi/message_box.h"
 #include "sdk/sdk_entry_table.h"
 
 namespace sdktest {

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "loader_test_support.h"
-#include "platform/win32/dynamic_library.h"
+#include "platform/winapi/dynamic_library.h"
 #include "sdk/sdk_loader.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "cia402/pdo_field.h"
-#include "platform/win32/message_box.h"
+#include "platform/winapi/message_box.h"
 #include "sdk/ecat_sdk.h"
 #include "sdk/sdk_loader.h"
 #include "tests/support/environment.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/win32/message_box.h"
+#include "platform/winapi/message_box.h"
 #include "sdk/ecat_sdk.h"
 #include "sdk/sdk_loader.h"
 

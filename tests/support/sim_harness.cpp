@@ -8,8 +8,8 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "platform/win32/dynamic_library.h"
-#include "platform/win32/message_box.h"
+#include "platform/winapi/dynamic_library.h"
+#include "platform/winapi/message_box.h"
 #include "sdk/sdk_entry_table.h"
 #include "sdk/sdk_loader.h"
 #include "sim/facade/zsim_host.h"

@@ -30,9 +30,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/win32/clock.h"
-#include "platform/win32/message_box.h"
-#include "platform/win32/win_types.h"
+#include "platform/winapi/clock.h"
+#include "platform/winapi/message_box.h"
+#include "platform/winapi/win_types.h"
 
 namespace simtest {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "bench/support/run_figures.h"
-#include "platform/win32/dynamic_library.h"
+#include "platform/winapi/dynamic_library.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "platform/afx/qt/qt_native.h"
 #include "platform/afx/qt/qt_timers.h"
 #include "platform/afx/window_state.h"
-#include "platform/win32/dynamic_library.h"
+#include "platform/winapi/dynamic_library.h"
 
 namespace afx::qt {
 namespace {

@@ -2,7 +2,7 @@
 // symbol, Return for the first button, Escape for Cancel or an OK box's only button.
 #pragma once
 
-#include "platform/win32/message_box.h"
+#include "platform/winapi/message_box.h"
 
 class QWidget;
 

@@ -33,7 +33,7 @@
 #include "platform/afx/backend.h"
 #include "platform/afx/dialog.h"
 #include "platform/afx/menu.h"
-#include "platform/win32/clock.h"
+#include "platform/winapi/clock.h"
 
 namespace afx::scripted {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/win32/text_encoding.h"
+#include "platform/winapi/text_encoding.h"
 
 namespace afx::win32 {
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/afx/win32/dialog_template_image.h"
 
-#include "platform/win32/text_encoding.h"
+#include "platform/winapi/text_encoding.h"
 
 namespace afx::win32 {
 namespace {

@@ -18,7 +18,7 @@
 #include "platform/afx/win32/dialog_font.h"
 #include "platform/afx/win32/dialog_template_image.h"
 #include "platform/afx/window_state.h"
-#include "platform/win32/text_encoding.h"
+#include "platform/winapi/text_encoding.h"
 
 namespace afx::win32 {
 namespace {

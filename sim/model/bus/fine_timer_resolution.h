@@ -1,6 +1,6 @@
 // Windows wakes sleeping threads on its timer tick, 15.6 ms unless somebody asks for finer: the
 // bus asks for 1 ms while it runs. Elsewhere sleeps are as fine as the deadlines need, and holding
-// one changes nothing. Each system has its own definition (posix/, win32/), chosen by the build.
+// one changes nothing. Each system has its own definition (posix/, windows/), chosen by the build.
 #pragma once
 
 namespace zsim {

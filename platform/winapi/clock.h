@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/win32/win_types.h"
+#include "platform/winapi/win_types.h"
 
 #ifndef _WIN32
 void Sleep(DWORD milliseconds);

@@ -1,8 +1,8 @@
-#include "platform/win32/dynamic_library.h"
+#include "platform/winapi/dynamic_library.h"
 
 #include <string>
 
-#include "platform/win32/executable_path.h"
+#include "platform/winapi/executable_path.h"
 
 namespace platform {
 namespace {

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/win32/win_types.h"
+#include "platform/winapi/win_types.h"
 
 #ifndef _WIN32
 extern "C" int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);

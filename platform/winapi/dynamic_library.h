@@ -1,7 +1,7 @@
 // Loading a library by name and resolving its entry points, in the shape of the Windows calls.
 #pragma once
 
-#include "platform/win32/win_types.h"
+#include "platform/winapi/win_types.h"
 
 namespace platform {
 

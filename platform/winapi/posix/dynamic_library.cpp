@@ -5,8 +5,8 @@
 #include <climits>
 #include <string>
 
-#include "platform/win32/dynamic_library.h"
-#include "platform/win32/executable_path.h"
+#include "platform/winapi/dynamic_library.h"
+#include "platform/winapi/executable_path.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
-#include "platform/win32/text_encoding.h"
+#include "platform/winapi/text_encoding.h"
 
 #include <climits>
 
-#include "platform/win32/win_types.h"
+#include "platform/winapi/win_types.h"
 
 namespace platform {
 

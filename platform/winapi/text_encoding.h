@@ -1,7 +1,7 @@
 // The program's texts are UTF-8 (sources, templates as data, string table). Windows' "A" calls read
 // char strings in the ANSI code page of the machine, which garbles Korean unless that page is 949;
 // the back end therefore hands every text to the "W" calls, converted here. Only the Windows build
-// defines them (text_encoding_windows.cpp).
+// defines them (windows/text_encoding.cpp).
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/win32/message_box.h"
+#include "platform/winapi/message_box.h"
 
 // The host's box under the system's name, for a loaded SDK library to find in the process.
 extern "C" __attribute__((visibility("default"))) int MessageBoxA(HWND owner, const char* text,

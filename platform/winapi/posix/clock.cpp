@@ -1,4 +1,4 @@
-#include "platform/win32/clock.h"
+#include "platform/winapi/clock.h"
 
 #include <cstdint>
 
