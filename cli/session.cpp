@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "cli/error_text.h"
-#include "cli/load_failure.h"
+#include "platform/winapi/dynamic_library.h"
 #include "platform/winapi/message_box.h"
 #include "sdk/ecat_sdk.h"
 #include "sdk/sdk_loader.h"
@@ -44,7 +44,7 @@ ExitStatus NetworkSession::Open(const std::string& library, std::ostream& err) {
   const bool loaded =
       library.empty() ? LoadSdkLibrary() : LoadSdkLibraryFrom(LibraryPath(library).c_str());
   if (!loaded) {
-    const std::string reason = LastLibraryLoadFailure();
+    const std::string reason = platform::LastLibraryLoadFailure();
     err << "DLL Library Load Fail!\n"
         << "(" << (library.empty() ? kSdkLibraryName : library.c_str()) << " could not be loaded"
         << (reason.empty() ? "" : ": " + reason) << ")\n";

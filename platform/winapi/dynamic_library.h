@@ -1,6 +1,8 @@
 // Loading a library by name and resolving its entry points, in the shape of the Windows calls.
 #pragma once
 
+#include <string>
+
 #include "platform/winapi/win_types.h"
 
 namespace platform {
@@ -15,6 +17,11 @@ namespace platform {
 // call, holds for every later load on any thread (the system's LoadLibraryA included), and covers
 // the libraries that the loaded one pulls in. Nothing else in the program sets it.
 HMODULE LoadLibraryOutsideCurrentDirectory(const char* file_name);
+
+// Why the system's loader refused the last library, in the system's words (dlerror; FormatMessage
+// of the last error with its number); "" when it gives no reason. Read right after the failed load,
+// before anything else asks the loader.
+std::string LastLibraryLoadFailure();
 
 // The directory that holds the running executable, without a trailing separator.
 const char* ExecutableDirectory();

@@ -36,6 +36,11 @@ HMODULE LoadLibraryOutsideCurrentDirectory(const char* file_name) {
   return static_cast<HMODULE>(handle);
 }
 
+std::string LastLibraryLoadFailure() {
+  const char* reason = dlerror();
+  return reason != nullptr ? reason : "";
+}
+
 }  // namespace platform
 
 FARPROC GetProcAddress(HMODULE module, const char* name) {

@@ -26,4 +26,18 @@ HMODULE LoadLibraryOutsideCurrentDirectory(const char* file_name) {
   return LoadLibraryA(file_name);
 }
 
+std::string LastLibraryLoadFailure() {
+  const DWORD code = GetLastError();
+  if (code == ERROR_SUCCESS) return {};
+  char text[512] = {};
+  const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                      nullptr, code, 0, text, sizeof(text), nullptr);
+  std::string reason(text, length);
+  while (!reason.empty() && (reason.back() == '\n' || reason.back() == '\r' ||
+                             reason.back() == ' ' || reason.back() == '.')) {
+    reason.pop_back();
+  }
+  return reason + " (error " + std::to_string(code) + ")";
+}
+
 }  // namespace platform
