@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "cia402/cia402.h"
+#include "cia402/object_table.h"
 #include "cli/axis_reading.h"
 #include "cli/command_handlers.h"
 #include "cli/drive_words.h"
@@ -43,7 +44,9 @@ bool Met(const WaitCondition& condition, int32_t window, const ImageSample& samp
 std::string ErrorCodeOf(const SixAxisDrive& drive, int32_t axis) {
   uint64_t code = 0;
   int32_t error = 0;
-  if (!ReadObject(drive, cia402::AxisObject(cia402::obj::kErrorCode, axis), 0, 2, code, error)) {
+  const cia402::ObjectDescription& object = cia402::objects::kErrorCode;
+  if (!ReadObject(drive, cia402::AxisObject(object.index, axis), object.sub, object.Size(), code,
+                  error)) {
     return {};
   }
   char text[24];
@@ -161,22 +164,21 @@ ExitStatus Expect(const Command& command, const NetworkSession& session, Streams
     // From the process image where the value is mapped there, else by SDO.
     struct SdoValue {
       const char* what;
-      uint16_t index;
-      int32_t size;
-      bool is_signed;
+      const cia402::ObjectDescription& object;
     };
     static constexpr SdoValue kSdoValues[] = {
-        {"command-position", cia402::obj::kPositionDemand, 4, true},
-        {"command-velocity", cia402::obj::kVelocityDemand, 4, true},
-        {"error-code", cia402::obj::kErrorCode, 2, false},
-        {"following-error", cia402::obj::kFollowingErrorActual, 4, true},
+        {"command-position", cia402::objects::kPositionDemand},
+        {"command-velocity", cia402::objects::kVelocityDemand},
+        {"error-code", cia402::objects::kErrorCode},
+        {"following-error", cia402::objects::kFollowingErrorActual},
     };
     std::optional<SizedObject> object = e.object;
-    bool is_signed = e.low.value_or(0) < 0;
+    // An object named with its size alone is read as signed when a bound is negative.
+    bool is_signed = object && object->typed ? object->is_signed : e.low.value_or(0) < 0;
     for (const SdoValue& known : kSdoValues) {
       if (e.what == known.what) {
-        object = SizedObject{known.index, 0, known.size, false};
-        is_signed = known.is_signed;
+        object = SizedObject{known.object.index, known.object.sub, known.object.Size()};
+        is_signed = known.object.IsSigned();
       }
     }
     if (object) {

@@ -38,7 +38,7 @@ void PrintResult(const Command& command, Streams& streams, const Json& json,
 struct NamedValue {
   const char* label;  // the panel's label
   const char* key;    // the JSON key
-  int32_t value;
+  int64_t value;
 };
 void PrintValues(const Command& command, Streams& streams, Json json, const std::string& title,
                  const std::vector<NamedValue>& values);

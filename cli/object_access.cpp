@@ -1,6 +1,6 @@
 #include "cli/object_access.h"
 
-#include "cia402/cia402.h"
+#include "cia402/object_table.h"
 #include "cli/error_text.h"
 #include "cli/grammar/values.h"
 #include "sdk/ecat_sdk.h"
@@ -37,17 +37,23 @@ std::string ObjectFailure(uint16_t index, uint8_t sub, int32_t size, int32_t err
 }
 
 bool ReadIdentity(const SixAxisDrive& drive, DriveIdentity& identity, std::string& failure) {
-  uint32_t* const fields[] = {&identity.vendor_id, &identity.product_code, &identity.revision,
-                              &identity.serial};
-  for (uint8_t sub = 1; sub <= 4; ++sub) {
+  using namespace cia402::objects;
+  const struct {
+    const cia402::ObjectDescription& object;
+    uint32_t& field;
+  } fields[] = {{kVendorId, identity.vendor_id},
+                {kProductCode, identity.product_code},
+                {kRevision, identity.revision},
+                {kSerialNumber, identity.serial}};
+  for (const auto& [object, field] : fields) {
     uint64_t raw = 0;
     int32_t error = 0;
-    if (!ReadObject(drive, cia402::obj::kIdentity, sub, 4, raw, error)) {
+    if (!ReadObject(drive, object.index, object.sub, object.Size(), raw, error)) {
       failure = "the drive's identity could not be read: " +
-                ObjectFailure(cia402::obj::kIdentity, sub, 4, error);
+                ObjectFailure(object.index, object.sub, object.Size(), error);
       return false;
     }
-    *fields[sub - 1] = static_cast<uint32_t>(raw);
+    field = static_cast<uint32_t>(raw);
   }
   return true;
 }

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cia402/cia402.h"
+#include "cia402/object_table.h"
 #include "cli/command_line.h"
 #include "cli/error_text.h"
 #include "cli/grammar/values.h"
@@ -44,29 +45,22 @@ bool InRange(int64_t value, int32_t size, bool is_signed) {
 }  // namespace
 
 std::vector<Parameter> StandardParameters() {
-  using namespace cia402::obj;
-  return {
-      {kProfileVelocity, 0, 4, false, "profile velocity", 0},
-      {kProfileAcceleration, 0, 4, false, "profile acceleration", 0},
-      {kProfileDeceleration, 0, 4, false, "profile deceleration", 0},
-      {kTargetVelocity, 0, 4, true, "target velocity", 0},
-      {kMaxProfileVelocity, 0, 4, false, "max profile velocity", 0},
-      {kQuickStopDeceleration, 0, 4, false, "quick stop deceleration", 0},
-      {kHomingMethod, 0, 2, true, "homing method", 0},
-      {kHomingSpeeds, 1, 4, false, "homing switch search speed", 0},
-      {kHomingSpeeds, 2, 4, false, "homing zero search speed", 0},
-      {kHomingAcceleration, 0, 4, false, "homing acceleration", 0},
-      {kHomeOffset, 0, 4, true, "home offset", 0},
-      {kSoftwarePositionLimit, 1, 4, true, "software limit min", 0},
-      {kSoftwarePositionLimit, 2, 4, true, "software limit max", 0},
-      {kPolarity, 0, 1, false, "polarity", 0},
-      {kQuickStopOptionCode, 0, 2, true, "quick stop option code", 0},
-      {kHaltOptionCode, 0, 2, true, "halt option code", 0},
-      {kFollowingErrorWindow, 0, 4, false, "following error window", 0},
-      {kPositionWindow, 0, 4, false, "position window", 0},
-      {kVelocityWindow, 0, 2, false, "velocity window", 0},
-      {kVelocityThreshold, 0, 2, false, "velocity threshold", 0},
-  };
+  using namespace cia402::objects;
+  std::vector<Parameter> parameters;
+  for (const cia402::ObjectDescription* object : {&kProfileVelocity,      &kProfileAcceleration,
+                                                  &kProfileDeceleration,  &kTargetVelocity,
+                                                  &kMaxProfileVelocity,   &kQuickStopDeceleration,
+                                                  &kHomingMethod,         &kHomingSwitchSpeed,
+                                                  &kHomingZeroSpeed,      &kHomingAcceleration,
+                                                  &kHomeOffset,           &kSoftwareLimitMin,
+                                                  &kSoftwareLimitMax,     &kPolarity,
+                                                  &kQuickStopOptionCode,  &kHaltOptionCode,
+                                                  &kFollowingErrorWindow, &kPositionWindow,
+                                                  &kVelocityWindow,       &kVelocityThreshold}) {
+    parameters.push_back(
+        {object->index, object->sub, object->Size(), object->IsSigned(), object->name, 0});
+  }
+  return parameters;
 }
 
 std::vector<Parameter> ParametersToSave(const std::vector<SizedObject>& extra) {
@@ -76,7 +70,13 @@ std::vector<Parameter> ParametersToSave(const std::vector<SizedObject>& extra) {
     for (const Parameter& parameter : parameters) {
       known = known || (parameter.index == object.index && parameter.sub == object.sub);
     }
-    if (!known) parameters.push_back({object.index, object.sub, object.size, false, "", 0});
+    if (known) continue;
+    // Named by INDEX:SUB alone, the object is kept in its type and under its name; with a SIZE,
+    // as the user's bytes, unsigned.
+    std::string name;
+    if (object.typed) name = cia402::FindObject(object.index, object.sub)->name;
+    parameters.push_back(
+        {object.index, object.sub, object.size, object.typed && object.is_signed, name, 0});
   }
   return parameters;
 }

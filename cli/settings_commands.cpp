@@ -8,8 +8,11 @@ namespace {
 
 using namespace drive_settings;
 
+// The drive's operations carry every setting in 32 signed bits; an unsigned object's value is
+// shown as the object holds it.
 NamedValue Named(const DriveSetting& setting, int32_t value) {
-  return {setting.label, setting.key, value};
+  return {setting.label, setting.key,
+          setting.object.IsSigned() ? int64_t{value} : int64_t{static_cast<uint32_t>(value)}};
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and stops at the first that fails, passing the SDK's code on unchanged; nothing is undone.
 #include <initializer_list>
 
+#include "cia402/object_table.h"
 #include "drive/drive_internal.h"
 #include "drive/six_axis_drive.h"
 #include "sdk/ecat_sdk.h"
@@ -78,168 +79,185 @@ int32_t WritePulse(uint16_t phys, uint16_t index, uint8_t sub, int32_t* err) {
 constexpr bool kRead = false;
 constexpr bool kWrite = true;
 
+// A transfer of the axis's entry of a per-axis object, at the sub-index and in the size the object
+// table gives it.
+Transfer OfAxis(bool write, const cia402::ObjectDescription& object, int32_t axis, void* data) {
+  return {write, AxisObject(object.index, axis), object.sub, object.Size(), data};
+}
+
+// A transfer of one of the drive's own objects at the sub-index the caller gives, in its size.
+Transfer OfDrive(bool write, const cia402::ObjectDescription& object, uint8_t sub, void* data) {
+  return {write, object.index, sub, object.Size(), data};
+}
+
+namespace objects = cia402::objects;
+
 }  // namespace
 
 int32_t SixAxisDrive::SetSpeedEnv(int32_t axis, int32_t velocity, int32_t acceleration,
                                   int32_t deceleration, int32_t* err) const {
-  return RunTransfers(
-      Found(), Address16(),
-      {{kWrite, AxisObject(cia402::obj::kProfileVelocity, axis), 0, 4, &velocity},
-       {kWrite, AxisObject(cia402::obj::kProfileAcceleration, axis), 0, 4, &acceleration},
-       {kWrite, AxisObject(cia402::obj::kProfileDeceleration, axis), 0, 4, &deceleration}},
-      err);
+  return RunTransfers(Found(), Address16(),
+                      {OfAxis(kWrite, objects::kProfileVelocity, axis, &velocity),
+                       OfAxis(kWrite, objects::kProfileAcceleration, axis, &acceleration),
+                       OfAxis(kWrite, objects::kProfileDeceleration, axis, &deceleration)},
+                      err);
 }
 
 int32_t SixAxisDrive::GetSpeedEnv(int32_t axis, int32_t* velocity, int32_t* acceleration,
                                   int32_t* deceleration, int32_t* err) const {
-  return RunTransfers(
-      Found(), Address16(),
-      {{kRead, AxisObject(cia402::obj::kProfileVelocity, axis), 0, 4, velocity},
-       {kRead, AxisObject(cia402::obj::kProfileAcceleration, axis), 0, 4, acceleration},
-       {kRead, AxisObject(cia402::obj::kProfileDeceleration, axis), 0, 4, deceleration}},
-      err);
+  return RunTransfers(Found(), Address16(),
+                      {OfAxis(kRead, objects::kProfileVelocity, axis, velocity),
+                       OfAxis(kRead, objects::kProfileAcceleration, axis, acceleration),
+                       OfAxis(kRead, objects::kProfileDeceleration, axis, deceleration)},
+                      err);
 }
 
 int32_t SixAxisDrive::SetMaxSpeed(int32_t axis, int32_t value, int32_t* err) const {
   return RunTransfers(Found(), Address16(),
-                      {{kWrite, AxisObject(cia402::obj::kMaxProfileVelocity, axis), 0, 4, &value}},
-                      err);
+                      {OfAxis(kWrite, objects::kMaxProfileVelocity, axis, &value)}, err);
 }
 
 int32_t SixAxisDrive::GetMaxSpeed(int32_t axis, int32_t* value, int32_t* err) const {
   return RunTransfers(Found(), Address16(),
-                      {{kRead, AxisObject(cia402::obj::kMaxProfileVelocity, axis), 0, 4, value}},
-                      err);
+                      {OfAxis(kRead, objects::kMaxProfileVelocity, axis, value)}, err);
 }
 
 int32_t SixAxisDrive::GetTargetVelocity(int32_t axis, int32_t* value, int32_t* err) const {
-  return RunTransfers(Found(), Address16(),
-                      {{kRead, AxisObject(cia402::obj::kTargetVelocity, axis), 0, 4, value}}, err);
+  return RunTransfers(Found(), Address16(), {OfAxis(kRead, objects::kTargetVelocity, axis, value)},
+                      err);
 }
 
 // The drive keeps the homing method in 16 bits; -1 goes out as 0xFF 0xFF.
 int32_t SixAxisDrive::SetHomeMode(int32_t axis, int32_t method, int32_t* err) const {
-  return RunTransfers(Found(), Address16(),
-                      {{kWrite, AxisObject(cia402::obj::kHomingMethod, axis), 0, 2, &method}}, err);
+  return RunTransfers(Found(), Address16(), {OfAxis(kWrite, objects::kHomingMethod, axis, &method)},
+                      err);
 }
 
 int32_t SixAxisDrive::GetHomeMode(int32_t axis, int16_t* method, int32_t* err) const {
-  return RunTransfers(Found(), Address16(),
-                      {{kRead, AxisObject(cia402::obj::kHomingMethod, axis), 0, 2, method}}, err);
+  return RunTransfers(Found(), Address16(), {OfAxis(kRead, objects::kHomingMethod, axis, method)},
+                      err);
 }
 
 int32_t SixAxisDrive::SetHomeSpeedEnv(int32_t axis, int32_t switch_speed, int32_t zero_speed,
                                       int32_t acceleration, int32_t* err) const {
-  return RunTransfers(
-      Found(), Address16(),
-      {{kWrite, AxisObject(cia402::obj::kHomingSpeeds, axis), 1, 4, &switch_speed},
-       {kWrite, AxisObject(cia402::obj::kHomingSpeeds, axis), 2, 4, &zero_speed},
-       {kWrite, AxisObject(cia402::obj::kHomingAcceleration, axis), 0, 4, &acceleration}},
-      err);
+  return RunTransfers(Found(), Address16(),
+                      {OfAxis(kWrite, objects::kHomingSwitchSpeed, axis, &switch_speed),
+                       OfAxis(kWrite, objects::kHomingZeroSpeed, axis, &zero_speed),
+                       OfAxis(kWrite, objects::kHomingAcceleration, axis, &acceleration)},
+                      err);
 }
 
 int32_t SixAxisDrive::GetHomeSpeedEnv(int32_t axis, int32_t* switch_speed, int32_t* zero_speed,
                                       int32_t* acceleration, int32_t* err) const {
-  return RunTransfers(
-      Found(), Address16(),
-      {{kRead, AxisObject(cia402::obj::kHomingSpeeds, axis), 1, 4, switch_speed},
-       {kRead, AxisObject(cia402::obj::kHomingSpeeds, axis), 2, 4, zero_speed},
-       {kRead, AxisObject(cia402::obj::kHomingAcceleration, axis), 0, 4, acceleration}},
-      err);
+  return RunTransfers(Found(), Address16(),
+                      {OfAxis(kRead, objects::kHomingSwitchSpeed, axis, switch_speed),
+                       OfAxis(kRead, objects::kHomingZeroSpeed, axis, zero_speed),
+                       OfAxis(kRead, objects::kHomingAcceleration, axis, acceleration)},
+                      err);
 }
 
 int32_t SixAxisDrive::StGetPosition(int32_t axis, int32_t feedback, int32_t* value,
                                     int32_t* err) const {
-  const uint16_t index =
-      feedback != 0 ? cia402::obj::kPositionActual : cia402::obj::kPositionDemand;
-  return RunTransfers(Found(), Address16(), {{kRead, AxisObject(index, axis), 0, 4, value}}, err);
+  const cia402::ObjectDescription& object =
+      feedback != 0 ? objects::kPositionActual : objects::kPositionDemand;
+  return RunTransfers(Found(), Address16(), {OfAxis(kRead, object, axis, value)}, err);
 }
 
 int32_t SixAxisDrive::StGetCurSpeed(int32_t axis, int32_t feedback, int32_t* value,
                                     int32_t* err) const {
-  const uint16_t index =
-      feedback != 0 ? cia402::obj::kVelocityActual : cia402::obj::kVelocityDemand;
-  return RunTransfers(Found(), Address16(), {{kRead, AxisObject(index, axis), 0, 4, value}}, err);
+  const cia402::ObjectDescription& object =
+      feedback != 0 ? objects::kVelocityActual : objects::kVelocityDemand;
+  return RunTransfers(Found(), Address16(), {OfAxis(kRead, object, axis, value)}, err);
 }
 
 int32_t SixAxisDrive::SetPolarity(int32_t axis, int32_t value, int32_t* err) const {
-  return RunTransfers(Found(), Address16(),
-                      {{kWrite, AxisObject(cia402::obj::kPolarity, axis), 0, 1, &value}}, err);
+  return RunTransfers(Found(), Address16(), {OfAxis(kWrite, objects::kPolarity, axis, &value)},
+                      err);
 }
 
 int32_t SixAxisDrive::GetPolarity(int32_t axis, uint8_t* value, int32_t* err) const {
-  return RunTransfers(Found(), Address16(),
-                      {{kRead, AxisObject(cia402::obj::kPolarity, axis), 0, 1, value}}, err);
+  return RunTransfers(Found(), Address16(), {OfAxis(kRead, objects::kPolarity, axis, value)}, err);
 }
 
 int32_t SixAxisDrive::SetSoftLimit(int32_t axis, int32_t maximum, int32_t value,
                                    int32_t* err) const {
-  const uint8_t sub = maximum != 0 ? 2 : 1;
-  return RunTransfers(
-      Found(), Address16(),
-      {{kWrite, AxisObject(cia402::obj::kSoftwarePositionLimit, axis), sub, 4, &value}}, err);
+  const cia402::ObjectDescription& object =
+      maximum != 0 ? objects::kSoftwareLimitMax : objects::kSoftwareLimitMin;
+  return RunTransfers(Found(), Address16(), {OfAxis(kWrite, object, axis, &value)}, err);
 }
 
 int32_t SixAxisDrive::GetSoftLimit(int32_t axis, int32_t maximum, int32_t* value,
                                    int32_t* err) const {
-  const uint8_t sub = maximum != 0 ? 2 : 1;
-  return RunTransfers(
-      Found(), Address16(),
-      {{kRead, AxisObject(cia402::obj::kSoftwarePositionLimit, axis), sub, 4, value}}, err);
+  const cia402::ObjectDescription& object =
+      maximum != 0 ? objects::kSoftwareLimitMax : objects::kSoftwareLimitMin;
+  return RunTransfers(Found(), Address16(), {OfAxis(kRead, object, axis, value)}, err);
 }
 
 int32_t SixAxisDrive::GetObj2022(int32_t sub, uint8_t* value, int32_t* err) const {
-  return RunTransfers(Found(), Address16(), {{kRead, 0x2022, Sub(sub), 1, value}}, err);
+  return RunTransfers(Found(), Address16(),
+                      {OfDrive(kRead, objects::kEnabledAxes, Sub(sub), value)}, err);
 }
 
 int32_t SixAxisDrive::SetObj2010(int32_t sub, int32_t selector, int32_t value, int32_t* err) const {
-  const uint16_t index = selector != 0 ? 0x2011 : 0x2010;
-  return RunTransfers(Found(), Address16(), {{kWrite, index, Sub(sub), 2, &value}}, err);
+  const cia402::ObjectDescription& object =
+      selector != 0 ? objects::kInputInversion : objects::kSafeOutputs;
+  return RunTransfers(Found(), Address16(), {OfDrive(kWrite, object, Sub(sub), &value)}, err);
 }
 
 int32_t SixAxisDrive::GetObj2010(int32_t sub, int32_t selector, uint16_t* value,
                                  int32_t* err) const {
-  const uint16_t index = selector != 0 ? 0x2011 : 0x2010;
-  return RunTransfers(Found(), Address16(), {{kRead, index, Sub(sub), 2, value}}, err);
+  const cia402::ObjectDescription& object =
+      selector != 0 ? objects::kInputInversion : objects::kSafeOutputs;
+  return RunTransfers(Found(), Address16(), {OfDrive(kRead, object, Sub(sub), value)}, err);
 }
 
 int32_t SixAxisDrive::SetObj2012(int32_t sub, int32_t value, int32_t* err) const {
-  return RunTransfers(Found(), Address16(), {{kWrite, 0x2012, Sub(sub), 2, &value}}, err);
+  return RunTransfers(Found(), Address16(), {OfDrive(kWrite, objects::kServoLag, Sub(sub), &value)},
+                      err);
 }
 
 int32_t SixAxisDrive::GetObj2012(int32_t sub, uint16_t* value, int32_t* err) const {
-  return RunTransfers(Found(), Address16(), {{kRead, 0x2012, Sub(sub), 2, value}}, err);
+  return RunTransfers(Found(), Address16(), {OfDrive(kRead, objects::kServoLag, Sub(sub), value)},
+                      err);
 }
 
 int32_t SixAxisDrive::SetObj2015(int32_t sub, int32_t value, int32_t* err) const {
-  return RunTransfers(Found(), Address16(), {{kWrite, 0x2015, Sub(sub), 1, &value}}, err);
+  return RunTransfers(Found(), Address16(), {OfDrive(kWrite, objects::kLoopback, Sub(sub), &value)},
+                      err);
 }
 
 int32_t SixAxisDrive::GetObj2015(int32_t sub, uint8_t* value, int32_t* err) const {
-  return RunTransfers(Found(), Address16(), {{kRead, 0x2015, Sub(sub), 1, value}}, err);
+  return RunTransfers(Found(), Address16(), {OfDrive(kRead, objects::kLoopback, Sub(sub), value)},
+                      err);
 }
 
 int32_t SixAxisDrive::SetObj200A(int32_t n, int32_t value, int32_t* err) const {
-  return RunTransfers(Found(), Address16(), {{kWrite, 0x200A, EntrySub(n), 2, &value}}, err);
+  return RunTransfers(Found(), Address16(),
+                      {OfDrive(kWrite, objects::kPeakCurrentLimit, EntrySub(n), &value)}, err);
 }
 
 int32_t SixAxisDrive::GetObj200A(int32_t n, uint16_t* value, int32_t* err) const {
-  return RunTransfers(Found(), Address16(), {{kRead, 0x200A, EntrySub(n), 2, value}}, err);
+  return RunTransfers(Found(), Address16(),
+                      {OfDrive(kRead, objects::kPeakCurrentLimit, EntrySub(n), value)}, err);
 }
 
 int32_t SixAxisDrive::SetObj200B(int32_t n, int32_t value, int32_t* err) const {
-  return RunTransfers(Found(), Address16(), {{kWrite, 0x200B, EntrySub(n), 1, &value}}, err);
+  return RunTransfers(Found(), Address16(),
+                      {OfDrive(kWrite, objects::kBrakeReleaseDelay, EntrySub(n), &value)}, err);
 }
 
 int32_t SixAxisDrive::GetObj200B(int32_t n, uint8_t* value, int32_t* err) const {
-  return RunTransfers(Found(), Address16(), {{kRead, 0x200B, EntrySub(n), 1, value}}, err);
+  return RunTransfers(Found(), Address16(),
+                      {OfDrive(kRead, objects::kBrakeReleaseDelay, EntrySub(n), value)}, err);
 }
 
 int32_t SixAxisDrive::GetObj2030(int32_t n, int32_t selector, int32_t* value, int32_t* err) const {
   if (selector != 0) {
-    return RunTransfers(Found(), Address16(), {{kRead, 0x2031, EntrySub(n), 2, value}}, err);
+    return RunTransfers(Found(), Address16(),
+                        {OfDrive(kRead, objects::kMotorCurrent, EntrySub(n), value)}, err);
   }
-  return RunTransfers(Found(), Address16(), {{kRead, 0x2030, EntrySub(n), 4, value}}, err);
+  return RunTransfers(Found(), Address16(),
+                      {OfDrive(kRead, objects::kAxisFollowingError, EntrySub(n), value)}, err);
 }
 
 int32_t SixAxisDrive::PulseObj2032(int32_t n, int32_t selector, int32_t* err) const {
@@ -250,11 +268,12 @@ int32_t SixAxisDrive::PulseObj2032(int32_t n, int32_t selector, int32_t* err) co
   }
   // A nonzero selector names no object: no transfer, result 0, the code left at 0.
   if (selector != 0) return 0;
-  return WritePulse<uint8_t>(Address16(), 0x2032, EntrySub(n), err);
+  return WritePulse<cia402::ValueOf<objects::kAxisFaultReset>>(
+      Address16(), objects::kAxisFaultReset.index, EntrySub(n), err);
 }
 
 int32_t SixAxisDrive::GetSwVersion(char* buffer, int32_t* err) const {
-  return RunTransfers(Found(), Address16(), {{kRead, cia402::obj::kSoftwareVersion, 0, 8, buffer}},
+  return RunTransfers(Found(), Address16(), {OfDrive(kRead, objects::kSoftwareVersion, 0, buffer)},
                       err);
 }
 
@@ -264,5 +283,6 @@ int32_t SixAxisDrive::PulseObj20F0(int32_t* err) const {
     Report(err, ErrDriveNotFound);
     return 0;
   }
-  return WritePulse<uint16_t>(Address16(), 0x20F0, 0, err);
+  return WritePulse<cia402::ValueOf<objects::kRestoreDefaults>>(
+      Address16(), objects::kRestoreDefaults.index, objects::kRestoreDefaults.sub, err);
 }

@@ -65,9 +65,12 @@ const CLI::Validator& SizedObjectCheck() {
       [](std::string& text) -> std::string {
         SizedObject object;
         if (ParseSizedObject(text, object)) return {};
+        if (std::string unknown = UnknownObjectWithoutSize(text); !unknown.empty()) {
+          return unknown + " (SIZE 1, 2, 4, 8 or text)";
+        }
         return "'" + text +
                "' is not an object: INDEX:SUB:SIZE, SIZE 1, 2, 4, 8 or text, for example "
-               "0x6081:0:4";
+               "0x6081:0:4 (INDEX:SUB alone for an object this program knows)";
       },
       "", "object");
   return validator;

@@ -22,7 +22,7 @@ inline constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
 CLI::Validator IntegerIn(int64_t low, int64_t high);
 // INDEX:SUB
 const CLI::Validator& ObjectCheck();
-// INDEX:SUB:SIZE
+// INDEX:SUB:SIZE, or INDEX:SUB of an object the object table knows
 const CLI::Validator& SizedObjectCheck();
 
 // AXIS, a drive axis; the grammar's first commands also name sdk:N in what they refuse.

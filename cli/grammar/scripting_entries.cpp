@@ -67,11 +67,15 @@ std::string ToExpectation(const std::string& what, const std::string& value,
   bool known = false;
   for (const char* name : kStateValues) known = known || what == name;
   if (!known) {
+    if (std::string unknown = UnknownObjectWithoutSize(what); !unknown.empty()) {
+      return unknown + " (SIZE 1, 2, 4 or 8)";
+    }
     if (!ParseSizedObject(what, object) || object.text) {
       return "'" + what +
              "' is not something expect reads: state, al-state, position, velocity, "
              "command-position, command-velocity, status-word, mode, error-code, "
-             "following-error, or an object INDEX:SUB:SIZE (SIZE 1, 2, 4 or 8)";
+             "following-error, or an object INDEX:SUB:SIZE (SIZE 1, 2, 4 or 8; INDEX:SUB alone "
+             "for a number object this program knows)";
     }
     expectation.what.clear();
     expectation.object = object;
@@ -148,7 +152,8 @@ CommandFamily ScriptingCommands() {
                          "state (power state), al-state (OP, SafeOP, ...), position, velocity "
                          "(feedback, counts and counts/s), command-position, command-velocity, "
                          "status-word, mode (0x6061), error-code (0x603F), following-error, or an "
-                         "object INDEX:SUB:SIZE (read as signed when a bound is negative)")
+                         "object INDEX:SUB (in the size and sign the program knows the drive's "
+                         "object by) or INDEX:SUB:SIZE (read as signed when a bound is negative)")
              ->type_name("")
              ->required();
          command

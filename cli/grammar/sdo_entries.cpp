@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "cia402/cia402.h"
+#include "cia402/object_table.h"
 #include "cli/command_handlers.h"
 #include "cli/grammar/entry_parts.h"
 #include "cli/grammar/object_list_read.h"
@@ -13,16 +14,24 @@ namespace {
 
 constexpr const char* kListExample = "vexo-drive sdo read 1 0x6041:0:2 0x6064:0:4 0x603F:0:2";
 
-// OBJECT, SIZE (one of sizes), --slave and --axis.
-void AddObjectAccess(CLI::App& command, RawValues& values, std::vector<std::string> sizes) {
+// OBJECT, SIZE (one of sizes), --slave and --axis. A read may leave SIZE out for an object the
+// object table knows.
+void AddObjectAccess(CLI::App& command, RawValues& values, std::vector<std::string> sizes,
+                     bool size_known_from_table) {
   command.add_option("OBJECT", values.Text("OBJECT"), "INDEX:SUB, for example 0x6081:0")
       ->type_name("")
       ->required()
       ->check(ObjectCheck());
-  command.add_option("SIZE", values.Text("SIZE"), "the object's size in bytes")
-      ->type_name("")
-      ->required()
-      ->check(CLI::IsMember(std::move(sizes)));
+  CLI::Option* size =
+      command
+          .add_option("SIZE", values.Text("SIZE"),
+                      size_known_from_table
+                          ? "the object's size in bytes; left out, the size the program knows "
+                            "the drive's object by"
+                          : "the object's size in bytes")
+          ->type_name("")
+          ->check(CLI::IsMember(std::move(sizes)));
+  if (!size_known_from_table) size->required();
   CLI::Option* slave = command
                            .add_option("--slave", values.Text("--slave"),
                                        "Another slave than the drive, by its index")
@@ -36,12 +45,33 @@ void AddObjectAccess(CLI::App& command, RawValues& values, std::vector<std::stri
       ->excludes(slave);
 }
 
+// The size of the drive's object, from the object table, for a read that leaves SIZE out.
+std::string SizeFromTable(Command& command) {
+  if (command.sdo_slave) {
+    return "SIZE is required with --slave: the program knows the sizes of the drive's objects "
+           "only";
+  }
+  // The object read is the axis's; an index beyond 0xFFFF is refused once parsing is done.
+  const int64_t index =
+      command.sdo_index + (int64_t{command.sdo_axis.value_or(1)} - 1) * cia402::kAxisIndexStride;
+  const std::optional<cia402::ObjectDescription> known =
+      index <= 0xFFFF ? cia402::FindObject(static_cast<uint16_t>(index), command.sdo_sub)
+                      : std::nullopt;
+  if (index <= 0xFFFF && !known) {
+    return "SIZE is required: " + ObjectName(static_cast<uint16_t>(index), command.sdo_sub) +
+           " is an object this program does not know";
+  }
+  if (known) command.sdo_size = known->Size();
+  return {};
+}
+
 std::string ToObjectAccess(const CLI::App& parsed, const RawValues& values, Command& command) {
   ParseObject(values.Text("OBJECT"), command.sdo_index, command.sdo_sub);
-  command.sdo_size = ToInt32(values.Text("SIZE"));
   command.sdo_slave = GivenInt32(parsed, values, "--slave");
   command.sdo_axis = GivenInt32(parsed, values, "--axis");
   command.sdo_signed = values.Flag("--signed");
+  if (values.Text("SIZE").empty()) return SizeFromTable(command);
+  command.sdo_size = ToInt32(values.Text("SIZE"));
   if (command.kind != CommandKind::kSdoWrite) return {};
   ParseInteger(values.Text("VALUE"), command.sdo_value);
   const int bits = command.sdo_size * 8;
@@ -85,8 +115,9 @@ CommandFamily SdoCommands() {
         AddDriveAxis(command, values);
         command
             .add_option("OBJECT", values.Texts("OBJECT"),
-                        "INDEX:SUB:SIZE, SIZE in bytes (1, 2, 4, 8) or text; a profile object "
-                        "0x6000-0x67FF is given as axis 1's")
+                        "INDEX:SUB:SIZE, SIZE in bytes (1, 2, 4, 8) or text, or INDEX:SUB for an "
+                        "object this program knows; a profile object 0x6000-0x67FF is given as "
+                        "axis 1's")
             ->type_name("")
             ->required()
             ->check(SizedObjectCheck());
@@ -114,7 +145,7 @@ CommandFamily SdoCommands() {
        CommandKind::kSdoRead,
        handlers::Sdo,
        [](CLI::App& command, RawValues& values) {
-         AddObjectAccess(command, values, {"1", "2", "4", "8"});
+         AddObjectAccess(command, values, {"1", "2", "4", "8"}, true);
          command.add_flag("--signed", values.Flag("--signed"),
                           "Show the value as a signed number (unsigned without it)");
        },
@@ -126,7 +157,7 @@ CommandFamily SdoCommands() {
        CommandKind::kSdoWrite,
        handlers::Sdo,
        [](CLI::App& command, RawValues& values) {
-         AddObjectAccess(command, values, {"1", "2", "4"});
+         AddObjectAccess(command, values, {"1", "2", "4"}, false);
          command
              .add_option("VALUE", values.Text("VALUE"),
                          "the value, signed or unsigned, that fits SIZE")

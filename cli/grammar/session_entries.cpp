@@ -109,8 +109,9 @@ CommandFamily SessionCommands() {
          AddParams(command, values);
          command
              .add_option("OBJECT", values.Texts("OBJECT"),
-                         "more objects to keep, INDEX:SUB:SIZE with SIZE 1, 2, 4 or 8 bytes; a "
-                         "profile object 0x6000-0x67FF is given as axis 1's")
+                         "more objects to keep, INDEX:SUB:SIZE with SIZE 1, 2, 4 or 8 bytes, or "
+                         "INDEX:SUB for an object this program knows; a profile object "
+                         "0x6000-0x67FF is given as axis 1's")
              ->type_name("")
              ->check(SizedObjectCheck());
        },

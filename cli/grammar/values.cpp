@@ -3,8 +3,10 @@
 #include <cctype>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 #include "cia402/cia402.h"
+#include "cia402/object_table.h"
 
 namespace vexo_cli {
 
@@ -78,6 +80,19 @@ bool ParseObject(const std::string& text, uint16_t& index, uint8_t& sub) {
 bool ParseSizedObject(const std::string& text, SizedObject& object) {
   const auto first = text.find(':');
   const auto second = first == std::string::npos ? first : text.find(':', first + 1);
+  if (first != std::string::npos && second == std::string::npos) {
+    SizedObject typed;
+    if (!ParseObject(text, typed.index, typed.sub)) return false;
+    const std::optional<cia402::ObjectDescription> known =
+        cia402::FindObject(typed.index, typed.sub);
+    if (!known) return false;
+    typed.size = known->Size();
+    typed.text = known->IsText();
+    typed.typed = true;
+    typed.is_signed = known->IsSigned();
+    object = typed;
+    return true;
+  }
   if (second == std::string::npos) return false;
   int64_t index = 0;
   int64_t sub = 0;
@@ -100,6 +115,13 @@ bool ParseSizedObject(const std::string& text, SizedObject& object) {
   }
   object = parsed;
   return true;
+}
+
+std::string UnknownObjectWithoutSize(const std::string& text) {
+  uint16_t index = 0;
+  uint8_t sub = 0;
+  if (!ParseObject(text, index, sub) || cia402::FindObject(index, sub)) return {};
+  return "'" + text + "' is an object this program does not know: give its size, INDEX:SUB:SIZE";
 }
 
 uint16_t ObjectIndexForAxis(uint16_t index, int32_t axis) {

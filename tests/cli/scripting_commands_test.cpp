@@ -623,7 +623,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{{"params"}, "params needs one of: save, load, diff"},
         BadCase{{"params", "save", "1"}, "FILE is required"},
-        BadCase{{"params", "save", "1", "f.json", "0x6081:0"}, "is not an object: INDEX:SUB:SIZE"},
+        BadCase{{"params", "save", "1", "f.json", "0x6081"}, "is not an object: INDEX:SUB:SIZE"},
         BadCase{{"params", "save", "1", "f.json", "0x1008:0:text"}, "keeps numbers only"},
         BadCase{{"params", "load", "sdk:0", "f.json"}, "only state, servo and watch act on it"},
         BadCase{{"wait", "1", "sideways"}, "'sideways' is not a condition: a status bit"},

@@ -8,29 +8,16 @@
 #include <string>
 #include <type_traits>
 
+#include "sim/model/devices/table_entries.h"
 #include "sim/model/six_axis_drive/axis_homing.h"
 
 namespace zsim {
 namespace {
 
-using cia402::AxisObject;
-namespace obj = cia402::obj;
+namespace objects = cia402::objects;
 namespace abort_code = cia402::abort_code;
 
-constexpr uint16_t kAbortConnectionOptionCode = 0x6007;
-constexpr uint16_t kFollowingErrorTimeOut = 0x6066;
 constexpr uint32_t kSupportedModes = 0x25;  // profile position, profile velocity, homing
-constexpr uint16_t kManufacturerPeakCurrent = 0x200A;
-constexpr uint16_t kManufacturerBrakeDelay = 0x200B;
-constexpr uint16_t kManufacturerSafeOutputs = 0x2010;
-constexpr uint16_t kManufacturerInputInversion = 0x2011;
-constexpr uint16_t kManufacturerServoLag = 0x2012;
-constexpr uint16_t kManufacturerLoopback = 0x2015;
-constexpr uint16_t kManufacturerEnabledAxes = 0x2022;
-constexpr uint16_t kManufacturerFollowingError = 0x2030;
-constexpr uint16_t kManufacturerCurrent = 0x2031;
-constexpr uint16_t kManufacturerFaultReset = 0x2032;
-constexpr uint16_t kManufacturerRestoreDefaults = 0x20F0;
 constexpr uint16_t kMaxPeakCurrent = 3000;
 
 bool Positive(uint32_t value) {
@@ -197,52 +184,49 @@ void SixAxisDrive::RestoreDefaults() {
 
 void SixAxisDrive::RegisterObjects() {
   ObjectDictionary& od = dictionary_;
-  od.AddComputed<uint32_t>(obj::kDeviceType, 0, [] { return kSixAxisDriveDeviceType; });
-  od.AddConstantBytes(obj::kDeviceName, 0, kSixAxisDriveName);
-  od.AddConstantBytes(obj::kSoftwareVersion, 0, kSixAxisDriveSoftwareVersion);
-  od.AddEntryCount(obj::kIdentity, 4);
-  od.AddComputed<uint32_t>(obj::kIdentity, 1, [] { return kSixAxisDriveVendorId; });
-  od.AddComputed<uint32_t>(obj::kIdentity, 2, [] { return cia402::kSixAxisProductCode; });
-  od.AddComputed<uint32_t>(obj::kIdentity, 3, [] { return kSixAxisDriveRevision; });
-  od.AddComputed<uint32_t>(obj::kIdentity, 4, [] { return uint32_t{1}; });
+  TableEntries once(od, 1);
+  once.Computed<objects::kDeviceType>([] { return kSixAxisDriveDeviceType; });
+  od.AddConstantBytes(objects::kDeviceName.index, 0, kSixAxisDriveName);
+  od.AddConstantBytes(objects::kSoftwareVersion.index, 0, kSixAxisDriveSoftwareVersion);
+  once.EntryCount(objects::kSerialNumber);
+  once.Computed<objects::kVendorId>([] { return kSixAxisDriveVendorId; });
+  once.Computed<objects::kProductCode>([] { return cia402::kSixAxisProductCode; });
+  once.Computed<objects::kRevision>([] { return kSixAxisDriveRevision; });
+  once.Computed<objects::kSerialNumber>([] { return uint32_t{1}; });
 
-  const auto highest = static_cast<uint8_t>(cia402::kAxisCount);
-  for (uint16_t index :
-       {kManufacturerPeakCurrent, kManufacturerBrakeDelay, kManufacturerFollowingError,
-        kManufacturerCurrent, kManufacturerFaultReset}) {
-    od.AddEntryCount(index, highest);
+  for (const cia402::ObjectDescription* entries :
+       {&objects::kPeakCurrentLimit, &objects::kBrakeReleaseDelay, &objects::kAxisFollowingError,
+        &objects::kMotorCurrent, &objects::kAxisFaultReset}) {
+    once.EntryCount(*entries);
   }
   for (int axis = 1; axis <= cia402::kAxisCount; ++axis) {
-    const auto sub = static_cast<uint8_t>(axis);
+    TableEntries entry(od, axis);
     DriveAxis* a = &Axis(axis);
-    od.AddVariable<uint16_t>(kManufacturerPeakCurrent, sub, &a->Parameters().peak_current_limit,
-                             Access::kReadWrite, [](uint16_t v) { return v <= kMaxPeakCurrent; });
-    od.AddVariable<uint8_t>(kManufacturerBrakeDelay, sub, &a->Parameters().brake_release_ms,
-                            Access::kReadWrite);
-    od.AddComputed<int32_t>(kManufacturerFollowingError, sub, [a] { return a->FollowingError(); });
-    od.AddComputed<uint16_t>(kManufacturerCurrent, sub, [a] {
+    entry.Variable<objects::kPeakCurrentLimit>(&a->Parameters().peak_current_limit,
+                                               [](uint16_t v) { return v <= kMaxPeakCurrent; });
+    entry.Variable<objects::kBrakeReleaseDelay>(&a->Parameters().brake_release_ms);
+    entry.Computed<objects::kAxisFollowingError>([a] { return a->FollowingError(); });
+    entry.Computed<objects::kMotorCurrent>([a] {
       if (!IsPowered(a->State())) return uint16_t{0};
       const double permille = 20.0 + std::abs(a->DemandAcceleration()) / 100.0;
       return static_cast<uint16_t>(
           std::min<double>(std::round(permille), a->Parameters().peak_current_limit));
     });
     uint8_t* reset = &fault_reset_[static_cast<std::size_t>(axis - 1)];
-    od.AddAction<uint8_t>(
-        kManufacturerFaultReset, sub, [reset] { return *reset; },
-        [reset, a](uint8_t v) -> uint32_t {
-          if (v > 1) return abort_code::kValueRange;
-          if (*reset == 0 && v == 1) a->ResetFault();
-          *reset = v;
-          return 0;
-        });
+    entry.Action<objects::kAxisFaultReset>([reset] { return *reset; },
+                                           [reset, a](uint8_t v) -> uint32_t {
+                                             if (v > 1) return abort_code::kValueRange;
+                                             if (*reset == 0 && v == 1) a->ResetFault();
+                                             *reset = v;
+                                             return 0;
+                                           });
   }
-  od.AddVariable<uint16_t>(kManufacturerSafeOutputs, 0, &safe_outputs_, Access::kReadWrite,
-                           [](uint16_t v) { return (v & 0xF000) == 0; });
-  od.AddVariable<uint16_t>(kManufacturerInputInversion, 0, &input_inversion_, Access::kReadWrite);
-  od.AddVariable<uint16_t>(kManufacturerServoLag, 0, &servo_lag_, Access::kReadWrite);
-  od.AddVariable<uint8_t>(kManufacturerLoopback, 0, &loopback_, Access::kReadWrite,
-                          [](uint8_t v) { return v <= 1; });
-  od.AddComputed<uint8_t>(kManufacturerEnabledAxes, 0, [this] {
+  once.Variable<objects::kSafeOutputs>(&safe_outputs_,
+                                       [](uint16_t v) { return (v & 0xF000) == 0; });
+  once.Variable<objects::kInputInversion>(&input_inversion_);
+  once.Variable<objects::kServoLag>(&servo_lag_);
+  once.Variable<objects::kLoopback>(&loopback_, [](uint8_t v) { return v <= 1; });
+  once.Computed<objects::kEnabledAxes>([this] {
     uint8_t mask = 0;
     for (int axis = 1; axis <= cia402::kAxisCount; ++axis) {
       if (Axis(axis).State() == cia402::PowerState::kOperationEnabled) {
@@ -251,99 +235,80 @@ void SixAxisDrive::RegisterObjects() {
     }
     return mask;
   });
-  od.AddAction<uint16_t>(
-      kManufacturerRestoreDefaults, 0, [this] { return restore_; },
-      [this](uint16_t v) -> uint32_t {
-        if (v > 1) return abort_code::kValueRange;
-        if (restore_ == 0 && v == 1) {
-          for (const DriveAxis& axis : axes_) {
-            if (IsPowered(axis.State())) return abort_code::kDeviceState;
-          }
-          RestoreDefaults();
-        }
-        restore_ = v;
-        return 0;
-      });
+  once.Action<objects::kRestoreDefaults>([this] { return restore_; },
+                                         [this](uint16_t v) -> uint32_t {
+                                           if (v > 1) return abort_code::kValueRange;
+                                           if (restore_ == 0 && v == 1) {
+                                             for (const DriveAxis& axis : axes_) {
+                                               if (IsPowered(axis.State())) {
+                                                 return abort_code::kDeviceState;
+                                               }
+                                             }
+                                             RestoreDefaults();
+                                           }
+                                           restore_ = v;
+                                           return 0;
+                                         });
 
   for (int axis = 1; axis <= cia402::kAxisCount; ++axis) RegisterAxisObjects(axis);
 }
 
 void SixAxisDrive::RegisterAxisObjects(int axis) {
-  ObjectDictionary& od = dictionary_;
+  TableEntries entry(dictionary_, axis);
   DriveAxis* a = &Axis(axis);
   AxisParameters& p = a->Parameters();
-  const auto at = [axis](uint16_t index) { return AxisObject(index, axis); };
   // Objects mapped into the process image take their value from the master's outputs.
   const auto mapped = [](auto) -> uint32_t { return abort_code::kMappedToProcessData; };
 
-  od.AddComputed<uint16_t>(at(obj::kErrorCode), 0, [a] { return a->ErrorCode(); });
-  od.AddAction<uint16_t>(
-      at(obj::kControlWord), 0, [a] { return a->LastCommand().control_word; },
-      std::function<uint32_t(uint16_t)>(mapped));
-  od.AddComputed<uint16_t>(at(obj::kStatusWord), 0, [a] { return a->StatusWord(); });
-  od.AddVariable<int16_t>(at(obj::kQuickStopOptionCode), 0, &p.quick_stop_option,
-                          Access::kReadWrite,
-                          [](int16_t v) { return v == 0 || v == 1 || v == 2 || v == 5 || v == 6; });
-  od.AddVariable<int16_t>(at(obj::kHaltOptionCode), 0, &p.halt_option, Access::kReadWrite,
-                          [](int16_t v) { return v == 1 || v == 2; });
+  entry.Computed<objects::kErrorCode>([a] { return a->ErrorCode(); });
+  entry.Action<objects::kControlWord>([a] { return a->LastCommand().control_word; }, mapped);
+  entry.Computed<objects::kStatusWord>([a] { return a->StatusWord(); });
+  entry.Variable<objects::kQuickStopOptionCode>(&p.quick_stop_option, [](int16_t v) {
+    return v == 0 || v == 1 || v == 2 || v == 5 || v == 6;
+  });
+  entry.Variable<objects::kHaltOptionCode>(&p.halt_option,
+                                           [](int16_t v) { return v == 1 || v == 2; });
   // Read by the standard profile only; the panel's drive keeps them for the master to read.
-  od.AddVariable<int16_t>(at(kAbortConnectionOptionCode), 0, &p.abort_connection_option,
-                          Access::kReadWrite, [](int16_t v) { return v >= 0 && v <= 3; });
-  od.AddVariable<int16_t>(at(obj::kShutdownOptionCode), 0, &p.shutdown_option, Access::kReadWrite,
-                          [](int16_t v) { return v == 0 || v == 1; });
-  od.AddVariable<int16_t>(at(obj::kDisableOperationOptionCode), 0, &p.disable_operation_option,
-                          Access::kReadWrite, [](int16_t v) { return v == 0 || v == 1; });
-  od.AddVariable<int16_t>(at(obj::kFaultReactionOptionCode), 0, &p.fault_reaction_option,
-                          Access::kReadWrite, [](int16_t v) { return v >= 0 && v <= 2; });
-  od.AddVariable<uint16_t>(at(kFollowingErrorTimeOut), 0, &p.following_timeout_ms,
-                           Access::kReadWrite);
-  od.AddAction<int8_t>(
-      at(obj::kModesOfOperation), 0, [a] { return a->LastCommand().mode; },
-      std::function<uint32_t(int8_t)>(mapped));
-  od.AddComputed<int8_t>(at(obj::kModesOfOperationDisplay), 0, [a] { return a->ModeDisplay(); });
-  od.AddComputed<int32_t>(at(obj::kPositionDemand), 0, [a] { return a->PositionDemand(); });
-  od.AddComputed<int32_t>(at(obj::kPositionActual), 0, [a] { return a->PositionActual(); });
-  od.AddVariable<uint32_t>(at(obj::kFollowingErrorWindow), 0, &p.following_window,
-                           Access::kReadWrite);
-  od.AddVariable<uint32_t>(at(obj::kPositionWindow), 0, &p.position_window, Access::kReadWrite);
-  od.AddComputed<int32_t>(at(obj::kVelocityDemand), 0, [a] { return a->VelocityDemand(); });
-  od.AddComputed<int32_t>(at(obj::kVelocityActual), 0, [a] { return a->VelocityActual(); });
-  od.AddVariable<uint16_t>(at(obj::kVelocityWindow), 0, &p.velocity_window, Access::kReadWrite);
-  od.AddVariable<uint16_t>(at(obj::kVelocityThreshold), 0, &p.velocity_threshold,
-                           Access::kReadWrite);
-  od.AddAction<int32_t>(
-      at(obj::kTargetPosition), 0, [a] { return a->LastCommand().target_position; },
-      std::function<uint32_t(int32_t)>(mapped));
-  od.AddVariable<int32_t>(at(obj::kHomeOffset), 0, &p.home_offset, Access::kReadWrite);
-  od.AddEntryCount(at(obj::kSoftwarePositionLimit), 2);
-  od.AddVariable<int32_t>(at(obj::kSoftwarePositionLimit), 1, &p.software_limit_min,
-                          Access::kReadWrite);
-  od.AddVariable<int32_t>(at(obj::kSoftwarePositionLimit), 2, &p.software_limit_max,
-                          Access::kReadWrite);
-  od.AddVariable<uint8_t>(at(obj::kPolarity), 0, &p.polarity, Access::kReadWrite,
-                          [](uint8_t v) { return (v & 0x3F) == 0; });
-  od.AddVariable<uint32_t>(at(obj::kMaxProfileVelocity), 0, &p.max_profile_velocity,
-                           Access::kReadWrite);
-  od.AddVariable<uint32_t>(at(obj::kProfileVelocity), 0, &p.profile_velocity, Access::kReadWrite);
-  od.AddVariable<uint32_t>(at(obj::kProfileAcceleration), 0, &p.profile_acceleration,
-                           Access::kReadWrite, Positive);
-  od.AddVariable<uint32_t>(at(obj::kProfileDeceleration), 0, &p.profile_deceleration,
-                           Access::kReadWrite, Positive);
-  od.AddVariable<uint32_t>(at(obj::kQuickStopDeceleration), 0, &p.quick_stop_deceleration,
-                           Access::kReadWrite, Positive);
-  od.AddVariable<int16_t>(at(obj::kHomingMethod), 0, &p.homing_method, Access::kReadWrite,
-                          [](int16_t v) { return IsSupportedHomingMethod(v); });
-  od.AddEntryCount(at(obj::kHomingSpeeds), 2);
-  od.AddVariable<uint32_t>(at(obj::kHomingSpeeds), 1, &p.homing_switch_speed, Access::kReadWrite);
-  od.AddVariable<uint32_t>(at(obj::kHomingSpeeds), 2, &p.homing_zero_speed, Access::kReadWrite);
-  od.AddVariable<uint32_t>(at(obj::kHomingAcceleration), 0, &p.homing_acceleration,
-                           Access::kReadWrite, Positive);
-  od.AddComputed<int32_t>(at(obj::kFollowingErrorActual), 0, [a] { return a->FollowingError(); });
-  od.AddComputed<uint32_t>(at(obj::kDigitalInputs), 0, [a] { return a->DigitalInputs(); });
-  od.AddAction<int32_t>(
-      at(obj::kTargetVelocity), 0, [a] { return a->LastCommand().target_velocity; },
-      std::function<uint32_t(int32_t)>(mapped));
-  od.AddComputed<uint32_t>(at(obj::kSupportedModes), 0, [] { return kSupportedModes; });
+  entry.Variable<objects::kAbortConnectionOptionCode>(&p.abort_connection_option,
+                                                      [](int16_t v) { return v >= 0 && v <= 3; });
+  entry.Variable<objects::kShutdownOptionCode>(&p.shutdown_option,
+                                               [](int16_t v) { return v == 0 || v == 1; });
+  entry.Variable<objects::kDisableOperationOptionCode>(&p.disable_operation_option,
+                                                       [](int16_t v) { return v == 0 || v == 1; });
+  entry.Variable<objects::kFaultReactionOptionCode>(&p.fault_reaction_option,
+                                                    [](int16_t v) { return v >= 0 && v <= 2; });
+  entry.Variable<objects::kFollowingErrorTimeOut>(&p.following_timeout_ms);
+  entry.Action<objects::kModesOfOperation>([a] { return a->LastCommand().mode; }, mapped);
+  entry.Computed<objects::kModesOfOperationDisplay>([a] { return a->ModeDisplay(); });
+  entry.Computed<objects::kPositionDemand>([a] { return a->PositionDemand(); });
+  entry.Computed<objects::kPositionActual>([a] { return a->PositionActual(); });
+  entry.Variable<objects::kFollowingErrorWindow>(&p.following_window);
+  entry.Variable<objects::kPositionWindow>(&p.position_window);
+  entry.Computed<objects::kVelocityDemand>([a] { return a->VelocityDemand(); });
+  entry.Computed<objects::kVelocityActual>([a] { return a->VelocityActual(); });
+  entry.Variable<objects::kVelocityWindow>(&p.velocity_window);
+  entry.Variable<objects::kVelocityThreshold>(&p.velocity_threshold);
+  entry.Action<objects::kTargetPosition>([a] { return a->LastCommand().target_position; }, mapped);
+  entry.Variable<objects::kHomeOffset>(&p.home_offset);
+  entry.EntryCount(objects::kSoftwareLimitMax);
+  entry.Variable<objects::kSoftwareLimitMin>(&p.software_limit_min);
+  entry.Variable<objects::kSoftwareLimitMax>(&p.software_limit_max);
+  entry.Variable<objects::kPolarity>(&p.polarity, [](uint8_t v) { return (v & 0x3F) == 0; });
+  entry.Variable<objects::kMaxProfileVelocity>(&p.max_profile_velocity);
+  entry.Variable<objects::kProfileVelocity>(&p.profile_velocity);
+  entry.Variable<objects::kProfileAcceleration>(&p.profile_acceleration, Positive);
+  entry.Variable<objects::kProfileDeceleration>(&p.profile_deceleration, Positive);
+  entry.Variable<objects::kQuickStopDeceleration>(&p.quick_stop_deceleration, Positive);
+  entry.Variable<objects::kHomingMethod>(&p.homing_method,
+                                         [](int16_t v) { return IsSupportedHomingMethod(v); });
+  entry.EntryCount(objects::kHomingZeroSpeed);
+  entry.Variable<objects::kHomingSwitchSpeed>(&p.homing_switch_speed);
+  entry.Variable<objects::kHomingZeroSpeed>(&p.homing_zero_speed);
+  entry.Variable<objects::kHomingAcceleration>(&p.homing_acceleration, Positive);
+  entry.Computed<objects::kFollowingErrorActual>([a] { return a->FollowingError(); });
+  entry.Computed<objects::kDigitalInputs>([a] { return a->DigitalInputs(); });
+  entry.Action<objects::kTargetVelocity>([a] { return a->LastCommand().target_velocity; }, mapped);
+  entry.Computed<objects::kSupportedModes>([] { return kSupportedModes; });
 }
 
 }  // namespace zsim
