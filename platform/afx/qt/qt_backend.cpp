@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QStyleFactory>
 #include <QThread>
 #include <cstring>
@@ -176,6 +177,8 @@ class QtBackend final : public Backend {
     return RunMessageBox(request, parent);
   }
 
+  void CloseMessageBoxes() override { CloseOpenMessageBoxes(); }
+
   CRect ClientRect(const CWnd& wnd) const override {
     QWidget* widget = NativeOf(wnd);
     return widget != nullptr ? CRect(0, 0, widget->width(), widget->height()) : CRect();
@@ -216,6 +219,14 @@ class QtBackend final : public Backend {
 };
 
 }  // namespace
+
+void WatchDescriptor(int fd, std::function<void()> on_readable) {
+  // Owned by the application: it goes with the back end that made it.
+  auto* notifier = new QSocketNotifier(static_cast<qintptr>(fd), QSocketNotifier::Read,
+                                       QCoreApplication::instance());
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                   [on_readable = std::move(on_readable)] { on_readable(); });
+}
 
 std::unique_ptr<Backend> MakeQtBackend() {
   return std::make_unique<QtBackend>();
