@@ -75,7 +75,10 @@ TEST_P(EndedFromOutside, EveryWindowClosesInnermostBoxFirstAndNoneOpensAfter) {
   int answer = 0;
   int later_answer = 0;
   INT_PTR later_dialog = 0;
+  int nested_opened = 0;
   ui.OnDialog([&](CDialog&, ScriptedUi&) {
+    // Only the first nested dialog plays the script: a later one that opened would leave at once.
+    if (++nested_opened > 1) return;
     answer = AfxMessageBox("Move on?", MB_OKCANCEL);
     // The handler goes on after its box, as a program's does; what it opens now does not open.
     later_answer = AfxMessageBox("Failed", MB_YESNO);
@@ -95,6 +98,7 @@ TEST_P(EndedFromOutside, EveryWindowClosesInnermostBoxFirstAndNoneOpensAfter) {
   EXPECT_EQ(answer, IDCANCEL) << "closed as by Escape";
   EXPECT_EQ(later_answer, IDNO);
   EXPECT_EQ(later_dialog, IDCANCEL);
+  EXPECT_EQ(nested_opened, 1);
   EXPECT_EQ(ui.Boxes().size(), 1u) << "the later box never showed";
   EXPECT_EQ(ui.DialogsOpened(), (std::vector<std::string>{"Framework Test", "Nested 정보"}));
   EXPECT_EQ(result, IDCANCEL);
