@@ -1,8 +1,9 @@
 // The Linux panel itself, ended from outside as a desktop's log-out, a service manager, a closed
 // terminal or Ctrl-C would end it: it closes the network before the process ends, which the
 // simulated library tells in its device log (ZERKA_SIM_DEVICE_LOG: "load", then "unload" once),
-// and it ends with the status a shell gives for the signal. POSIX only; the Windows program's
-// endings are the session's (tests/e2e_win32/run_end_session.sh).
+// and it ends with the status a shell gives for the signal; and when its display goes away. POSIX
+// only; the Windows program's endings are the session's (tests/e2e_win32/run_end_session.sh).
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -33,7 +34,10 @@ std::string ReadFile(const std::string& path) {
 // The panel started as a user starts it, with its device log (and a configuration) of its own.
 class RunningPanel {
  public:
-  RunningPanel(const std::string& device_log, const std::string& config) {
+  // `display`: an X display to show the window on (Qt's X11 platform); empty for Qt's offscreen
+  // screen, which needs no display server.
+  RunningPanel(const std::string& device_log, const std::string& config,
+               const std::string& display = "") {
     const std::string program = std::string(platform::ExecutableDirectory()) + "/Vexo_TestApp";
     pid_ = fork();
     if (pid_ == 0) {
@@ -43,8 +47,15 @@ class RunningPanel {
       } else {
         setenv("ZERKA_SIM_CONFIG", config.c_str(), 1);
       }
-      // A real Qt window on a screen of Qt's own: no display server needed.
-      setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      if (display.empty()) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+      } else {
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        setenv("DISPLAY", display.c_str(), 1);
+        // Qt ends the process without unwinding; what is left then (the desktop bus's buffers)
+        // is no leak of the program's.
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+      }
       execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -141,5 +152,73 @@ INSTANTIATE_TEST_SUITE_P(Signals, PanelEndedFromOutside,
                          [](const ::testing::TestParamInfo<EndingCase>& param_info) {
                            return std::string(param_info.param.name);
                          });
+
+// A virtual X server of the test's own, on a display number nobody holds.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    for (int number = 150; number < 200 && pid_ < 0; ++number) {
+      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+      if (access(socket.c_str(), F_OK) == 0) continue;
+      name_ = ":" + std::to_string(number);
+      pid_ = fork();
+      if (pid_ == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+      }
+      const auto end = steady_clock::now() + std::chrono::seconds(10);
+      while (access(socket.c_str(), F_OK) != 0 && steady_clock::now() < end) {
+        std::this_thread::sleep_for(milliseconds(20));
+      }
+      up_ = access(socket.c_str(), F_OK) == 0;
+    }
+  }
+  ~VirtualDisplay() { Stop(); }
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+  bool Up() const { return up_; }
+  const std::string& Name() const { return name_; }
+  // The server dies under its clients.
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool up_ = false;
+  std::string name_;
+};
+
+// The display goes away under the open panel (the X server died, a remote session dropped): Qt's
+// X11 platform ends the process with status 1 and unwinds nothing, but the network is closed
+// before.
+TEST(PanelLosesItsDisplay, ClosesTheNetworkBeforeQtEndsTheProcess) {
+  if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "no Xvfb (tools/deps.sh wine) here";
+  const std::string log =
+      testing::TempDir() + "panel_display_lost_" + std::to_string(getpid()) + ".device.log";
+  std::remove(log.c_str());
+  int status = 0;
+  {
+    VirtualDisplay display;
+    ASSERT_TRUE(display.Up()) << "Xvfb did not come up";
+    RunningPanel panel(log, "", display.Name());
+    ASSERT_TRUE(WaitForText(log, "load\n")) << "the panel never loaded the device";
+    std::this_thread::sleep_for(milliseconds(1500));
+    ASSERT_TRUE(panel.Running()) << "the panel ended by itself";
+    display.Stop();
+    status = panel.WaitForEnd();
+  }
+  EXPECT_EQ(status, 1) << "Qt's own status for a broken display connection";
+  EXPECT_EQ(ReadFile(log), "load\nunload\n");
+  std::remove(log.c_str());
+}
 
 }  // namespace
