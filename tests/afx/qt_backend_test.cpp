@@ -14,6 +14,9 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "tests/afx/qt_test_support.h"
 
 namespace afx_test {
@@ -487,6 +490,40 @@ TEST(QtBackend, TheExchangeTakesWhatTheControlHoldsWhoeverPutItThere) {
   EXPECT_EQ(dlg.speed, 23000);
   EXPECT_EQ(dlg.accel, -45);
   EXPECT_EQ(dlg.decel, 7);
+}
+
+// A request to end arrives through a watched pipe (as a signal's does) while a handler is busy: the
+// handler finishes its work, and the request takes effect at the next wait: the box it opens
+// closes at once (answered as by Escape) and the dialog ends.
+TEST(QtBackend, AnEndRequestFromAWatchedPipeTakesEffectAtTheNextWait) {
+  int ends[2];
+  ASSERT_EQ(pipe2(ends, O_NONBLOCK), 0);
+  const int read_end = ends[0];
+  afx::qt::WatchDescriptor(read_end, [read_end] {
+    char byte;
+    bool requested = false;
+    while (read(read_end, &byte, 1) == 1) requested = true;
+    if (requested) afx::CloseEveryWindow();
+  });
+  CTestDlg dlg;
+  std::vector<std::string> steps;
+  int answer = 0;
+  dlg.on_timer = [&](UINT_PTR) {
+    steps.push_back("tick");
+    ASSERT_EQ(write(ends[1], "x", 1), 1);
+    steps.push_back("work after the request");
+    answer = AfxMessageBox("Busy", MB_OKCANCEL);
+  };
+  const INT_PTR result = RunWithSteps(dlg, {[&] {
+                                        dlg.SetTimer(1, 10, nullptr);
+                                        return true;
+                                      }});
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(answer, IDCANCEL);
+  EXPECT_EQ(steps, (std::vector<std::string>{"tick", "work after the request"}));
+  afx::ResetClosingEveryWindow();
+  // Both ends stay open: the watcher outlives the test, and a closed write end would make the read
+  // end readable for ever.
 }
 
 }  // namespace
