@@ -183,10 +183,10 @@ class VirtualDisplay {
 
   bool Up() const { return up_; }
   const std::string& Name() const { return name_; }
-  // The server dies under its clients.
+  // The server goes away under its clients (and takes its socket and lock file with it).
   void Stop() {
     if (pid_ <= 0) return;
-    kill(pid_, SIGKILL);
+    kill(pid_, SIGTERM);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
   }

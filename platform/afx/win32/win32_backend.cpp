@@ -279,7 +279,10 @@ class Win32Backend final : public Backend {
     BoxSearch search{&ours_, {}};
     EnumThreadWindows(GetCurrentThreadId(), &Win32Backend::CollectBox,
                       reinterpret_cast<LPARAM>(&search));
-    for (HWND box : search.boxes) EndDialog(box, ClosedAnswerOf(box));
+    for (HWND box : search.boxes) {
+      EndDialog(box, ClosedAnswerOf(box));
+      ShowWindow(box, SW_HIDE);  // gone from the screen now, not when its loop is back
+    }
   }
 
   CRect ClientRect(const CWnd& wnd) const override {
