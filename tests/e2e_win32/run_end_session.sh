@@ -35,7 +35,7 @@ if ! "$wine" "$probe_exe" wait panel shown 60000 >/dev/null 2>&1; then
   cat "$work/app.log"
   exit 1
 fi
-before=$(cat "$log" 2>/dev/null)
+before=$(tr -d '\r' <"$log" 2>/dev/null)
 echo "device log with the panel open: $(tr '\n' ' ' <<<"$before")"
 
 "$wine" wineboot --end-session >"$work/wineboot.log" 2>&1
@@ -44,7 +44,7 @@ echo "wineboot --end-session: status $?"
 wait_for_program_end "$app_pid"
 app_pid=
 [ -n "$program_status" ] || echo "FAIL: the program did not end with the session"
-after=$(cat "$log" 2>/dev/null)
+after=$(tr -d '\r' <"$log" 2>/dev/null)
 echo "device log after the session's end: $(tr '\n' ' ' <<<"$after")"
 echo "program status ${program_status:-none}; program output:"
 cat "$work/app.log"
