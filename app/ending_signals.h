@@ -22,8 +22,6 @@ class EndingSignals {
   int ReadDescriptor() const { return read_end_; }
   // Takes the requests that wait; true when at least one did. Never blocks.
   bool Take();
-  // The first signal taken, 0 while none has been.
-  int First() const { return first_; }
   // 128 + the first signal's number, as a shell reports a process that the signal ended; or
   // `status` when none arrived (those still waiting are taken first).
   int ExitStatus(int status);
