@@ -203,7 +203,15 @@ class QtBackend final : public Backend {
     return RunMessageBox(request, parent);
   }
 
-  void CloseMessageBoxes() override { CloseOpenMessageBoxes(); }
+  void CloseMessageBoxes() override {
+    // An open popup (the window menu, a dropped list) runs a loop of its own above the boxes.
+    for (int open = 0; open < 16; ++open) {
+      QWidget* popup = QApplication::activePopupWidget();
+      if (popup == nullptr) break;
+      popup->close();
+    }
+    CloseOpenMessageBoxes();
+  }
 
   CRect ClientRect(const CWnd& wnd) const override {
     QWidget* widget = NativeOf(wnd);
