@@ -1,5 +1,7 @@
 #include "app/vexo_testapp.h"
 
+#include <utility>
+
 #include "panel/vexo_testappdlg.h"
 #include "sdk/sdk_loader.h"
 
@@ -13,6 +15,17 @@ CVexo_TestAppApp::CVexo_TestAppApp() {
 }
 
 CVexo_TestAppApp theApp;
+
+namespace {
+
+// From OpenNetwork to the first CloseNetwork after it: whichever ending comes first closes it.
+bool g_network_open = false;
+
+void CloseNetworkOnce() {
+  if (std::exchange(g_network_open, false)) CloseNetwork();
+}
+
+}  // namespace
 
 BOOL CVexo_TestAppApp::InitInstance() {
   INITCOMMONCONTROLSEX InitCtrls;
@@ -32,6 +45,7 @@ BOOL CVexo_TestAppApp::InitInstance() {
 
   // Its failures have been shown to the operator; the panel opens whatever it reports.
   OpenNetwork();
+  g_network_open = true;
 
   CVexo_TestAppDlg dlg;
   m_pMainWnd = &dlg;
@@ -42,8 +56,12 @@ BOOL CVexo_TestAppApp::InitInstance() {
   }
 
   // The dialog's window is gone by now; the dialog object itself goes when this routine returns.
-  CloseNetwork();
+  CloseNetworkOnce();
 
   // The panel has closed: end the program without a message loop of its own.
   return FALSE;
+}
+
+void CVexo_TestAppApp::OnSessionEnding() {
+  CloseNetworkOnce();
 }

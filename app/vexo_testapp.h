@@ -9,6 +9,10 @@ class CVexo_TestAppApp : public CWinApp {
   CVexo_TestAppApp();
 
   BOOL InitInstance() override;
+  // The session ends while the panel is open (log-off, shut-down, the Restart Manager): its
+  // windows have closed, and the system may end the process before InitInstance gets past its
+  // DoModal, so the network closes now; InitInstance then leaves it closed.
+  void OnSessionEnding() override;
 
   DECLARE_MESSAGE_MAP()
 };

@@ -11,6 +11,7 @@
 #include "platform/afx/menu.h"
 #include "platform/afx/message_map.h"
 #include "platform/afx/paint_dc.h"
+#include "platform/afx/program_end.h"
 #include "platform/afx/resources.h"
 #include "platform/afx/win_app.h"
 #include "platform/afx/wnd.h"

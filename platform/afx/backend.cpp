@@ -3,6 +3,8 @@
 #include <atomic>
 #include <utility>
 
+#include "platform/afx/program_end.h"
+
 namespace afx {
 namespace {
 
@@ -14,6 +16,11 @@ std::unique_ptr<Backend>& Owned() {
 }
 
 int PresentThroughBackend(const platform::MessageBoxRequest& request) {
+  if (ClosingEveryWindow()) {
+    // The program is ending and opens no window; the text is kept where a log would see it.
+    platform::PresentOnStandardError(request);
+    return ClosedBoxAnswer(request.type);
+  }
   Backend* backend = g_current.load(std::memory_order_acquire);
   return backend != nullptr ? backend->ShowMessageBox(request)
                             : platform::PresentOnStandardError(request);

@@ -86,6 +86,10 @@ class Backend {
   // A modal message box (AfxMessageBox, the program's box from anywhere in it); returns the
   // button that closed it. Timers keep firing while it is open.
   virtual int ShowMessageBox(const platform::MessageBoxRequest& request) = 0;
+  // Closes every message box open on the GUI thread now, the innermost first, whoever showed it
+  // (the program, or a library through the system); each returns afx::ClosedBoxAnswer of its
+  // type to its caller once the caller's loop is back. For afx::CloseEveryWindow.
+  virtual void CloseMessageBoxes() = 0;
 
   virtual CRect ClientRect(const CWnd& wnd) const = 0;  // pixels
   virtual BOOL IsIconic(const CWnd& wnd) const = 0;

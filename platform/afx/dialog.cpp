@@ -6,6 +6,7 @@
 
 #include "platform/afx/backend.h"
 #include "platform/afx/combo_box.h"
+#include "platform/afx/program_end.h"
 #include "platform/afx/win_app.h"
 #include "platform/afx/window_state.h"
 
@@ -39,6 +40,10 @@ bool IsPushButton(const WindowState& state) {
 
 CDialog* ActiveDialog() {
   return ModalStack().empty() ? nullptr : ModalStack().back();
+}
+
+std::vector<CDialog*> ModalDialogs() {
+  return ModalStack();
 }
 
 void WindowAccess::PressEscape(CDialog& dialog) {
@@ -146,6 +151,11 @@ INT_PTR CDialog::DoModal() {
 
   ended_ = false;
   result_ = -1;
+  if (afx::CheckEndRequest()) {
+    // The program is ending: the operator never sees this window.
+    result_ = IDCANCEL;
+    return result_;
+  }
   CreateFromTemplate(*dialog_template);
   afx::ModalStack().push_back(this);
 

@@ -1,6 +1,8 @@
 // Modal dialogs built from a dialog template of the program's resources.
 #pragma once
 
+#include <vector>
+
 #include "platform/afx/resources.h"
 #include "platform/afx/wnd.h"
 
@@ -11,7 +13,8 @@ class CDialog : public CWnd {
 
   // Creates the window from the template, runs OnInitDialog and a modal loop until EndDialog;
   // returns EndDialog's result, or -1 when the dialog could not be created (no template, no
-  // back end, already running).
+  // back end, already running). While the program ends (afx::CloseEveryWindow) it opens no
+  // window and returns IDCANCEL.
   virtual INT_PTR DoModal();
   virtual BOOL OnInitDialog();
   void EndDialog(int result);
@@ -49,6 +52,8 @@ class CDialogEx : public CDialog {
 };
 
 namespace afx {
-// The dialogs now running modally, innermost last; the innermost owns new message boxes.
+// The innermost dialog now running modally; it owns new message boxes.
 CDialog* ActiveDialog();
+// Every dialog now running modally, innermost last.
+std::vector<CDialog*> ModalDialogs();
 }  // namespace afx

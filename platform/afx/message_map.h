@@ -109,3 +109,12 @@ class CCmdTarget {
      static_cast<ThisClass*>(target)->OnClose();                       \
      return 0;                                                         \
    }},
+#define ON_WM_QUERYENDSESSION()                                                  \
+  {WM_QUERYENDSESSION, 0, 0, [](CCmdTarget* target, WPARAM, LPARAM) -> LRESULT { \
+     return static_cast<ThisClass*>(target)->OnQueryEndSession();                \
+   }},
+#define ON_WM_ENDSESSION()                                                         \
+  {WM_ENDSESSION, 0, 0, [](CCmdTarget* target, WPARAM wparam, LPARAM) -> LRESULT { \
+     static_cast<ThisClass*>(target)->OnEndSession(static_cast<BOOL>(wparam));     \
+     return 0;                                                                     \
+   }},

@@ -56,6 +56,8 @@ int CWinApp::ExitInstance() {
   return 0;
 }
 
+void CWinApp::OnSessionEnding() {}
+
 HICON CWinApp::LoadIcon(UINT id) const {
   return afx::IconHandle(id);
 }

@@ -17,6 +17,10 @@ class CWinApp : public CCmdTarget {
   virtual BOOL InitInstance();
   // Called after InitInstance (and the message loop, if any); its result is the exit code.
   virtual int ExitInstance();
+  // The session ends while InitInstance still runs (afx::EndSession): every window has been
+  // closed, and the system may end the process as soon as this returns, before InitInstance gets
+  // past its DoModal. Called once; by default nothing is to be done.
+  virtual void OnSessionEnding();
 
   HICON LoadIcon(UINT id) const;
   // Names the per-user settings key; kept as given, nothing is stored anywhere.

@@ -9,6 +9,7 @@
 #include "platform/afx/data_exchange.h"
 #include "platform/afx/dialog.h"
 #include "platform/afx/menu.h"
+#include "platform/afx/program_end.h"
 #include "platform/afx/win_app.h"
 #include "platform/afx/window_state.h"
 #include "platform/winapi/clock.h"
@@ -450,6 +451,11 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wparam, LPARAM /*lparam*/) {
     case WM_CLOSE:
       DefaultClose();
       return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      if (wparam != FALSE) afx::EndSession();
+      return 0;
     default:
       return 0;
   }
@@ -465,6 +471,12 @@ HCURSOR CWnd::OnQueryDragIcon() {
 }
 void CWnd::OnClose() {
   DefaultClose();
+}
+BOOL CWnd::OnQueryEndSession() {
+  return static_cast<BOOL>(DefWindowProc(WM_QUERYENDSESSION, 0, 0));
+}
+void CWnd::OnEndSession(BOOL ending) {
+  DefWindowProc(WM_ENDSESSION, static_cast<WPARAM>(ending), 0);
 }
 void CWnd::DefaultClose() {}
 

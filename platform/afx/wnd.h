@@ -87,6 +87,11 @@ class CWnd : public CCmdTarget {
   void OnTimer(UINT_PTR id);
   HCURSOR OnQueryDragIcon();
   void OnClose();
+  // The session may end: the program agrees (TRUE).
+  BOOL OnQueryEndSession();
+  // The session ends (`ending` TRUE) or goes on: when it ends, every window closes and the
+  // application does its closing work before this returns (afx::EndSession).
+  void OnEndSession(BOOL ending);
 
   // What WM_CLOSE does when nothing handles it; dialogs end as if cancelled.
   virtual void DefaultClose();

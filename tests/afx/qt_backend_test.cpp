@@ -14,6 +14,9 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "tests/afx/qt_test_support.h"
 
 namespace afx_test {
@@ -487,6 +490,77 @@ TEST(QtBackend, TheExchangeTakesWhatTheControlHoldsWhoeverPutItThere) {
   EXPECT_EQ(dlg.speed, 23000);
   EXPECT_EQ(dlg.accel, -45);
   EXPECT_EQ(dlg.decel, 7);
+}
+
+// The write end of a pipe watched the way the program watches its signals' pipe: a byte in it is
+// a request to end. Both ends stay open: the watcher lives as long as the application, and a
+// closed write end would keep the read end readable.
+int EndRequestPipe() {
+  static const int write_end = [] {
+    int ends[2];
+    if (pipe2(ends, O_NONBLOCK) != 0) return -1;
+    const int read_end = ends[0];
+    afx::qt::WatchDescriptor(read_end, [read_end] {
+      char byte;
+      bool requested = false;
+      while (read(read_end, &byte, 1) == 1) requested = true;
+      if (requested) afx::CloseEveryWindow();
+    });
+    return ends[1];
+  }();
+  return write_end;
+}
+
+// A request to end arrives (as a signal's does) while a handler is busy: the handler finishes its
+// work, and the request takes effect at the next wait: the box it opens closes at once (answered
+// as by Escape) and the dialog ends.
+TEST(QtBackend, AnEndRequestFromAWatchedPipeTakesEffectAtTheNextWait) {
+  ASSERT_GE(EndRequestPipe(), 0);
+  CTestDlg dlg;
+  std::vector<std::string> steps;
+  int answer = 0;
+  dlg.on_timer = [&](UINT_PTR) {
+    steps.push_back("tick");
+    ASSERT_EQ(write(EndRequestPipe(), "x", 1), 1);
+    steps.push_back("work after the request");
+    answer = AfxMessageBox("Busy", MB_OKCANCEL);
+  };
+  const INT_PTR result = RunWithSteps(dlg, {[&] {
+                                        dlg.SetTimer(1, 10, nullptr);
+                                        return true;
+                                      }});
+  afx::ResetClosingEveryWindow();
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(answer, IDCANCEL);
+  EXPECT_EQ(steps, (std::vector<std::string>{"tick", "work after the request"}));
+}
+
+// The window menu is open (a popup with a loop of its own) when the request comes: it closes too.
+TEST(QtBackend, AnEndRequestClosesAnOpenWindowMenu) {
+  ASSERT_GE(EndRequestPipe(), 0);
+  CTestDlg dlg;
+  bool menu_requested = false;
+  const INT_PTR result =
+      RunWithSteps(dlg, {[&] {
+                           if (!menu_requested) {
+                             menu_requested = true;
+                             QTimer::singleShot(0, [&] {
+                               QWidget* window = afx::qt::WidgetFor(&dlg);
+                               QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                                       window->mapToGlobal(QPoint(5, 5)));
+                               QApplication::sendEvent(window, &event);
+                             });
+                           }
+                           return true;
+                         },
+                         [&] {
+                           if (QApplication::activePopupWidget() == nullptr) return false;
+                           EXPECT_EQ(write(EndRequestPipe(), "x", 1), 1);
+                           return true;
+                         }});
+  afx::ResetClosingEveryWindow();
+  EXPECT_EQ(result, IDCANCEL);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
 
 }  // namespace

@@ -593,6 +593,62 @@ TEST_F(Win32BackendTest, ALibrarysBoxThroughTheSystemIsOwnedByTheDialogAndModalT
   FreeLibrary(library);
 }
 
+// Counts the closing work the framework asks of the application at the session's end.
+class SessionApp : public CWinApp {
+ public:
+  SessionApp() : CWinApp("Vexo_TestApp") {}
+  int endings = 0;
+  void OnSessionEnding() override { ++endings; }
+};
+
+// The system ends the session while a box of the program waits for the operator: the query is
+// agreed to through the dialog procedure; the end closes the box and the dialog and runs the
+// application's closing work before the message has been answered, once for both messages.
+TEST_F(Win32BackendTest, TheSessionsEndClosesTheBoxAndTheDialogBeforeItIsAnswered) {
+  SessionApp app;
+  ProbeDialog dialog;
+  int answer = 0;
+  dialog.on_stop = [&] {
+    answer = AfxMessageBox("Stop function fail!, ec = -700030", MB_OKCANCEL);
+  };
+  LRESULT agreed = -1;
+  int endings_when_answered = -1;
+  bool box_visible_when_answered = true;
+  bool dialog_visible_when_answered = true;
+  UiScript script({
+      {"the dialog shows",
+       [&] {
+         if (!Visible(dialog)) return false;
+         PostMessageW(Control(dialog, IDC_STOP), BM_CLICK, 0, 0);
+         return true;
+       }},
+      {"the box shows; the session ends",
+       [&] {
+         HWND box = FindMessageBox(NativeWindow(&dialog));
+         if (box == nullptr) return false;
+         HWND main = NativeWindow(&dialog);
+         agreed = SendMessageW(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF);
+         SendMessageW(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+         endings_when_answered = app.endings;
+         box_visible_when_answered = IsWindowVisible(box) != FALSE;
+         dialog_visible_when_answered = IsWindowVisible(main) != FALSE;
+         // Sent to every top-level window, the box included; the work is done once.
+         SendMessageW(box, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+         SendMessageW(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+         return true;
+       }},
+  });
+  EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+  EXPECT_TRUE(script.Done()) << script.Failure();
+  EXPECT_EQ(agreed, TRUE);
+  EXPECT_EQ(endings_when_answered, 1);
+  EXPECT_FALSE(box_visible_when_answered);
+  EXPECT_FALSE(dialog_visible_when_answered);
+  EXPECT_EQ(answer, IDCANCEL) << "closed as by Escape";
+  EXPECT_EQ(app.endings, 1);
+  afx::ResetClosingEveryWindow();
+}
+
 BOOL CALLBACK CollectToolTip(HWND hwnd, LPARAM found) {
   wchar_t name[64] = {};
   GetClassNameW(hwnd, name, 64);

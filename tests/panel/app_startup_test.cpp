@@ -91,6 +91,63 @@ INSTANTIATE_TEST_SUITE_P(
                                   1,
                                   kDefaultItems}));
 
+// Windows ends the session under the panel while a handler's failure box waits for the operator:
+// the network closes before WM_ENDSESSION has been answered (the system may end the process right
+// after), and not again when the dialog then closes and InitInstance goes on.
+TEST(SessionEnd, NetworkClosesBeforeTheMessageIsAnsweredAndOnlyThen) {
+  nlohmann::json config = SimHarness::DefaultConfig();
+  config["slaves"][3]["faults"]["sdo_aborts"] = {
+      {{"index", 0x6083}, {"sub", 0}, {"direction", "read"}, {"code", 0x06020000}}};
+  SimHarness sim(config, SimHarness::Options{.open_network = false, .capture_boxes = false});
+  ScriptedUi ui;
+  afx::UseResources(res::ProgramResources());
+
+  uint32_t unloads_when_answered = 99;
+  int32_t library_when_answered = -1;
+  ui.OnBox([&](const afx::scripted::Box&, ScriptedUi& system) {
+    EXPECT_TRUE(system.QueryEndSession(ENDSESSION_LOGOFF));
+    EXPECT_EQ(sim.CallCount("ecGn_UnloadDevices"), 0u);
+    system.EndSession(TRUE, ENDSESSION_LOGOFF);
+    unloads_when_answered = sim.CallCount("ecGn_UnloadDevices");
+    library_when_answered = IsSdkLibraryLoaded();
+    return IDOK;
+  });
+  ui.OnDialog([&](CDialog&, ScriptedUi& operator_ui) {
+    // The first drive axis: its settings are read, and the first read fails.
+    operator_ui.SelectText(IDC_AXIS_LIST, "03");
+  });
+  afx::RunApplication(0, nullptr);
+
+  EXPECT_EQ(unloads_when_answered, 1u);
+  EXPECT_EQ(library_when_answered, 0);
+  EXPECT_EQ(sim.CallCount("ecGn_UnloadDevices"), 1u) << "exactly once";
+  ASSERT_EQ(ui.Boxes().size(), 1u) << "the handler's later failures showed no box";
+  EXPECT_EQ(ui.Boxes()[0].text, "GetSpeedEnv function fail!, ec = 100794368");
+  EXPECT_EQ(theApp.m_pMainWnd, nullptr);
+}
+
+// A request to end (a signal's) that arrived during the bring-up: the bring-up finishes, the
+// panel never shows, and the network closes once.
+TEST(EndRequest, DuringTheBringUpThePanelNeverShowsAndTheNetworkCloses) {
+  SimHarness sim(SimHarness::DefaultConfig(),
+                 SimHarness::Options{.open_network = false, .capture_boxes = false});
+  ScriptedUi ui;
+  afx::UseResources(res::ProgramResources());
+  uint32_t al_requests_when_asked = 0;
+  afx::SetEndRequestCheck([&] {
+    al_requests_when_asked = sim.CallCount("ecNet_SetAlState");
+    return true;
+  });
+  afx::RunApplication(0, nullptr);
+  afx::SetEndRequestCheck(nullptr);
+
+  EXPECT_EQ(al_requests_when_asked, 1u) << "asked after the bring-up";
+  EXPECT_TRUE(ui.DialogsOpened().empty());
+  EXPECT_EQ(sim.CallCount("ecGn_LoadDevice"), 1u);
+  EXPECT_EQ(sim.CallCount("ecGn_UnloadDevices"), 1u);
+  EXPECT_EQ(IsSdkLibraryLoaded(), 0);
+}
+
 TEST(Startup, ApplicationObjectAsksForRestartAndTakesTheExecutablesName) {
   EXPECT_EQ(theApp.m_dwRestartManagerSupportFlags, AFX_RESTART_MANAGER_SUPPORT_RESTART);
   EXPECT_STREQ(theApp.m_pszAppName, "app_startup_test");

@@ -7,12 +7,15 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QStyleFactory>
 #include <QThread>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "platform/afx/dialog.h"
+#include "platform/afx/program_end.h"
 #include "platform/afx/qt/dialog_widget.h"
 #include "platform/afx/qt/qt_controls.h"
 #include "platform/afx/qt/qt_message_box.h"
@@ -31,9 +34,31 @@ BaseUnits BaseUnitsOfFont(const QFont& font) {
   return BaseUnitsFromFontMetrics(width, metrics.ascent() + metrics.descent());
 }
 
+// Qt's X11 platform ends the process with exit(1) when the display connection breaks (the X
+// server died, the remote display went away), from the GUI thread's event loop, after one warning
+// that starts with these words. That warning is the last moment the program has: it is taken as
+// the session's end, so every window closes and the application does its closing work (the panel
+// closes the network) before Qt ends the process. Nothing unwinds; no loop runs again.
+constexpr const char kDisplayLost[] = "The X11 connection broke";
+QtMessageHandler g_previous_handler = nullptr;
+
+void WatchForLostDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (g_previous_handler != nullptr) {
+    g_previous_handler(type, context, text);
+  } else {
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+  }
+  const QCoreApplication* app = QCoreApplication::instance();
+  if (type == QtWarningMsg && text.startsWith(QLatin1String(kDisplayLost)) && app != nullptr &&
+      QThread::currentThread() == app->thread()) {
+    EndSession();
+  }
+}
+
 class QtBackend final : public Backend {
  public:
   QtBackend() {
+    g_previous_handler = qInstallMessageHandler(&WatchForLostDisplay);
     if (QApplication::instance() == nullptr) {
       // The program's own arguments stay out of Qt's hands: they change nothing.
       std::strncpy(arg0_, platform::ApplicationName(), sizeof(arg0_) - 1);
@@ -44,6 +69,8 @@ class QtBackend final : public Backend {
     }
     QApplication::setFont(QFont(FromUtf8(MappedFontFamily("MS Shell Dlg")), 9));
   }
+
+  ~QtBackend() override { qInstallMessageHandler(g_previous_handler); }
 
   void CreateDialogWindow(CDialog& dialog) override {
     WindowState* state = WindowAccess::State(dialog);
@@ -176,6 +203,16 @@ class QtBackend final : public Backend {
     return RunMessageBox(request, parent);
   }
 
+  void CloseMessageBoxes() override {
+    // An open popup (the window menu, a dropped list) runs a loop of its own above the boxes.
+    for (int open = 0; open < 16; ++open) {
+      QWidget* popup = QApplication::activePopupWidget();
+      if (popup == nullptr) break;
+      popup->close();
+    }
+    CloseOpenMessageBoxes();
+  }
+
   CRect ClientRect(const CWnd& wnd) const override {
     QWidget* widget = NativeOf(wnd);
     return widget != nullptr ? CRect(0, 0, widget->width(), widget->height()) : CRect();
@@ -216,6 +253,14 @@ class QtBackend final : public Backend {
 };
 
 }  // namespace
+
+void WatchDescriptor(int fd, std::function<void()> on_readable) {
+  // Owned by the application: it goes with the back end that made it.
+  auto* notifier = new QSocketNotifier(static_cast<qintptr>(fd), QSocketNotifier::Read,
+                                       QCoreApplication::instance());
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                   [on_readable = std::move(on_readable)] { on_readable(); });
+}
 
 std::unique_ptr<Backend> MakeQtBackend() {
   return std::make_unique<QtBackend>();

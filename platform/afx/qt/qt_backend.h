@@ -16,6 +16,7 @@
 // - Message boxes have no button icons and show a symbol only when the type asks for one.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,5 +41,9 @@ CRect ControlPixelRect(const CWnd* dialog, int id);
 bool RenderToPng(const CWnd* wnd, const std::string& path);
 // The font family that a template's face name maps to on this system.
 std::string MappedFontFamily(const char* face_name);
+// Calls `on_readable` from the event loop in which the program waits (a dialog's, a box's)
+// whenever file descriptor `fd` has something to read, for as long as the back end exists. The
+// call must read what is there, or it comes again.
+void WatchDescriptor(int fd, std::function<void()> on_readable);
 
 }  // namespace afx::qt

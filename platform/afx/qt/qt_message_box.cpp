@@ -6,9 +6,33 @@
 #include <QPushButton>
 #include <vector>
 
+#include "platform/afx/program_end.h"
 #include "platform/afx/qt/qt_native.h"
 
 namespace afx::qt {
+namespace {
+
+struct OpenBox {
+  QMessageBox* box;
+  bool closed_by_program;
+};
+
+// The boxes in their modal loops, innermost last (GUI thread only).
+std::vector<OpenBox>& OpenBoxes() {
+  static std::vector<OpenBox> boxes;
+  return boxes;
+}
+
+}  // namespace
+
+void CloseOpenMessageBoxes() {
+  auto& boxes = OpenBoxes();
+  for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
+    if (it->closed_by_program) continue;
+    it->closed_by_program = true;
+    it->box->done(QDialog::Rejected);
+  }
+}
 
 int RunMessageBox(const platform::MessageBoxRequest& request, QWidget* parent) {
   QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -69,7 +93,11 @@ int RunMessageBox(const platform::MessageBoxRequest& request, QWidget* parent) {
   for (const Answer& answer : answers) {
     if (answer.id == IDCANCEL || answers.size() == 1) box.setEscapeButton(answer.button);
   }
+  OpenBoxes().push_back({&box, false});
   box.exec();
+  const bool closed_by_program = OpenBoxes().back().closed_by_program;
+  OpenBoxes().pop_back();
+  if (closed_by_program) return ClosedBoxAnswer(request.type);
   QAbstractButton* clicked = box.clickedButton();
   for (const Answer& answer : answers) {
     if (clicked != nullptr && clicked == box.button(answer.button)) return answer.id;

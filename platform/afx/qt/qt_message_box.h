@@ -10,5 +10,7 @@ namespace afx::qt {
 
 // Runs the box modally over `parent` (may be null) and returns the id of the button chosen.
 int RunMessageBox(const platform::MessageBoxRequest& request, QWidget* parent);
+// Closes every box RunMessageBox has open, innermost first; each returns afx::ClosedBoxAnswer.
+void CloseOpenMessageBoxes();
 
 }  // namespace afx::qt

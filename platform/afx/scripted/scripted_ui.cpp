@@ -6,6 +6,7 @@
 
 #include "platform/afx/combo_box.h"
 #include "platform/afx/dialog_units.h"
+#include "platform/afx/program_end.h"
 #include "platform/afx/window_state.h"
 
 namespace afx::scripted {
@@ -97,6 +98,7 @@ class ScriptedUi::Backend final : public afx::Backend {
     }
     return ui_.ShowBox(request);
   }
+  void CloseMessageBoxes() override { ui_.box_closed_.assign(ui_.box_closed_.size(), true); }
 
   CRect ClientRect(const CWnd& wnd) const override {
     const WindowState* state = WindowAccess::State(wnd);
@@ -129,9 +131,12 @@ ScriptedUi::ScriptedUi() {
   }
   backend_ = std::make_unique<Backend>(*this);
   backend_scope_ = std::make_unique<afx::ScopedBackend>(*backend_);
+  // Each script plays a program of its own: one that an earlier script ended runs again.
+  ResetClosingEveryWindow();
 }
 
 ScriptedUi::~ScriptedUi() {
+  ResetClosingEveryWindow();
   backend_scope_.reset();
   clock_scope_.reset();
 }
@@ -184,17 +189,20 @@ int ScriptedUi::ShowBox(const platform::MessageBoxRequest& request) {
   if (!box_handler_) return DefaultAnswer(request.type);
   ++open_boxes_;
   if (!boxes_at_depth_.empty()) ++boxes_at_depth_.back();
+  box_closed_.push_back(false);
   const size_t depth = boxes_at_depth_.size();
   struct Closing {
     ScriptedUi& ui;
     size_t depth;
     ~Closing() {
       --ui.open_boxes_;
+      ui.box_closed_.pop_back();
       if (depth > 0 && ui.boxes_at_depth_.size() >= depth) --ui.boxes_at_depth_[depth - 1];
     }
   } closing{*this, depth};
   BoxHandler handler = box_handler_;
-  return handler(box, *this);
+  const int answer = handler(box, *this);
+  return box_closed_.back() ? ClosedBoxAnswer(request.type) : answer;
 }
 
 CDialog& ScriptedUi::Top() const {
@@ -301,6 +309,22 @@ void ScriptedUi::AdvanceTime(unsigned ms) {
   for (unsigned i = 0; i < ms; ++i) {
     clock_->Advance(1000);
     PumpTimers();
+  }
+}
+
+BOOL ScriptedUi::QueryEndSession(LPARAM reason) {
+  BOOL agreed = TRUE;
+  const std::vector<CDialog*> dialogs = dialogs_;
+  for (CDialog* dialog : dialogs) {
+    if (WindowAccess::Send(*dialog, WM_QUERYENDSESSION, 0, reason) == FALSE) agreed = FALSE;
+  }
+  return agreed;
+}
+
+void ScriptedUi::EndSession(BOOL ending, LPARAM reason) {
+  const std::vector<CDialog*> dialogs = dialogs_;
+  for (CDialog* dialog : dialogs) {
+    WindowAccess::Send(*dialog, WM_ENDSESSION, static_cast<WPARAM>(ending), reason);
   }
 }
 

@@ -20,6 +20,10 @@
 // AdvanceTime) fire timers there, as nested ticks. While a box is open the dialogs under it take
 // no operator input: such steps throw std::logic_error, as do steps naming a missing control.
 //
+// The system's messages to every top-level window are steps too, allowed while a box is open: the
+// session's end (QueryEndSession, EndSession). A box that the program closes (afx::
+// CloseEveryWindow) returns its closed answer once its handler has returned.
+//
 // Timers fire only when a loop pumps, that is in AdvanceTime; never inside a handler's Sleep,
 // though a tick that fell due meanwhile arrives, once, at the next pump.
 #pragma once
@@ -85,6 +89,12 @@ class ScriptedUi {
   void SystemCommand(UINT command);  // a window-menu entry
   void AdvanceTime(unsigned ms);     // 1 ms at a time, pumping timers after each
 
+  // The session's end as the system announces it: WM_QUERYENDSESSION to every open dialog,
+  // outermost first (TRUE when all agree), and WM_ENDSESSION with `ending` and `reason` (lParam:
+  // ENDSESSION_LOGOFF, ENDSESSION_CLOSEAPP or 0 for a shut-down).
+  BOOL QueryEndSession(LPARAM reason = 0);
+  void EndSession(BOOL ending = TRUE, LPARAM reason = 0);
+
   // Paints the innermost dialog (WM_PAINT); DrawIcon calls are recorded. SetIconic decides
   // what IsIconic answers, so a test can reach a dialog's minimised painting.
   void Paint();
@@ -138,6 +148,7 @@ class ScriptedUi {
   std::vector<CDialog*> dialogs_;
   std::vector<int> boxes_at_depth_;  // boxes open above each dialog
   int open_boxes_ = 0;
+  std::vector<bool> box_closed_;  // per open box, innermost last: the program closed it
   CDialog* pending_dialog_ = nullptr;
   Steps pending_steps_;
   DialogHandler dialog_handler_;

@@ -15,6 +15,7 @@
 
 #include "platform/afx/dialog.h"
 #include "platform/afx/icon_file.h"
+#include "platform/afx/program_end.h"
 #include "platform/afx/win32/dialog_font.h"
 #include "platform/afx/win32/dialog_template_image.h"
 #include "platform/afx/window_state.h"
@@ -164,8 +165,13 @@ class Win32Backend final : public Backend {
   }
 
   void EndModalLoop(CDialog& dialog) override {
+    NativeDialog* context = DialogOf(dialog);
+    if (context == nullptr) return;
     // The loop looks at the dialog's end after each message; this one wakes it.
-    if (NativeDialog* context = DialogOf(dialog)) PostMessageW(context->hwnd, WM_NULL, 0, 0);
+    PostMessageW(context->hwnd, WM_NULL, 0, 0);
+    // Ended from outside (the session's end): the system may end the process before the loop
+    // gets back, so the window leaves the screen now.
+    if (ClosingEveryWindow()) ShowWindow(context->hwnd, SW_HIDE);
   }
 
   void DestroyDialogWindow(CDialog& dialog) override {
@@ -266,6 +272,19 @@ class Win32Backend final : public Backend {
                        platform::Utf8ToWide(request.caption).c_str(), request.type);
   }
 
+  void CloseMessageBoxes() override {
+    // The thread's message boxes are the system's dialogs that are not the program's own: its
+    // boxes and a library's alike. The system lists the thread's windows from the top down, so
+    // the innermost box goes first.
+    BoxSearch search{&ours_, {}};
+    EnumThreadWindows(GetCurrentThreadId(), &Win32Backend::CollectBox,
+                      reinterpret_cast<LPARAM>(&search));
+    for (HWND box : search.boxes) {
+      EndDialog(box, ClosedAnswerOf(box));
+      ShowWindow(box, SW_HIDE);  // gone from the screen now, not when its loop is back
+    }
+  }
+
   CRect ClientRect(const CWnd& wnd) const override {
     RECT rect{};
     if (HWND hwnd = HwndOf(wnd)) ::GetClientRect(hwnd, &rect);
@@ -316,6 +335,30 @@ class Win32Backend final : public Backend {
       if (HWND hwnd = HwndOf(*parent)) return GetAncestor(hwnd, GA_ROOT);
     }
     return open_dialogs_.empty() ? nullptr : open_dialogs_.back()->hwnd;
+  }
+
+  struct BoxSearch {
+    const std::set<HWND>* ours;
+    std::vector<HWND> boxes;
+  };
+
+  // On i686 a lambda does not convert to the system's callback convention; a function does.
+  static BOOL CALLBACK CollectBox(HWND hwnd, LPARAM context) {
+    auto* search = reinterpret_cast<BoxSearch*>(context);
+    wchar_t kind[16] = {};
+    GetClassNameW(hwnd, kind, 16);
+    if (!search->ours->contains(hwnd) && std::wstring(kind) == L"#32770" && IsWindowVisible(hwnd)) {
+      search->boxes.push_back(hwnd);
+    }
+    return TRUE;
+  }
+
+  // What the box's own buttons offer for its leaving (afx::ClosedBoxAnswer, read from the box).
+  static int ClosedAnswerOf(HWND box) {
+    for (int answer : {IDCANCEL, IDNO, IDABORT}) {
+      if (GetDlgItem(box, answer) != nullptr) return answer;
+    }
+    return IDOK;
   }
 
   static void ReleaseOwner(NativeDialog& context) {
@@ -561,6 +604,20 @@ class Win32Backend final : public Backend {
       }
       case WM_CLOSE:
         self->Guarded(hdlg, [&] { WindowAccess::Send(*dialog, WM_CLOSE, 0, 0); });
+        return TRUE;
+      case WM_QUERYENDSESSION: {
+        LRESULT agreed = TRUE;
+        self->Guarded(hdlg, [&] {
+          agreed = WindowAccess::Send(*dialog, WM_QUERYENDSESSION, wparam, lparam);
+        });
+        SetWindowLongPtrW(hdlg, DWLP_MSGRESULT, agreed);
+        return TRUE;
+      }
+      case WM_ENDSESSION:
+        // Everything the program does at the session's end is done before this returns: the
+        // system may end the process right after.
+        self->Guarded(hdlg, [&] { WindowAccess::Send(*dialog, WM_ENDSESSION, wparam, lparam); });
+        SetWindowLongPtrW(hdlg, DWLP_MSGRESULT, 0);
         return TRUE;
       case WM_INITMENU:
         if (reinterpret_cast<HMENU>(wparam) == ::GetSystemMenu(hdlg, FALSE)) {
