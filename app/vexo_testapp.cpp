@@ -1,6 +1,6 @@
 #include "app/vexo_testapp.h"
 
-#include "panel/vexo_testappdlg.h"
+#include "panel/operator_panel_dlg.h"
 #include "sdk/sdk_loader.h"
 
 BEGIN_MESSAGE_MAP(CVexo_TestAppApp, CWinApp)
@@ -33,7 +33,7 @@ BOOL CVexo_TestAppApp::InitInstance() {
   // Its failures have been shown to the operator; the panel opens whatever it reports.
   OpenNetwork();
 
-  CVexo_TestAppDlg dlg;
+  COperatorPanelDlg dlg;
   m_pMainWnd = &dlg;
   dlg.DoModal();
 
