@@ -52,6 +52,14 @@ std::optional<uint16_t> DriveHistoryRecorder::StatusWord(int32_t axis) const {
   return seen_[slot] ? std::optional<uint16_t>(last_[slot]) : std::nullopt;
 }
 
+std::optional<uint16_t> DriveHistoryRecorder::LiveStatusWord(int32_t axis) {
+  if (axis < 1 || axis > cia402::kAxisCount) return std::nullopt;
+  auto& input = inputs_[static_cast<std::size_t>(axis - 1)];
+  if (!input) input = drive_.GetAxisInputImage(axis - 1);
+  if (!input) return std::nullopt;
+  return input->StatusWord();
+}
+
 void DriveHistoryRecorder::RecordEdge(int32_t axis, HistoryEvent event, uint16_t status_word) {
   auto& code = risen_code_[static_cast<std::size_t>(axis - 1)];
   if (event == HistoryEvent::kFaultRose || event == HistoryEvent::kWarningRose) {

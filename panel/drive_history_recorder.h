@@ -34,6 +34,9 @@ class DriveHistoryRecorder {
 
   // What the last sample saw of drive axis 1-6; none before a sample could read it.
   std::optional<uint16_t> StatusWord(int32_t axis) const;
+  // The status word of drive axis 1-6 now, through the record view taken once (no call of the
+  // controller library once it has been taken); none without an input image.
+  std::optional<uint16_t> LiveStatusWord(int32_t axis);
 
  private:
   void RecordEdge(int32_t axis, HistoryEvent event, uint16_t status_word);

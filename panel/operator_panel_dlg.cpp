@@ -6,10 +6,12 @@ COperatorPanelDlg::COperatorPanelDlg(CWnd* pParent) : CVexo_TestAppDlg(pParent) 
 COperatorPanelDlg::~COperatorPanelDlg() {
   m_pScope.reset();
   m_pDiagnosis.reset();
+  m_pRecorder.reset();
 }
 
 BEGIN_MESSAGE_MAP(COperatorPanelDlg, CVexo_TestAppDlg)
 ON_WM_SYSCOMMAND()
+ON_WM_TIMER()
 ON_CBN_SELENDOK(IDC_AXIS_LIST, &COperatorPanelDlg::OnCbnSelendokAxis)
 END_MESSAGE_MAP()
 
@@ -26,7 +28,19 @@ BOOL COperatorPanelDlg::OnInitDialog() {
       if (!strEntry.IsEmpty()) pSysMenu->AppendMenu(MF_STRING, nCommand, strEntry);
     }
   }
+  // The history runs from here on, whether or not its window is open.
+  m_pRecorder = std::make_unique<DriveHistoryRecorder>(m_Drive, m_History);
+  m_pRecorder->Sample();
+  SetTimer(kHistoryTimer, kHistoryMillis);
   return bFocus;
+}
+
+void COperatorPanelDlg::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent == kHistoryTimer) {
+    if (m_pRecorder) m_pRecorder->Sample();
+    return;
+  }
+  CVexo_TestAppDlg::OnTimer(nIDEvent);
 }
 
 void COperatorPanelDlg::OnSysCommand(UINT nID, LPARAM lParam) {
@@ -59,7 +73,8 @@ void COperatorPanelDlg::OpenDiagnosis() {
     m_pDiagnosis->BringWindowToTop();
     return;
   }
-  if (!m_pDiagnosis) m_pDiagnosis = std::make_unique<CDiagnosisWindow>(m_Drive);
+  if (!m_pDiagnosis)
+    m_pDiagnosis = std::make_unique<CDiagnosisWindow>(m_Drive, m_History, *m_pRecorder);
   if (m_pDiagnosis->Create(IDD_DIAGNOSIS, this)) m_pDiagnosis->FollowAxis(ChosenAxis());
 }
 

@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "panel/diagnosis_window.h"
+#include "panel/drive_history.h"
+#include "panel/drive_history_recorder.h"
 #include "panel/scope_window.h"
 #include "panel/vexo_testappdlg.h"
 
@@ -18,11 +20,19 @@ class COperatorPanelDlg : public CVexo_TestAppDlg {
   // The windows, for tests and robots; null until first opened.
   CDiagnosisWindow* DiagnosisWindow() const { return m_pDiagnosis.get(); }
   CScopeWindow* ScopeWindow() const { return m_pScope.get(); }
+  const DriveHistory& History() const { return m_History; }
+
+  // The history's own sampling timer, beside the specified dialog's refresh timer (id 0): its ticks
+  // never reach CVexo_TestAppDlg::OnTimer, and a sample calls nothing of the controller library
+  // (DriveHistoryRecorder), so the panel's refresh and handlers make exactly their calls.
+  static constexpr UINT_PTR kHistoryTimer = 0x4859;
+  static constexpr UINT kHistoryMillis = 50;
 
  protected:
   BOOL OnInitDialog() override;
   void OnSysCommand(UINT nID, LPARAM lParam);
   void OnCbnSelendokAxis();
+  void OnTimer(UINT_PTR nIDEvent);
 
   // The axis chosen in the panel's list, by the panel's own addressing rule.
   AxisTarget ChosenAxis();
@@ -33,6 +43,8 @@ class COperatorPanelDlg : public CVexo_TestAppDlg {
   void OpenDiagnosis();
   void OpenScope();
 
+  DriveHistory m_History;
+  std::unique_ptr<DriveHistoryRecorder> m_pRecorder;
   std::unique_ptr<CDiagnosisWindow> m_pDiagnosis;
   std::unique_ptr<CScopeWindow> m_pScope;
 };
