@@ -161,11 +161,9 @@ void CDiagnosisWindow::ShowAlState(int32_t nSlave) {
   SetDlgItemText(IDC_DIAG_AL_STATE, sState);
   // The controller library's calls that this program makes carry the AL state and its error flag;
   // the AL status code register (0x0134) is not among them, so the window says what it knows.
-  SetDlgItemText(IDC_DIAG_AL_STATUS,
-                 (nAlState & 0x10) != 0
-                     ? "error flag set: the slave reports an AL status code (register 0x0134 is "
-                       "not read by this program)"
-                     : "no error flag: no AL status code pending");
+  SetDlgItemText(IDC_DIAG_AL_STATUS, (nAlState & 0x10) != 0
+                                         ? "error flag set; code (0x0134) not read"
+                                         : "no error flag");
 }
 
 void CDiagnosisWindow::ClearDriveFields(const char* szWhy) {
