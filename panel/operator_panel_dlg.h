@@ -22,7 +22,7 @@ class COperatorPanelDlg : public CVexo_TestAppDlg {
   CScopeWindow* ScopeWindow() const { return m_pScope.get(); }
   const DriveHistory& History() const { return m_History; }
 
-  // The history's own sampling timer, beside the specified dialog's refresh timer (id 0): its ticks
+  // The history's own sampling timer, beside CVexo_TestAppDlg's refresh timer (id 0): its ticks
   // never reach CVexo_TestAppDlg::OnTimer, and a sample calls nothing of the controller library
   // (DriveHistoryRecorder), so the panel's refresh and handlers make exactly their calls.
   static constexpr UINT_PTR kHistoryTimer = 0x4859;
