@@ -24,7 +24,8 @@ class COperatorPanelDlg : public CVexo_TestAppDlg {
 
   // The history's own sampling timer, beside CVexo_TestAppDlg's refresh timer (id 0): its ticks
   // never reach CVexo_TestAppDlg::OnTimer, and a sample calls nothing of the controller library
-  // (DriveHistoryRecorder), so the panel's refresh and handlers make exactly their calls.
+  // but one SDO read of 0x603F when a fault or warning rises (DriveHistoryRecorder), so the
+  // panel's refresh and handlers make exactly their calls.
   static constexpr UINT_PTR kHistoryTimer = 0x4859;
   static constexpr UINT kHistoryMillis = 50;
 
