@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "panel/vexo_testappdlg.h"
+#include "panel/operator_panel_dlg.h"
 #include "sdk/sdk_loader.h"
 
 BEGIN_MESSAGE_MAP(CVexo_TestAppApp, CWinApp)
@@ -47,7 +47,7 @@ BOOL CVexo_TestAppApp::InitInstance() {
   OpenNetwork();
   g_network_open = true;
 
-  CVexo_TestAppDlg dlg;
+  COperatorPanelDlg dlg;
   m_pMainWnd = &dlg;
   dlg.DoModal();
 

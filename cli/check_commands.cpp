@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "cia402/cia402.h"
+#include "cia402/error_codes.h"
 #include "cia402/object_table.h"
 #include "cli/axis_reading.h"
 #include "cli/command_handlers.h"
@@ -39,19 +40,6 @@ bool Met(const WaitCondition& condition, int32_t window, const ImageSample& samp
       return std::llabs(static_cast<int64_t>(sample.velocity)) <= window;
   }
   return false;
-}
-
-std::string ErrorCodeOf(const SixAxisDrive& drive, int32_t axis) {
-  uint64_t code = 0;
-  int32_t error = 0;
-  const cia402::ObjectDescription& object = cia402::objects::kErrorCode;
-  if (!ReadObject(drive, cia402::AxisObject(object.index, axis), object.sub, object.Size(), code,
-                  error)) {
-    return {};
-  }
-  char text[24];
-  std::snprintf(text, sizeof(text), "error code 0x%04X", static_cast<unsigned>(code));
-  return text;
 }
 
 ExitStatus NoImage(const AxisRef& axis, Streams& streams) {
@@ -97,12 +85,10 @@ ExitStatus WaitFor(const Command& command, const NetworkSession& session, Stream
       return ExitStatus::kSuccess;
     }
     if (!about_fault && (sample->status_word & cia402::sw::kFault) != 0) {
-      std::string message = AxisLabel(axis) + " faulted while waiting for " + s.condition + " (" +
-                            SampleText(*sample);
-      if (const std::string code = ErrorCodeOf(drive, axis.number); !code.empty()) {
-        message += ", " + code;
-      }
-      streams.err << message << ")\n";
+      const std::optional<uint16_t> code = ReadErrorCode(drive, axis.number);
+      streams.err << AxisLabel(axis) << " faulted while waiting for " << s.condition << " ("
+                  << SampleText(*sample) << FaultCodeDetail(code) << ")" << FaultWords(code)
+                  << '\n';
       return ExitStatus::kOperationFailed;
     }
     if (elapsed > command.timeout_ms) {
@@ -201,8 +187,13 @@ ExitStatus Expect(const Command& command, const NetworkSession& session, Streams
               : e.what == "mode"     ? sample->mode_display
                                      : sample->status_word;
     }
-    seen = e.what == "status-word" ? StatusWordHex(static_cast<uint16_t>(value))
-                                   : std::to_string(value);
+    if (e.what == "status-word") {
+      seen = StatusWordHex(static_cast<uint16_t>(value));
+    } else if (e.what == "error-code") {
+      seen = cia402::DescribeErrorCode(static_cast<uint16_t>(value));
+    } else {
+      seen = std::to_string(value);
+    }
     matches = value >= *e.low && value <= *e.high;
   }
 
@@ -266,12 +257,10 @@ ExitStatus FaultReset(const Command& command, const NetworkSession& session, Str
       return ExitStatus::kSuccess;
     }
     if (elapsed > command.timeout_ms || InterruptRequested()) {
-      std::string message = AxisLabel(axis) + " is still in fault " + std::to_string(elapsed) +
-                            " ms after the reset (" + SampleText(*sample);
-      if (const std::string code = ErrorCodeOf(drive, axis.number); !code.empty()) {
-        message += ", " + code;
-      }
-      streams.err << message << "): its cause is still there\n";
+      const std::optional<uint16_t> code = ReadErrorCode(drive, axis.number);
+      streams.err << AxisLabel(axis) << " is still in fault " << elapsed << " ms after the reset ("
+                  << SampleText(*sample) << FaultCodeDetail(code) << ")" << FaultWords(code)
+                  << "; its cause is still there\n";
       return InterruptRequested() ? ExitStatus::kInterrupted : ExitStatus::kOperationFailed;
     }
     Sleep(kPollMillis);

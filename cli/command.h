@@ -46,6 +46,7 @@ enum class CommandKind {
   kRecord,
   kFaultReset,
   kSdoReadList,
+  kExplain,
 };
 
 enum class MoveKind { kRelative, kAbsolute, kVelocity };
@@ -94,6 +95,9 @@ struct Command {
   WatchFormat format = WatchFormat::kCsv;
   // run; the file of params
   std::string file;
+  // explain: the code as a number and as written
+  int64_t explain_code = 0;
+  std::string explain_text;
   // params, wait, sleep, expect, record, sdo read of a list, run --check, move --record
   ScriptingFields scripting;
 };

@@ -46,6 +46,8 @@ void PrintValues(const Command& command, Streams& streams, Json json, const std:
 // The handlers, one per kind of command.
 ExitStatus List(const Command& command, const NetworkSession& session, Streams& streams);
 ExitStatus State(const Command& command, const NetworkSession& session, Streams& streams);
+// Touches neither the session nor the network.
+ExitStatus Explain(const Command& command, const NetworkSession& session, Streams& streams);
 ExitStatus Servo(const Command& command, const NetworkSession& session, Streams& streams);
 ExitStatus Move(const Command& command, const NetworkSession& session, Streams& streams);
 ExitStatus Home(const Command& command, const NetworkSession& session, Streams& streams);

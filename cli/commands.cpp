@@ -7,10 +7,12 @@
 #include <sstream>
 
 #include "cia402/cia402.h"
+#include "cia402/error_codes.h"
 #include "cli/axis_reading.h"
 #include "cli/command_handlers.h"
 #include "cli/error_text.h"
 #include "cli/grammar/command_entry.h"
+#include "cli/watch_extras.h"
 #include "drive/status_word_text.h"
 #include "sdk/ecat_sdk.h"
 
@@ -102,9 +104,14 @@ ExitStatus List(const Command& command, const NetworkSession& session, Streams& 
 ExitStatus State(const Command& command, const NetworkSession& session, Streams& streams) {
   const AxisRef& axis = command.axes.front();
   const AxisReading reading = ReadAxis(session.Drive(), axis);
+  // The drive's error code (0x603F) and the mode it shows, as watch has them.
+  const WatchExtras extras = ReadWatchExtras(session.Drive(), axis);
   for (const std::string& failure : reading.failures) streams.err << failure << '\n';
+  for (const std::string& failure : extras.failures) streams.err << failure << '\n';
   if (command.json) {
-    PrintJson(streams.out, ToJson(reading));
+    Json json = ToJson(reading);
+    if (!axis.sdk) AddWatchExtras(extras, json);
+    PrintJson(streams.out, json);
   } else {
     std::ostringstream text;
     text << AxisLabel(axis);
@@ -119,11 +126,35 @@ ExitStatus State(const Command& command, const NetworkSession& session, Streams&
            << "  C-Position        " << OrDash(reading.command_position) << '\n'
            << "  F-Position        " << OrDash(reading.feedback_position) << '\n'
            << "  C-Velocity        " << OrDash(reading.command_velocity) << '\n'
-           << "  F-Velocity        " << OrDash(reading.feedback_velocity) << '\n';
+           << "  F-Velocity        " << OrDash(reading.feedback_velocity) << '\n'
+           << "  Error Code        "
+           << (extras.error_code ? cia402::ErrorCodeHex(*extras.error_code) + "  " +
+                                       cia402::ErrorCodeWords(*extras.error_code)
+                                 : std::string("-"))
+           << '\n';
     }
     streams.out << text.str() << std::flush;
   }
-  return reading.failures.empty() ? ExitStatus::kSuccess : ExitStatus::kOperationFailed;
+  return reading.failures.empty() && extras.failures.empty() ? ExitStatus::kSuccess
+                                                             : ExitStatus::kOperationFailed;
+}
+
+ExitStatus Explain(const Command& command, const NetworkSession&, Streams& streams) {
+  const std::optional<CodeExplanation> explained = ExplainCode(command.explain_code);
+  if (!explained) {
+    streams.err << "explain: " << command.explain_text
+                << " is no CiA 402 error code (0 to 0xFFFF), and no SDO abort code, drive layer "
+                   "code or SDK code of the simulated controller that vexo-drive knows\n";
+    return ExitStatus::kOperationFailed;
+  }
+  Json json;
+  json["command"] = "explain";
+  json["code"] = explained->code;
+  json["kind"] = explained->kind;
+  json["meaning"] = explained->meaning;
+  PrintResult(command, streams, json,
+              explained->code + "  " + explained->kind + ": " + explained->meaning);
+  return ExitStatus::kSuccess;
 }
 
 }  // namespace handlers

@@ -1,9 +1,11 @@
 #include "cli/error_text.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <iterator>
 
 #include "cia402/cia402.h"
+#include "cia402/error_codes.h"
 #include "drive/six_axis_drive.h"
 #include "sdk/ecat_sdk.h"
 
@@ -176,6 +178,42 @@ std::string DescribeCode(int32_t code) {
   std::string result = "error code " + std::to_string(code);
   if (!meaning.empty()) result += ": " + meaning;
   return result;
+}
+
+std::string FaultCodeDetail(const std::optional<uint16_t>& code) {
+  return code ? ", error code " + cia402::ErrorCodeHex(*code) : std::string();
+}
+
+std::string FaultWords(const std::optional<uint16_t>& code) {
+  return code ? ": " + cia402::ErrorCodeWords(*code) : std::string();
+}
+
+std::optional<CodeExplanation> ExplainCode(int64_t code) {
+  if (code >= 0 && code <= 0xFFFF) {
+    const auto error_code = static_cast<uint16_t>(code);
+    return CodeExplanation{cia402::ErrorCodeHex(error_code), "CiA 402 error code (0x603F)",
+                           cia402::ErrorCodeWords(error_code)};
+  }
+  if (code < INT32_MIN || code > static_cast<int64_t>(UINT32_MAX)) return std::nullopt;
+  // An error word is 32 bits; an abort code is written as its pattern, the others as numbers.
+  const auto bits = static_cast<uint32_t>(code);
+  const auto word = static_cast<int32_t>(bits);
+  if (const char* meaning = Lookup(std::begin(kAbortCodes), std::end(kAbortCodes), bits)) {
+    return CodeExplanation{Hex32(bits), "SDO abort code", meaning};
+  }
+  if (const char* meaning = Lookup(std::begin(kProgramCodes), std::end(kProgramCodes), bits)) {
+    return CodeExplanation{std::to_string(word), "drive layer code", meaning};
+  }
+  if (word == sdk::ErrSdkEntryMissing) {
+    // Which entry points are missing depends on a library explain does not load.
+    return CodeExplanation{std::to_string(word), "program code",
+                           "the controller library lacks an entry point the program calls"};
+  }
+  if (const char* meaning =
+          Lookup(std::begin(kSimulatedSdkCodes), std::end(kSimulatedSdkCodes), bits)) {
+    return CodeExplanation{std::to_string(word), "SDK code of the simulated controller", meaning};
+  }
+  return std::nullopt;
 }
 
 }  // namespace vexo_cli

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vexo_cli {
@@ -24,5 +25,21 @@ std::string DriveFailureText(const char* operation, int32_t code);
 // A code written out for a person: "abort code 0x06020000: object does not exist", or the decimal
 // code with its meaning, or the bare decimal code.
 std::string DescribeCode(int32_t code);
+
+// ", error code 0x8611" for the parenthesis of a fault message, "" without a code; the words go
+// after the parenthesis (FaultWords), so the code stays where scripts have looked for it.
+std::string FaultCodeDetail(const std::optional<uint16_t>& code);
+// ": following error", from the CiA 402 error-code table; "" without a code.
+std::string FaultWords(const std::optional<uint16_t>& code);
+
+// What a code given to explain means and whose it is. A number 0-0xFFFF is a CiA 402 error code;
+// any other is read as the 32-bit error word of a failed call: an SDO abort code, a code of the
+// drive layer, or an SDK code of the simulated controller. None for a code the tool does not know.
+struct CodeExplanation {
+  std::string code;     // "0x8611", "0x06020000", "-1041"
+  std::string kind;     // "CiA 402 error code (0x603F)", "SDO abort code", ...
+  std::string meaning;  // "following error"
+};
+std::optional<CodeExplanation> ExplainCode(int64_t code);
 
 }  // namespace vexo_cli

@@ -1,11 +1,10 @@
 #include "cli/motion_wait.h"
 
-#include <cstdio>
-
 #include "cia402/cia402.h"
 #include "cli/axis_reading.h"
 #include "cli/error_text.h"
 #include "cli/interrupt.h"
+#include "cli/object_access.h"
 #include "platform/winapi/clock.h"
 #include "sdk/ecat_sdk.h"
 
@@ -101,19 +100,6 @@ std::string StatusText(uint16_t status) {
   return "status word " + StatusWordHex(status) + ": " + PowerStateName(status);
 }
 
-// The drive's own error code of the axis (0x603F), for the fault message; empty when unreadable.
-std::string ErrorCodeText(const SixAxisDrive& drive, int32_t axis) {
-  int32_t code = 0;
-  int32_t error = 0;
-  const auto index =
-      static_cast<uint16_t>(cia402::obj::kErrorCode + (axis - 1) * cia402::kAxisIndexStride);
-  ecSlv_ReadCoeSdo(0, drive.GetPhysAddr(), index, 0, 0, 2, &code, &error);
-  if (error != 0) return {};
-  char text[24];
-  std::snprintf(text, sizeof(text), "error code 0x%04X", static_cast<unsigned>(code & 0xFFFF));
-  return text;
-}
-
 WaitResult Fail(ExitStatus status, std::string outcome, std::string message, uint16_t word,
                 uint32_t elapsed) {
   return WaitResult{status, std::move(outcome), std::move(message), word, elapsed};
@@ -137,10 +123,12 @@ WaitResult WaitForAxis(const SixAxisDrive& drive, int32_t axis, const WaitOption
       return Fail(ExitStatus::kOperationFailed, "error", failure, 0, elapsed);
     }
     if ((status_word & cia402::sw::kFault) != 0 && options.goal != WaitGoal::kOperationDisabled) {
-      std::string message = AxisText(axis) + " faulted (" + StatusText(status_word);
-      const std::string code = ErrorCodeText(drive, axis);
-      if (!code.empty()) message += ", " + code;
-      return Fail(ExitStatus::kOperationFailed, "fault", message + ")", status_word, elapsed);
+      // The drive's own error code names the cause.
+      const std::optional<uint16_t> code = ReadErrorCode(drive, axis);
+      return Fail(ExitStatus::kOperationFailed, "fault",
+                  AxisText(axis) + " faulted (" + StatusText(status_word) + FaultCodeDetail(code) +
+                      ")" + FaultWords(code),
+                  status_word, elapsed);
     }
     if (options.goal == WaitGoal::kHomingAttained &&
         (status_word & cia402::sw::kOperationSpecific13) != 0) {

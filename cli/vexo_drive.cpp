@@ -50,6 +50,10 @@ ExitStatus Run(const std::vector<std::string>& args, Streams& streams) {
   if (command.kind == CommandKind::kRun && command.scripting.check_only) {
     return CheckSequenceFile(command, streams);
   }
+  // What a code means needs no controller: the network stays untouched.
+  if (command.kind == CommandKind::kExplain) {
+    return ExecuteCommand(command, NetworkSession(), streams);
+  }
 
   // A sequence file is read and checked whole before the network is touched.
   std::vector<SequenceStep> steps;

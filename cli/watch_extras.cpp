@@ -1,8 +1,7 @@
 #include "cli/watch_extras.h"
 
-#include <cstdio>
-
 #include "cia402/cia402.h"
+#include "cia402/error_codes.h"
 #include "cli/error_text.h"
 #include "cli/image_sample.h"
 #include "cli/object_access.h"
@@ -10,11 +9,7 @@
 namespace vexo_cli {
 namespace {
 
-std::string ErrorCodeHex(uint16_t code) {
-  char text[8];
-  std::snprintf(text, sizeof(text), "0x%04X", static_cast<unsigned>(code));
-  return text;
-}
+using cia402::ErrorCodeHex;
 
 }  // namespace
 
@@ -49,6 +44,9 @@ std::string WatchExtrasCsv(const WatchExtras& extras) {
 void AddWatchExtras(const WatchExtras& extras, nlohmann::ordered_json& json) {
   json["error_code"] = extras.error_code ? nlohmann::ordered_json(ErrorCodeHex(*extras.error_code))
                                          : nlohmann::ordered_json(nullptr);
+  json["error_text"] = extras.error_code
+                           ? nlohmann::ordered_json(cia402::ErrorCodeWords(*extras.error_code))
+                           : nlohmann::ordered_json(nullptr);
   json["mode_display"] = extras.mode_display ? nlohmann::ordered_json(*extras.mode_display)
                                              : nlohmann::ordered_json(nullptr);
 }

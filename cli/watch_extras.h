@@ -23,7 +23,8 @@ struct WatchExtras {
 // Nothing for an SDK axis.
 WatchExtras ReadWatchExtras(const SixAxisDrive& drive, const AxisRef& axis);
 
-// ",0x0000,1" (empty fields for what is not known)
+// ",0x0000,1" (empty fields for what is not known). The code's words are in the JSON only: the CSV
+// keeps its columns, and the words follow from the code.
 std::string WatchExtrasCsv(const WatchExtras& extras);
 void AddWatchExtras(const WatchExtras& extras, nlohmann::ordered_json& json);
 

@@ -162,6 +162,8 @@ class SixAxisDrive {
   int32_t StGetCurSpeed(int32_t axis, int32_t feedback, int32_t* value, int32_t* err) const;
   int32_t SetPolarity(int32_t axis, int32_t value, int32_t* err) const;
   int32_t GetPolarity(int32_t axis, uint8_t* value, int32_t* err) const;
+  // The drive's last fault or warning (0x603F, a CiA 402 error code).
+  int32_t GetErrorCode(int32_t axis, uint16_t* code, int32_t* err) const;
   int32_t SetSoftLimit(int32_t axis, int32_t maximum, int32_t value, int32_t* err) const;
   int32_t GetSoftLimit(int32_t axis, int32_t maximum, int32_t* value, int32_t* err) const;
   int32_t GetObj2022(int32_t sub, uint8_t* value, int32_t* err) const;

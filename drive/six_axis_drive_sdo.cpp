@@ -179,6 +179,11 @@ int32_t SixAxisDrive::GetPolarity(int32_t axis, uint8_t* value, int32_t* err) co
   return RunTransfers(Found(), Address16(), {OfAxis(kRead, objects::kPolarity, axis, value)}, err);
 }
 
+int32_t SixAxisDrive::GetErrorCode(int32_t axis, uint16_t* code, int32_t* err) const {
+  return RunTransfers(Found(), Address16(),
+                      {{kRead, AxisObject(cia402::obj::kErrorCode, axis), 0, 2, code}}, err);
+}
+
 int32_t SixAxisDrive::SetSoftLimit(int32_t axis, int32_t maximum, int32_t value,
                                    int32_t* err) const {
   const cia402::ObjectDescription& object =

@@ -49,6 +49,32 @@ constexpr NamedBit kNamedBits[] = {
 
 }  // namespace
 
+std::string PowerStateOfStatusWord(uint16_t status) {
+  return PowerStateText(cia402::DecodePowerState(status));
+}
+
+const char* StatusWordBitName(int bit) {
+  static constexpr const char* kNames[16] = {
+      "ready to switch on",
+      "switched on",
+      "operation enabled",
+      "fault",
+      "voltage enabled",
+      "quick stop (clear while a quick stop is active)",
+      "switch on disabled",
+      "warning",
+      "manufacturer bit 8",
+      "remote",
+      "target reached",
+      "internal limit active",
+      "mode-specific bit 12 (set-point acknowledge, speed zero, homing attained)",
+      "mode-specific bit 13 (following error, homing error)",
+      "manufacturer bit 14",
+      "manufacturer bit 15",
+  };
+  return bit >= 0 && bit < 16 ? kNames[bit] : "no bit of the status word";
+}
+
 std::string DescribeStatusWord(uint16_t status) {
   std::string text = PowerStateText(cia402::DecodePowerState(status));
   for (const NamedBit& bit : kNamedBits) {

@@ -7,3 +7,10 @@
 #include <string>
 
 std::string DescribeStatusWord(uint16_t status);
+
+// The power state alone, "Operation enabled".
+std::string PowerStateOfStatusWord(uint16_t status);
+
+// The name of status-word bit 0-15, e.g. "fault" for bit 3; bits 12 and 13 mean something else in
+// each mode of operation, and their name says which.
+const char* StatusWordBitName(int bit);

@@ -99,6 +99,77 @@ constexpr ControlTemplate kAboutControls[] = {
     {IDOK, ControlKind::kDefPushButton, "확인", 113, 41, 50, 14, kDefPushButton | WS_GROUP, 0},
 };
 
+// The windows beside the panel, opened from its system menu: modeless, with a caption, a close
+// box and a minimise box, and their own Close button (IDCANCEL: Escape closes them too).
+constexpr uint32_t kToolWindowStyle =
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SHELLFONT;
+constexpr uint32_t kAutoCheckBox = kChild | BS_AUTOCHECKBOX | WS_TABSTOP;
+constexpr uint32_t kLinesEdit = kEditText | ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_HSCROLL;
+
+constexpr ControlTemplate kDiagnosisControls[] = {
+    {IDC_STATIC, ControlKind::kStatic, "Axis", 8, 8, 60, 12, kCentredLabel, 0},
+    {IDC_DIAG_AXIS, ControlKind::kEdit, nullptr, 72, 8, 60, 12, kReadOnlyEdit, 0},
+    {IDC_STATIC, ControlKind::kStatic, "Power state", 8, 24, 60, 12, kCentredLabel, 0},
+    {IDC_DIAG_POWER_STATE, ControlKind::kEdit, nullptr, 72, 24, 120, 12, kReadOnlyEdit, 0},
+    {IDC_STATIC, ControlKind::kStatic, "Status word", 8, 40, 60, 12, kCentredLabel, 0},
+    {IDC_DIAG_STATUS_WORD, ControlKind::kEdit, nullptr, 72, 40, 60, 12, kReadOnlyEdit, 0},
+    {IDC_STATIC, ControlKind::kStatic, "Status bits", 200, 8, 60, 12, kCentredLabel, 0},
+    {IDC_DIAG_STATUS_BITS, ControlKind::kEdit, nullptr, 200, 22, 192, 100, kLinesEdit, 0},
+    {IDC_STATIC, ControlKind::kStatic, "Error code", 8, 56, 60, 12, kCentredLabel, 0},
+    {IDC_DIAG_ERROR_CODE, ControlKind::kEdit, nullptr, 72, 56, 60, 12, kReadOnlyEdit, 0},
+    {IDC_STATIC, ControlKind::kStatic, "Meaning", 8, 72, 60, 12, kCentredLabel, 0},
+    {IDC_DIAG_ERROR_TEXT, ControlKind::kEdit, nullptr, 72, 72, 120, 12, kReadOnlyEdit, 0},
+    {IDC_STATIC, ControlKind::kStatic, "AL state", 8, 88, 60, 12, kCentredLabel, 0},
+    {IDC_DIAG_AL_STATE, ControlKind::kEdit, nullptr, 72, 88, 120, 12, kReadOnlyEdit, 0},
+    {IDC_STATIC, ControlKind::kStatic, "AL status", 8, 104, 60, 12, kCentredLabel, 0},
+    {IDC_DIAG_AL_STATUS, ControlKind::kEdit, nullptr, 72, 104, 120, 12, kReadOnlyEdit, 0},
+    {IDC_DIAG_FAULT_RESET, ControlKind::kPushButton, "Fault Reset", 8, 126, 60, 14, kPushButton, 0},
+    {IDC_DIAG_RESET_OUTCOME, ControlKind::kStatic, "", 72, 126, 320, 14, kCentredLabel, 0},
+    {IDC_DIAG_NOTE, ControlKind::kStatic, "", 8, 144, 384, 12, kCentredLabel, 0},
+    {IDC_STATIC, ControlKind::kStatic, "History", 8, 160, 60, 12, kCentredLabel, 0},
+    {IDC_DIAG_HISTORY_DROPPED, ControlKind::kStatic, "", 72, 160, 320, 12, kCentredLabel, 0},
+    {IDC_DIAG_HISTORY, ControlKind::kEdit, nullptr, 8, 174, 384, 110, kLinesEdit, 0},
+    {IDC_DIAG_SAVE, ControlKind::kPushButton, "Save...", 284, 290, 50, 14, kPushButton, 0},
+    {IDCANCEL, ControlKind::kPushButton, "Close", 342, 290, 50, 14, kPushButton, 0},
+};
+
+// The plots take the area below the controls (from y = 66 down); the controls' texts say in words
+// what the plots draw.
+constexpr ControlTemplate kScopeControls[] = {
+    {IDC_SCOPE_AXIS_1, ControlKind::kCheckBox, "Axis 1", 6, 4, 50, 10, kAutoCheckBox, 0},
+    {IDC_SCOPE_AXIS_1 + 1, ControlKind::kCheckBox, "Axis 2", 76, 4, 50, 10, kAutoCheckBox, 0},
+    {IDC_SCOPE_AXIS_1 + 2, ControlKind::kCheckBox, "Axis 3", 146, 4, 50, 10, kAutoCheckBox, 0},
+    {IDC_SCOPE_AXIS_1 + 3, ControlKind::kCheckBox, "Axis 4", 216, 4, 50, 10, kAutoCheckBox, 0},
+    {IDC_SCOPE_AXIS_1 + 4, ControlKind::kCheckBox, "Axis 5", 286, 4, 50, 10, kAutoCheckBox, 0},
+    {IDC_SCOPE_AXIS_6, ControlKind::kCheckBox, "Axis 6", 356, 4, 50, 10, kAutoCheckBox, 0},
+    {IDC_SCOPE_POSITION_1, ControlKind::kEdit, nullptr, 6, 16, 66, 12, kReadOnlyEdit, 0},
+    {IDC_SCOPE_POSITION_1 + 1, ControlKind::kEdit, nullptr, 76, 16, 66, 12, kReadOnlyEdit, 0},
+    {IDC_SCOPE_POSITION_1 + 2, ControlKind::kEdit, nullptr, 146, 16, 66, 12, kReadOnlyEdit, 0},
+    {IDC_SCOPE_POSITION_1 + 3, ControlKind::kEdit, nullptr, 216, 16, 66, 12, kReadOnlyEdit, 0},
+    {IDC_SCOPE_POSITION_1 + 4, ControlKind::kEdit, nullptr, 286, 16, 66, 12, kReadOnlyEdit, 0},
+    {IDC_SCOPE_POSITION_6, ControlKind::kEdit, nullptr, 356, 16, 66, 12, kReadOnlyEdit, 0},
+    {IDC_SCOPE_VELOCITY_1, ControlKind::kEdit, nullptr, 6, 30, 66, 12, kReadOnlyEdit, 0},
+    {IDC_SCOPE_VELOCITY_1 + 1, ControlKind::kEdit, nullptr, 76, 30, 66, 12, kReadOnlyEdit, 0},
+    {IDC_SCOPE_VELOCITY_1 + 2, ControlKind::kEdit, nullptr, 146, 30, 66, 12, kReadOnlyEdit, 0},
+    {IDC_SCOPE_VELOCITY_1 + 3, ControlKind::kEdit, nullptr, 216, 30, 66, 12, kReadOnlyEdit, 0},
+    {IDC_SCOPE_VELOCITY_1 + 4, ControlKind::kEdit, nullptr, 286, 30, 66, 12, kReadOnlyEdit, 0},
+    {IDC_SCOPE_VELOCITY_6, ControlKind::kEdit, nullptr, 356, 30, 66, 12, kReadOnlyEdit, 0},
+    {IDC_STATIC, ControlKind::kStatic, "Time window", 6, 47, 44, 14, kCentredLabel, 0},
+    {IDC_SCOPE_WINDOW, ControlKind::kComboBox, nullptr, 52, 47, 40, 80,
+     kChild | CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP, 0},
+    {IDC_SCOPE_PAUSE, ControlKind::kPushButton, "Pause", 100, 46, 46, 14, kPushButton, 0},
+    {IDC_SCOPE_SAVE_CSV, ControlKind::kPushButton, "Save CSV...", 150, 46, 54, 14, kPushButton, 0},
+    {IDC_SCOPE_SAVE_PNG, ControlKind::kPushButton, "Save PNG...", 208, 46, 54, 14, kPushButton, 0},
+    {IDC_SCOPE_STATUS, ControlKind::kStatic, "", 266, 47, 110, 14, kCentredLabel, 0},
+    {IDCANCEL, ControlKind::kPushButton, "Close", 380, 46, 42, 14, kPushButton, 0},
+};
+
+constexpr const char* kScopeWindowItems[] = {"1 s", "5 s", "10 s", "30 s", "60 s"};
+
+constexpr afx::ComboInitData kScopeInitData[] = {
+    {IDC_SCOPE_WINDOW, kScopeWindowItems},
+};
+
 }  // namespace
 
 extern const afx::DialogTemplate kMainDialogTemplate = {
@@ -124,6 +195,23 @@ extern const afx::DialogTemplate kAboutDialogTemplate = {
     WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SHELLFONT,
     0,
     kAboutControls,
+};
+
+extern const afx::DialogTemplate kDiagnosisDialogTemplate = {
+    IDD_DIAGNOSIS,
+    "Drive Diagnosis",
+    400,
+    310,
+    kDialogFont,
+    kDialogFontPoints,
+    kToolWindowStyle,
+    0,
+    kDiagnosisControls,
+};
+
+extern const afx::DialogTemplate kScopeDialogTemplate = {
+    IDD_SCOPE,      "Scope",        428, 330, kDialogFont, kDialogFontPoints, kToolWindowStyle, 0,
+    kScopeControls, kScopeInitData,
 };
 
 std::span<const char* const> HomeMethodItems() {

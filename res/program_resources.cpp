@@ -8,7 +8,8 @@
 namespace res {
 namespace {
 
-const afx::DialogTemplate kDialogs[] = {kAboutDialogTemplate, kMainDialogTemplate};
+const afx::DialogTemplate kDialogs[] = {kAboutDialogTemplate, kMainDialogTemplate,
+                                        kDiagnosisDialogTemplate, kScopeDialogTemplate};
 
 const afx::IconResource kIcons[] = {
     {IDR_MAINFRAME, MainFrameIcon()},

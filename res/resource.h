@@ -38,3 +38,41 @@
 #define IDC_HOME_ACC_DEC 1025
 #define IDC_READ_HOME_CONFIG 1026
 #define IDC_WRITE_HOME_CONFIG 1027
+
+// The windows opened from the main dialog's system menu, beside the About box. System commands
+// keep their low four bits free for the system.
+#define IDM_DIAGNOSIS 0x0020
+#define IDM_SCOPE 0x0030
+#define IDS_DIAGNOSIS 103
+#define IDS_SCOPE 104
+#define IDD_DIAGNOSIS 105
+#define IDD_SCOPE 106
+
+// Controls of the Drive Diagnosis window.
+#define IDC_DIAG_AXIS 1200
+#define IDC_DIAG_POWER_STATE 1201
+#define IDC_DIAG_STATUS_WORD 1202
+#define IDC_DIAG_STATUS_BITS 1203
+#define IDC_DIAG_ERROR_CODE 1204
+#define IDC_DIAG_ERROR_TEXT 1205
+#define IDC_DIAG_AL_STATE 1206
+#define IDC_DIAG_AL_STATUS 1207
+#define IDC_DIAG_FAULT_RESET 1208
+#define IDC_DIAG_RESET_OUTCOME 1209
+#define IDC_DIAG_HISTORY 1210
+#define IDC_DIAG_HISTORY_DROPPED 1211
+#define IDC_DIAG_SAVE 1212
+#define IDC_DIAG_NOTE 1213
+
+// Controls of the Scope window: per axis a check box and its latest position and velocity.
+#define IDC_SCOPE_AXIS_1 1100
+#define IDC_SCOPE_AXIS_6 1105
+#define IDC_SCOPE_POSITION_1 1110
+#define IDC_SCOPE_POSITION_6 1115
+#define IDC_SCOPE_VELOCITY_1 1120
+#define IDC_SCOPE_VELOCITY_6 1125
+#define IDC_SCOPE_WINDOW 1130
+#define IDC_SCOPE_PAUSE 1131
+#define IDC_SCOPE_SAVE_CSV 1132
+#define IDC_SCOPE_SAVE_PNG 1133
+#define IDC_SCOPE_STATUS 1134

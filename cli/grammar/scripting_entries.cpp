@@ -1,4 +1,5 @@
 // wait, sleep, expect, record, fault-reset: what a sequence file checks and records between moves.
+#include "cli/command_handlers.h"
 #include "cli/drive_words.h"
 #include "cli/grammar/entry_parts.h"
 #include "cli/grammar/values.h"
@@ -205,6 +206,26 @@ CommandFamily ScriptingCommands() {
        },
        [](const CLI::App&, const RawValues& values, Command& command) {
          command.timeout_ms = TimeoutOr(values, kDefaultServoTimeoutMs);
+         return std::string();
+       }},
+      {{"explain"},
+       "Say what a code means: a CiA 402 error code (0x603F, 0 to 0xFFFF), an SDO abort code, a "
+       "code of the drive layer, or an SDK code of the simulated controller; needs no network",
+       "Example: vexo-drive explain 0x8611",
+       CommandKind::kExplain,
+       handlers::Explain,
+       [](CLI::App& command, RawValues& values) {
+         command
+             .add_option("CODE", values.Text("CODE"),
+                         "the code, decimal or 0x-hexadecimal (an abort code as 0x06020000)")
+             ->type_name("")
+             ->required();
+       },
+       [](const CLI::App&, const RawValues& values, Command& command) {
+         command.explain_text = values.Text("CODE");
+         if (!ParseInteger(command.explain_text, command.explain_code)) {
+           return "CODE: " + command.explain_text + " is not a number";
+         }
          return std::string();
        }},
   };

@@ -158,6 +158,40 @@ inline constexpr uint32_t CBS_DROPDOWNLIST = 0x0003;
 inline constexpr uint32_t CBS_AUTOHSCROLL = 0x0040;
 inline constexpr uint32_t CBS_SORT = 0x0100;
 
+// Showing windows.
+inline constexpr int SW_HIDE = 0;
+inline constexpr int SW_SHOWNORMAL = 1;
+inline constexpr int SW_SHOW = 5;
+inline constexpr int SW_RESTORE = 9;
+
+// Colours (0x00BBGGRR) and the drawing objects' styles.
+using COLORREF = DWORD;
+constexpr COLORREF RGB(unsigned r, unsigned g, unsigned b) {
+  return static_cast<COLORREF>((r & 0xFFu) | ((g & 0xFFu) << 8) | ((b & 0xFFu) << 16));
+}
+constexpr BYTE GetRValue(COLORREF c) {
+  return static_cast<BYTE>(c & 0xFF);
+}
+constexpr BYTE GetGValue(COLORREF c) {
+  return static_cast<BYTE>((c >> 8) & 0xFF);
+}
+constexpr BYTE GetBValue(COLORREF c) {
+  return static_cast<BYTE>((c >> 16) & 0xFF);
+}
+inline constexpr int PS_SOLID = 0;
+inline constexpr int PS_DASH = 1;
+inline constexpr int PS_DOT = 2;
+inline constexpr int PS_NULL = 5;
+inline constexpr int TRANSPARENT = 1;
+inline constexpr int OPAQUE = 2;
+inline constexpr int NULL_BRUSH = 5;
+inline constexpr int WHITE_BRUSH = 0;
+
+struct SIZE {
+  LONG cx;
+  LONG cy;
+};
+
 constexpr WORD LOWORD(uintptr_t value) {
   return static_cast<WORD>(value & 0xFFFF);
 }
@@ -191,6 +225,15 @@ class CPoint : public POINT {
   constexpr CPoint(LONG px, LONG py) : POINT{px, py} {}
   friend constexpr bool operator==(const CPoint& a, const CPoint& b) {
     return a.x == b.x && a.y == b.y;
+  }
+};
+
+class CSize : public SIZE {
+ public:
+  constexpr CSize() : SIZE{0, 0} {}
+  constexpr CSize(LONG width, LONG height) : SIZE{width, height} {}
+  friend constexpr bool operator==(const CSize& a, const CSize& b) {
+    return a.cx == b.cx && a.cy == b.cy;
   }
 };
 

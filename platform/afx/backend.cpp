@@ -1,7 +1,9 @@
 #include "platform/afx/backend.h"
 
 #include <atomic>
+
 #include <utility>
+#include "platform/afx/dialog_units.h"
 
 #include "platform/afx/program_end.h"
 
@@ -58,6 +60,25 @@ void ResetBackend() {
 
 void ReleaseOwnedBackend() {
   if (Owned() && CurrentBackend() == Owned().get()) ResetBackend();
+}
+
+CSize Backend::TextExtent(const CWnd* /*font_window*/, const std::string& text) const {
+  // A fixed cell of a classic 8-point dialog font, where a back end measures no text.
+  constexpr LONG kCellWidth = 6;
+  constexpr LONG kCellHeight = 13;
+  return CSize(static_cast<LONG>(text.size()) * kCellWidth, kCellHeight);
+}
+
+CRect Backend::MapDialogRect(const CDialog& /*dialog*/, const CRect& dialog_units) const {
+  // The base units of a classic 8-point dialog font at 96 dpi.
+  return DialogUnitsToPixels(dialog_units, BaseUnits{6, 13});
+}
+
+bool Backend::PaintToPng(CWnd* /*font_window*/, int /*width*/, int /*height*/,
+                         const std::function<void(HDC)>& /*paint*/, const std::string& /*path*/,
+                         std::string& error) {
+  error = "this window system has no image writer";
+  return false;
 }
 
 ScopedBackend::ScopedBackend(std::unique_ptr<Backend> backend)

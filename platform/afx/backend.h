@@ -27,6 +27,7 @@
 //   sends nothing, nor does it change the selection.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,9 @@ class CDialog;
 
 namespace afx {
 
+struct DrawOp;
+struct SaveFileRequest;
+
 // What changed in a window, for the back end to show.
 enum class Change {
   kText,            // window text: caption, label, edit text, combo edit part
@@ -48,6 +52,7 @@ enum class Change {
   kToolTip,         // tool tip text
   kAccessibleName,  // name for assistive technology
   kRepaint,         // Invalidate
+  kEnable,          // EnableWindow
 };
 
 class Backend {
@@ -63,7 +68,9 @@ class Backend {
   // back end that uses the system's handles, hand each window its handle: WindowAccess::
   // SetSystemHandle).
   virtual void CreateDialogWindow(CDialog& dialog) = 0;
-  // OnInitDialog has run; show the dialog.
+  // OnInitDialog has run; show the dialog. A modeless dialog (CDialog::IsModeless) is shown
+  // beside its owner, takes no part in modal loops and leaves its owner enabled; its keys
+  // (Tab, Enter, Escape) work in whatever loop runs, the owner's modal loop included.
   virtual void ShowDialogWindow(CDialog& dialog) = 0;
   // Run a modal loop until EndModalLoop for this dialog; return at once when it already ended.
   virtual void RunModalLoop(CDialog& dialog) = 0;
@@ -99,6 +106,29 @@ class Backend {
   virtual HDC BeginPaint(CWnd& wnd) = 0;
   virtual void EndPaint(CWnd& wnd, HDC dc) = 0;
   virtual BOOL DrawIcon(HDC dc, int x, int y, HICON icon) = 0;
+
+  // One drawing call of a CDC on `dc` (from BeginPaint, or an image's inside PaintToPng).
+  virtual void Draw(HDC /*dc*/, const DrawOp& /*op*/) {}
+  // The size in pixels of `text` in the font of `font_window` (its dialog's font; the default
+  // one when null).
+  virtual CSize TextExtent(const CWnd* font_window, const std::string& text) const;
+  // Paints into a white image and writes it as PNG (see afx::PaintToPng).
+  virtual bool PaintToPng(CWnd* font_window, int width, int height,
+                          const std::function<void(HDC)>& paint, const std::string& path,
+                          std::string& error);
+
+  // Dialog units of `dialog` to pixels of its client area.
+  virtual CRect MapDialogRect(const CDialog& dialog, const CRect& dialog_units) const;
+
+  // Asks the operator where to save a file (a modal dialog, timers firing); false when cancelled.
+  virtual bool AskSaveFileName(const SaveFileRequest& /*request*/, std::string& /*path*/) {
+    return false;
+  }
+
+  // A top-level window shown (SW_SHOW, SW_SHOWNORMAL, SW_RESTORE) or hidden (SW_HIDE).
+  virtual void ShowWindowCommand(CWnd& /*wnd*/, int /*command*/) {}
+  // A top-level window raised above the program's other windows and activated.
+  virtual void BringToFront(CWnd& /*wnd*/) {}
 };
 
 // The back end in use; null until one is set. Setting one also routes the program's boxes

@@ -18,6 +18,11 @@ std::vector<CDialog*>& ModalStack() {
   return stack;
 }
 
+std::vector<CDialog*>& Modeless() {
+  static std::vector<CDialog*> modeless;
+  return modeless;
+}
+
 std::unique_ptr<CWnd> MakeControlObject(ControlKind kind) {
   switch (kind) {
     case ControlKind::kComboBox:
@@ -44,6 +49,55 @@ CDialog* ActiveDialog() {
 
 std::vector<CDialog*> ModalDialogs() {
   return ModalStack();
+}
+
+std::vector<CDialog*> ModelessDialogs() {
+  return Modeless();
+}
+
+void DestroyModelessDialogsOf(const CWnd* owner) {
+  // Newest first, so one owned by another modeless dialog goes before its owner.
+  for (bool found = true; found;) {
+    found = false;
+    const std::vector<CDialog*> open = Modeless();
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+      const CWnd* up = (*it)->GetOwnerWindow();
+      while (up != nullptr && up != owner) {
+        const auto* dialog = dynamic_cast<const CDialog*>(up);
+        up = dialog != nullptr && dialog->IsModeless() ? dialog->GetOwnerWindow() : nullptr;
+      }
+      if (up == owner && owner != nullptr) {
+        (*it)->DestroyWindow();
+        found = true;
+        break;
+      }
+    }
+  }
+}
+
+void DestroyAllModelessDialogs() {
+  while (!Modeless().empty()) {
+    CDialog* newest = Modeless().back();
+    newest->DestroyWindow();
+    std::erase(Modeless(), newest);  // even when it refused to go
+  }
+}
+
+CWnd* WindowAccess::NextTabStop(const CDialog& dialog, const CWnd* from, bool backwards) {
+  if (!dialog.state_) return nullptr;
+  const auto& children = dialog.state_->children;
+  const int count = static_cast<int>(children.size());
+  int start = backwards ? count : -1;
+  for (int i = 0; i < count; ++i) {
+    if (children[static_cast<size_t>(i)].get() == from) start = i;
+  }
+  for (int step = 1; step <= count; ++step) {
+    const int index = ((start + (backwards ? -step : step)) % count + count) % count;
+    CWnd* candidate = children[static_cast<size_t>(index)].get();
+    const WindowState* state = candidate->state_.get();
+    if ((state->style & WS_TABSTOP) != 0 && state->enabled) return candidate;
+  }
+  return nullptr;
 }
 
 void WindowAccess::PressEscape(CDialog& dialog) {
@@ -89,7 +143,71 @@ END_MESSAGE_MAP()
 CDialog::CDialog(UINT template_id, CWnd* parent) : template_id_(template_id), parent_(parent) {}
 
 CDialog::~CDialog() {
+  if (modeless_ && state_) {
+    // The object goes with its window still open: the window goes first (no PostNcDestroy:
+    // the object is already being destroyed).
+    std::erase(afx::Modeless(), this);
+    if (afx::Backend* backend = afx::CurrentBackend(); backend != nullptr && modeless_created_) {
+      backend->DestroyDialogWindow(*this);
+    }
+  }
   DestroyWindowState();
+}
+
+BOOL CDialog::Create(UINT template_id, CWnd* parent) {
+  afx::Backend* backend = afx::CurrentBackend();
+  if (state_) {
+    std::fprintf(stderr, "Dialog %u is already open.\n", template_id);
+    return FALSE;
+  }
+  if (backend == nullptr) {
+    std::fprintf(stderr, "Dialog %u cannot open: no window back end is installed.\n", template_id);
+    return FALSE;
+  }
+  const afx::DialogTemplate* dialog_template = afx::FindDialogTemplate(template_id);
+  if (dialog_template == nullptr) {
+    std::fprintf(stderr, "Dialog %u cannot open: the resources hold no such dialog.\n",
+                 template_id);
+    return FALSE;
+  }
+  template_id_ = template_id;
+  if (parent != nullptr) parent_ = parent;
+  modeless_ = true;
+  ended_ = false;
+  result_ = -1;
+  CreateFromTemplate(*dialog_template);
+  state_->modeless = true;
+  afx::Modeless().push_back(this);
+  backend->CreateDialogWindow(*this);
+  modeless_created_ = true;
+  const BOOL focus_first = OnInitDialog();
+  if (!state_) return FALSE;  // OnInitDialog destroyed it
+  state_->visible = true;
+  backend->ShowDialogWindow(*this);
+  if (focus_first) {
+    if (CWnd* first = afx::WindowAccess::NextTabStop(*this, nullptr, false)) first->SetFocus();
+  }
+  return TRUE;
+}
+
+void CDialog::MapDialogRect(LPRECT rect) const {
+  const afx::Backend* backend = afx::CurrentBackend();
+  if (rect == nullptr || backend == nullptr || !state_) return;
+  *rect = backend->MapDialogRect(*this, CRect(*rect));
+}
+
+BOOL CDialog::DestroyWindow() {
+  if (!modeless_ || !state_) return FALSE;
+  std::erase(afx::Modeless(), this);
+  // Windows this one owns go first.
+  afx::DestroyModelessDialogsOf(this);
+  if (afx::Backend* backend = afx::CurrentBackend(); backend != nullptr && modeless_created_) {
+    backend->DestroyDialogWindow(*this);
+  }
+  modeless_created_ = false;
+  DestroyWindowState();
+  PostNcDestroy();  // may delete this
+  return TRUE;
 }
 
 void CDialog::CreateFromTemplate(const afx::DialogTemplate& dialog_template) {
@@ -112,6 +230,7 @@ void CDialog::CreateFromTemplate(const afx::DialogTemplate& dialog_template) {
     child_state->kind = control.kind;
     child_state->style = control.style;
     child_state->ex_style = control.ex_style;
+    child_state->enabled = (control.style & WS_DISABLED) == 0;
     child_state->dialog_units =
         CRect(control.x, control.y, control.x + control.cx, control.y + control.cy);
     child_state->template_index = index++;
@@ -156,10 +275,12 @@ INT_PTR CDialog::DoModal() {
     result_ = IDCANCEL;
     return result_;
   }
+  modeless_ = false;
   CreateFromTemplate(*dialog_template);
   afx::ModalStack().push_back(this);
 
   // Whatever happens inside (a test's step may throw), the window goes away with this scope.
+  // The modeless windows it owns go before it.
   struct WindowScope {
     CDialog& dialog;
     afx::Backend& backend;
@@ -167,6 +288,7 @@ INT_PTR CDialog::DoModal() {
     ~WindowScope() {
       auto& stack = afx::ModalStack();
       stack.erase(std::remove(stack.begin(), stack.end(), &dialog), stack.end());
+      afx::DestroyModelessDialogsOf(&dialog);
       if (created) backend.DestroyDialogWindow(dialog);
       dialog.DestroyWindowState();
     }
@@ -176,6 +298,7 @@ INT_PTR CDialog::DoModal() {
   scope.created = true;
   const BOOL focus_first = OnInitDialog();
   if (!ended_) {
+    state_->visible = true;
     backend->ShowDialogWindow(*this);
     if (focus_first && state_) {
       for (const auto& child : state_->children) {
@@ -214,10 +337,18 @@ void CDialog::EndDialog(int result) {
 
 void CDialog::OnOK() {
   if (!UpdateData(TRUE)) return;
+  if (modeless_) {
+    DestroyWindow();
+    return;
+  }
   EndDialog(IDOK);
 }
 
 void CDialog::OnCancel() {
+  if (modeless_) {
+    DestroyWindow();
+    return;
+  }
   EndDialog(IDCANCEL);
 }
 

@@ -1,4 +1,6 @@
-// Modal dialogs built from a dialog template of the program's resources.
+// Dialogs built from a dialog template of the program's resources: modal (DoModal) or modeless
+// (Create: the window stays open beside its owner while the program goes on, and goes with
+// DestroyWindow, Escape, its close box, or its owner's end).
 #pragma once
 
 #include <vector>
@@ -19,6 +21,16 @@ class CDialog : public CWnd {
   virtual BOOL OnInitDialog();
   void EndDialog(int result);
 
+  // Creates the window from template `template_id` as a modeless dialog owned by `parent`, runs
+  // OnInitDialog and shows it; FALSE when it could not (no template, no back end, this object
+  // already has a window). The object must outlive its window.
+  BOOL Create(UINT template_id, CWnd* parent = nullptr);
+  // A modeless dialog's window goes (its controls and timers with it), then PostNcDestroy runs.
+  BOOL DestroyWindow() override;
+  bool IsModeless() const { return modeless_; }
+  // Dialog units of this dialog to pixels of its client area.
+  void MapDialogRect(LPRECT rect) const;
+
   UINT GetTemplateId() const { return template_id_; }
   CWnd* GetOwnerWindow() const { return parent_; }
   bool IsModalEnded() const { return ended_; }
@@ -27,7 +39,8 @@ class CDialog : public CWnd {
  protected:
   // Enter and the OK button: exchange the data and end with IDOK when it succeeded.
   virtual void OnOK();
-  // Escape, the close box and the Cancel button: end with IDCANCEL.
+  // Escape, the close box and the Cancel button: end with IDCANCEL; a modeless dialog is
+  // destroyed instead.
   virtual void OnCancel();
   void DefaultClose() override;
 
@@ -40,6 +53,8 @@ class CDialog : public CWnd {
 
   UINT template_id_;
   CWnd* parent_;
+  bool modeless_ = false;
+  bool modeless_created_ = false;  // the back end made its window
   bool ended_ = false;
   int result_ = -1;
 };
@@ -56,4 +71,11 @@ namespace afx {
 CDialog* ActiveDialog();
 // Every dialog now running modally, innermost last.
 std::vector<CDialog*> ModalDialogs();
+// The modeless dialogs that have a window, oldest first.
+std::vector<CDialog*> ModelessDialogs();
+// Destroys every modeless dialog owned by `owner` (directly or through another modeless one);
+// a modal dialog's end does this before its own window goes.
+void DestroyModelessDialogsOf(const CWnd* owner);
+// Destroys every modeless dialog, newest first: for a program that is ending.
+void DestroyAllModelessDialogs();
 }  // namespace afx

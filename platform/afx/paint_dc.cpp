@@ -4,6 +4,7 @@
 #include "platform/afx/wnd.h"
 
 CPaintDC::CPaintDC(CWnd* wnd) : wnd_(wnd) {
+  font_window_ = wnd;
   afx::Backend* backend = afx::CurrentBackend();
   if (wnd_ != nullptr && wnd_->GetSafeHwnd() != nullptr && backend != nullptr) {
     m_hDC = backend->BeginPaint(*wnd_);

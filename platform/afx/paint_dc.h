@@ -2,21 +2,19 @@
 #pragma once
 
 #include "platform/afx/afx_defs.h"
+#include "platform/afx/dc.h"
 
 class CWnd;
 
-class CPaintDC {
+class CPaintDC : public CDC {
  public:
   explicit CPaintDC(CWnd* wnd);
-  ~CPaintDC();
+  ~CPaintDC() override;
   CPaintDC(const CPaintDC&) = delete;
   CPaintDC& operator=(const CPaintDC&) = delete;
 
-  HDC GetSafeHdc() const { return m_hDC; }
   // Draws the icon with its top-left corner at (x, y) in client pixels.
   BOOL DrawIcon(int x, int y, HICON icon);
-
-  HDC m_hDC = nullptr;
 
  private:
   CWnd* wnd_;

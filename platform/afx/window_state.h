@@ -31,7 +31,10 @@ struct WindowState {
   CWnd* object = nullptr;
   CWnd* parent = nullptr;  // the dialog, for a control
   bool is_dialog = false;
-  int id = 0;  // control id; 0 for a dialog
+  bool modeless = false;  // a dialog made by CDialog::Create
+  bool enabled = true;    // EnableWindow
+  bool visible = false;   // a dialog: shown (ShowDialogWindow, ShowWindow)
+  int id = 0;             // control id; 0 for a dialog
   ControlKind kind = ControlKind::kStatic;
   uint32_t style = 0;
   uint32_t ex_style = 0;
@@ -96,6 +99,10 @@ class WindowAccess {
   static void PressEscape(CDialog& dialog);
   static void PressEnter(CDialog& dialog, CWnd* focused);
   static void SystemCommand(CWnd& wnd, UINT command);
+  // The control that Tab (or Shift+Tab, `backwards`) moves the focus to from `from` (null: from
+  // before the first): the next enabled control with WS_TABSTOP in template order, wrapping
+  // around; null when the dialog has none.
+  static CWnd* NextTabStop(const CDialog& dialog, const CWnd* from, bool backwards);
 };
 
 // The text a window's native control holds now (the back end's answer), else the framework's

@@ -160,7 +160,8 @@ std::vector<std::pair<CWnd*, UINT_PTR>> WindowAccess::CollectDue(CWnd& wnd, uint
 
 void WindowAccess::OperatorTyped(CWnd& control, const std::string& text) {
   WindowState* state = control.state_.get();
-  if (state == nullptr) return;
+  // A disabled control takes no input.
+  if (state == nullptr || !state->enabled) return;
   state->text = text;
   if (state->kind == ControlKind::kComboBox) {
     // The edit part no longer shows the chosen item, so no item stays chosen: a handler must not
@@ -174,7 +175,8 @@ void WindowAccess::OperatorTyped(CWnd& control, const std::string& text) {
 
 void WindowAccess::OperatorClicked(CWnd& control) {
   WindowState* state = control.state_.get();
-  if (state == nullptr) return;
+  // A disabled control takes no input.
+  if (state == nullptr || !state->enabled) return;
   switch (state->kind) {
     case ControlKind::kCheckBox:
       if ((state->style & BS_TYPEMASK) == BS_AUTOCHECKBOX) {
@@ -194,7 +196,9 @@ void WindowAccess::OperatorClicked(CWnd& control) {
 
 void WindowAccess::OperatorSelected(CWnd& combo, int index) {
   WindowState* state = combo.state_.get();
-  if (state == nullptr || index < 0 || index >= static_cast<int>(state->items.size())) return;
+  if (state == nullptr || !state->enabled || index < 0 ||
+      index >= static_cast<int>(state->items.size()))
+    return;
   state->cur_sel = index;
   state->text = state->items[static_cast<size_t>(index)];
   afx::MirrorChange(combo, Change::kSelection);
@@ -409,6 +413,47 @@ void CWnd::Invalidate(BOOL /*erase*/) {
 void CWnd::SetFocus() {
   if (!state_) return;
   if (afx::Backend* backend = afx::CurrentBackend()) backend->FocusChanged(*this);
+}
+
+BOOL CWnd::ShowWindow(int command) {
+  if (!state_) return FALSE;
+  const BOOL was_visible = state_->visible ? TRUE : FALSE;
+  state_->visible = command != SW_HIDE;
+  if (afx::Backend* backend = afx::CurrentBackend()) backend->ShowWindowCommand(*this, command);
+  return was_visible;
+}
+
+BOOL CWnd::IsWindowVisible() const {
+  if (!state_) return FALSE;
+  if (!state_->is_dialog)
+    return state_->parent != nullptr ? state_->parent->IsWindowVisible() : FALSE;
+  return state_->visible ? TRUE : FALSE;
+}
+
+BOOL CWnd::BringWindowToTop() {
+  if (!state_) return FALSE;
+  if (afx::Backend* backend = afx::CurrentBackend()) backend->BringToFront(*this);
+  return TRUE;
+}
+
+BOOL CWnd::SetForegroundWindow() {
+  return BringWindowToTop();
+}
+
+BOOL CWnd::EnableWindow(BOOL enable) {
+  if (!state_) return FALSE;
+  const BOOL was_disabled = state_->enabled ? FALSE : TRUE;
+  state_->enabled = enable != FALSE;
+  afx::MirrorChange(*this, Change::kEnable);
+  return was_disabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const {
+  return state_ && state_->enabled ? TRUE : FALSE;
+}
+
+BOOL CWnd::DestroyWindow() {
+  return FALSE;
 }
 
 void CWnd::SetToolTipText(const char* text) {

@@ -60,6 +60,21 @@ class CWnd : public CCmdTarget {
   void Invalidate(BOOL erase = TRUE);
   void SetFocus();
 
+  // Showing and enabling. ShowWindow takes SW_SHOW, SW_SHOWNORMAL, SW_RESTORE or SW_HIDE and
+  // returns whether the window was visible before; BringWindowToTop and SetForegroundWindow
+  // raise a top-level window above the program's others and activate it.
+  BOOL ShowWindow(int command);
+  BOOL IsWindowVisible() const;
+  BOOL BringWindowToTop();
+  BOOL SetForegroundWindow();
+  BOOL EnableWindow(BOOL enable = TRUE);  // returns whether it was disabled before
+  BOOL IsWindowEnabled() const;
+
+  // Destroys a modeless window (see CDialog::Create); FALSE for any other window. PostNcDestroy
+  // runs last, when the window and its state are gone: the place for a window that owns itself
+  // to delete itself.
+  virtual BOOL DestroyWindow();
+
   // Extras of this framework, for the operator's tools: a tool tip and the name that assistive
   // technology reads (without one, the control's label or the static text at its left is used).
   void SetToolTipText(const char* text);
@@ -95,6 +110,7 @@ class CWnd : public CCmdTarget {
 
   // What WM_CLOSE does when nothing handles it; dialogs end as if cancelled.
   virtual void DefaultClose();
+  virtual void PostNcDestroy() {}
 
   friend class afx::WindowAccess;
   std::unique_ptr<afx::WindowState> state_;

@@ -112,6 +112,8 @@ std::string Script() {
          "#pragma code_page(65001)\n\n";
   WriteDialog(out, res::kAboutDialogTemplate);
   WriteDialog(out, res::kMainDialogTemplate);
+  WriteDialog(out, res::kDiagnosisDialogTemplate);
+  WriteDialog(out, res::kScopeDialogTemplate);
   out << "STRINGTABLE\nBEGIN\n";
   for (const afx::StringResource& string : res::StringTable()) {
     out << "    " << string.id << ", " << Quoted(string.text) << "\n";

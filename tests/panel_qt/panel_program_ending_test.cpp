@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/win32/dynamic_library.h"
+#include "platform/winapi/dynamic_library.h"
 
 namespace {
 

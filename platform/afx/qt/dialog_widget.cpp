@@ -67,6 +67,21 @@ void DialogWidget::EndLoop() {
   if (loop_ != nullptr) loop_->exit();
 }
 
+void DialogWidget::PushActivePainter(QPainter* painter) {
+  ActivePainters().push_back(painter);
+}
+
+void DialogWidget::PopActivePainter() {
+  ActivePainters().pop_back();
+}
+
+void DialogWidget::Detach() {
+  detached_ = true;
+  if (loop_ != nullptr) loop_->exit();
+  hide();
+  deleteLater();
+}
+
 bool DialogWidget::IsActivePainter(const void* dc) {
   const auto& painters = ActivePainters();
   return dc != nullptr && std::find(painters.begin(), painters.end(), dc) != painters.end();
@@ -84,6 +99,7 @@ void DialogWidget::PostToDialog(std::function<void(CDialog&)> action) {
 }
 
 void DialogWidget::ShowSystemMenu(const QPoint& global_pos) {
+  if (detached_) return;
   CMenu* menu = dialog_.GetSystemMenu(FALSE);
   if (menu == nullptr) return;
   QMenu popup(this);
@@ -107,6 +123,10 @@ void DialogWidget::ShowSystemMenu(const QPoint& global_pos) {
 }
 
 void DialogWidget::keyPressEvent(QKeyEvent* event) {
+  if (detached_) {
+    event->accept();
+    return;
+  }
   const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
   if (event->key() == Qt::Key_Escape && plain) {
     event->accept();
@@ -124,6 +144,7 @@ void DialogWidget::keyPressEvent(QKeyEvent* event) {
 void DialogWidget::closeEvent(QCloseEvent* event) {
   // The close box is a window-menu command; the dialog decides whether it closes.
   event->ignore();
+  if (detached_) return;
   PostToDialog([](CDialog& dialog) { WindowAccess::SystemCommand(dialog, SC_CLOSE); });
 }
 
@@ -143,6 +164,7 @@ void DialogWidget::contextMenuEvent(QContextMenuEvent* event) {
 
 void DialogWidget::paintEvent(QPaintEvent* event) {
   QDialog::paintEvent(event);
+  if (detached_) return;
   QPainter painter(this);
   painter_ = &painter;
   ActivePainters().push_back(&painter);
@@ -152,6 +174,7 @@ void DialogWidget::paintEvent(QPaintEvent* event) {
 }
 
 void DialogWidget::reject() {
+  if (detached_) return;
   WindowAccess::PressEscape(dialog_);
 }
 

@@ -31,8 +31,17 @@ class DialogWidget final : public QDialog {
   QPainter* ActivePainter() const { return painter_; }
   static bool IsActivePainter(const void* dc);
 
+  // Painters drawn with through a CDC: a paint cycle's, or an image's (PaintToPng).
+  static void PushActivePainter(QPainter* painter);
+  static void PopActivePainter();
+
   // Shows the window menu at `global_pos`; a chosen entry reaches the dialog as WM_SYSCOMMAND.
   void ShowSystemMenu(const QPoint& global_pos);
+
+  // The dialog's window has been destroyed while this widget may still be in one of its own
+  // event handlers (a modeless dialog closed by its Escape key): from now on it passes nothing
+  // to the dialog, and it goes later, from the event loop.
+  void Detach();
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -49,6 +58,7 @@ class DialogWidget final : public QDialog {
   BaseUnits base_units_;
   QEventLoop* loop_ = nullptr;
   QPainter* painter_ = nullptr;
+  bool detached_ = false;
 };
 
 // The window of a widget (the control or dialog it shows), found through the widget or the

@@ -2,24 +2,30 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QStyleFactory>
 #include <QThread>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/afx/dialog.h"
+#include "platform/afx/file_dialog.h"
 #include "platform/afx/program_end.h"
 #include "platform/afx/qt/dialog_widget.h"
 #include "platform/afx/qt/qt_controls.h"
 #include "platform/afx/qt/qt_message_box.h"
 #include "platform/afx/qt/qt_native.h"
+#include "platform/afx/qt/qt_painting.h"
 #include "platform/afx/qt/qt_timers.h"
 #include "platform/afx/window_state.h"
 #include "platform/winapi/dynamic_library.h"
@@ -79,16 +85,21 @@ class QtBackend final : public Backend {
     font.setPointSize(tmpl->font_points > 0 ? tmpl->font_points : 8);
     const BaseUnits base = BaseUnitsOfFont(font);
 
+    // A modeless dialog belongs to its owner's window (so the owner's modality lets it take
+    // input) and is no part of the modal stack.
     QWidget* parent = open_dialogs_.empty() ? nullptr : open_dialogs_.back();
+    if (dialog.IsModeless() && dialog.GetOwnerWindow() != nullptr) {
+      if (QWidget* owner = NativeOf(*dialog.GetOwnerWindow())) parent = owner->window();
+    }
     auto* widget = new DialogWidget(dialog, base, parent);
     state->native = widget;
-    open_dialogs_.push_back(widget);
+    if (!dialog.IsModeless()) open_dialogs_.push_back(widget);
     widget->setAttribute(Qt::WA_DeleteOnClose, false);
     widget->setFont(font);
     widget->setWindowTitle(FromUtf8(state->text));
     widget->setObjectName(QStringLiteral("dialog_%1").arg(dialog.GetTemplateId()));
     widget->setAccessibleName(FromUtf8(state->text));
-    widget->setWindowModality(Qt::ApplicationModal);
+    widget->setWindowModality(dialog.IsModeless() ? Qt::NonModal : Qt::ApplicationModal);
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
     if ((state->style & WS_SYSMENU) != 0) {
       flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -122,7 +133,16 @@ class QtBackend final : public Backend {
         parent != nullptr
             ? parent->frameGeometry()
             : (widget->screen() != nullptr ? widget->screen()->availableGeometry() : QRect());
-    if (area.isValid()) {
+    if (dialog.IsModeless() && parent != nullptr) {
+      // Beside its owner, where the screen has room; else over it, centred.
+      const QRect screen =
+          widget->screen() != nullptr ? widget->screen()->availableGeometry() : QRect();
+      QPoint place(area.right() + 8, area.top());
+      if (screen.isValid() && place.x() + widget->width() > screen.right()) {
+        place = area.center() - QPoint(widget->width() / 2, widget->height() / 2);
+      }
+      widget->move(place);
+    } else if (area.isValid()) {
       widget->move(area.center() - QPoint(widget->width() / 2, widget->height() / 2));
     }
     widget->show();
@@ -147,7 +167,67 @@ class QtBackend final : public Backend {
     for (auto& child : state->children) WindowAccess::State(*child)->native = nullptr;
     state->native = nullptr;
     std::erase(open_dialogs_, widget);
+    if (dialog.IsModeless()) {
+      // Its own key or button may be what closes it: the widget goes from the event loop.
+      widget->Detach();
+      return;
+    }
     delete widget;
+  }
+
+  CRect MapDialogRect(const CDialog& dialog, const CRect& dialog_units) const override {
+    const BaseUnits base = BaseUnitsOf(&dialog);
+    return base.x > 0 ? DialogUnitsToPixels(dialog_units, base)
+                      : Backend::MapDialogRect(dialog, dialog_units);
+  }
+
+  bool AskSaveFileName(const SaveFileRequest& request, std::string& path) override {
+    QWidget* parent = nullptr;
+    if (CWnd* owner = CWnd::FromHandle(request.owner)) parent = NativeOf(*owner);
+    if (parent != nullptr) parent = parent->window();
+    // "Description|patterns|...|" becomes Qt's "Description (patterns);;...".
+    QStringList filters;
+    const QStringList parts = FromUtf8(request.filter).split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+      if (parts[i].isEmpty()) break;
+      QString patterns = parts[i + 1];
+      patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+      filters << (parts[i].contains(QLatin1Char('('))
+                      ? parts[i].section(QLatin1Char('('), 0, 0).trimmed()
+                      : parts[i]) +
+                     QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    // Qt's own dialog, not the desktop's: the same on every desktop and reachable by robots.
+    QFileDialog::Options options = QFileDialog::DontUseNativeDialog;
+    if (!request.overwrite_prompt) options |= QFileDialog::DontConfirmOverwrite;
+    const QString chosen =
+        QFileDialog::getSaveFileName(parent, QStringLiteral("Save As"), FromUtf8(request.file_name),
+                                     filters.join(QStringLiteral(";;")), nullptr, options);
+    if (chosen.isEmpty()) return false;
+    path = chosen.toStdString();
+    return true;
+  }
+
+  void ShowWindowCommand(CWnd& wnd, int command) override {
+    QWidget* widget = NativeOf(wnd);
+    if (widget == nullptr) return;
+    if (command == SW_HIDE) {
+      widget->hide();
+    } else if (command == SW_RESTORE || command == SW_SHOWNORMAL) {
+      widget->showNormal();
+    } else {
+      widget->show();
+    }
+  }
+
+  void BringToFront(CWnd& wnd) override {
+    QWidget* widget = NativeOf(wnd);
+    if (widget == nullptr) return;
+    widget = widget->window();
+    if (widget->isMinimized()) widget->showNormal();
+    widget->show();
+    widget->raise();
+    widget->activateWindow();
   }
 
   void WindowChanged(CWnd& wnd, Change what) override { ShowChange(wnd, what); }
@@ -157,6 +237,12 @@ class QtBackend final : public Backend {
     if (widget == nullptr) return false;
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
       text = edit->text().toStdString();
+      return true;
+    }
+    if (auto* lines = qobject_cast<QPlainTextEdit*>(widget)) {
+      // Line breaks read back as the program writes them for a multi-line edit: CR LF.
+      text =
+          lines->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdString();
       return true;
     }
     if (auto* combo = qobject_cast<QComboBox*>(widget)) {
@@ -242,10 +328,50 @@ class QtBackend final : public Backend {
     return TRUE;
   }
 
+  void Draw(HDC dc, const DrawOp& op) override {
+    if (!DialogWidget::IsActivePainter(dc)) return;  // outside a paint cycle: clipped away
+    PaintOp(*reinterpret_cast<QPainter*>(dc), op);
+  }
+
+  CSize TextExtent(const CWnd* font_window, const std::string& text) const override {
+    const QFontMetrics metrics(FontOf(font_window));
+    return CSize(metrics.horizontalAdvance(FromUtf8(text)), metrics.height());
+  }
+
+  bool PaintToPng(CWnd* font_window, int width, int height, const std::function<void(HDC)>& paint,
+                  const std::string& path, std::string& error) override {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      painter.setFont(FontOf(font_window));
+      DialogWidget::PushActivePainter(&painter);
+      struct Pop {
+        ~Pop() { DialogWidget::PopActivePainter(); }
+      } pop;
+      paint(reinterpret_cast<HDC>(&painter));
+    }
+    if (!image.save(QString::fromStdString(path), "PNG")) {
+      error = "the image could not be written to " + path;
+      return false;
+    }
+    return true;
+  }
+
  private:
   int argc_ = 1;
   char arg0_[256] = {};
   char* argv_[2] = {arg0_, nullptr};
+  static QFont FontOf(const CWnd* font_window) {
+    const CWnd* dialog = font_window;
+    if (dialog != nullptr && dialog->GetParent() != nullptr && WidgetFor(dialog) != nullptr &&
+        !WidgetFor(dialog)->isWindow()) {
+      dialog = dialog->GetParent();
+    }
+    QWidget* widget = dialog != nullptr ? NativeOf(*dialog) : nullptr;
+    return widget != nullptr ? widget->font() : QApplication::font();
+  }
+
   std::unique_ptr<QApplication> app_;
   std::vector<DialogWidget*> open_dialogs_;
   WheelGuard wheel_guard_;

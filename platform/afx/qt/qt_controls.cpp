@@ -9,7 +9,9 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <algorithm>
 #include <cmath>
 
@@ -107,6 +109,18 @@ void ConnectClick(QAbstractButton* button, HWND hwnd) {
   });
 }
 
+// A multi-line edit takes CR LF line breaks, as the system's does; the view stays at the end when
+// it was there (a history that grows), else where the operator scrolled it.
+void ShowLines(const WindowState& state, QPlainTextEdit* lines) {
+  const QString text = FromUtf8(state.text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  if (lines->toPlainText() == text) return;
+  QScrollBar* bar = lines->verticalScrollBar();
+  const bool at_end = bar->value() == bar->maximum();
+  const int position = bar->value();
+  lines->setPlainText(text);
+  bar->setValue(at_end ? bar->maximum() : position);
+}
+
 void ShowText(const WindowState& state, QWidget* widget) {
   if (state.is_dialog) {
     widget->setWindowTitle(FromUtf8(state.text));
@@ -117,6 +131,8 @@ void ShowText(const WindowState& state, QWidget* widget) {
     }
   } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
     if (edit->text() != FromUtf8(state.text)) edit->setText(FromUtf8(state.text));
+  } else if (auto* lines = qobject_cast<QPlainTextEdit*>(widget)) {
+    ShowLines(state, lines);
   } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
     const QSignalBlocker blocker(combo);
     combo->setEditText(FromUtf8(state.text));
@@ -205,6 +221,26 @@ QWidget* CreateControl(CWnd& control, QWidget* dialog, BaseUnits base, WheelGuar
       break;
     }
     case ControlKind::kEdit: {
+      if ((state->style & ES_MULTILINE) != 0) {
+        auto* lines = new QPlainTextEdit(dialog);
+        lines->setReadOnly((state->style & ES_READONLY) != 0);
+        lines->setLineWrapMode(QPlainTextEdit::NoWrap);
+        // Tab moves the focus on, as in the system's dialogs.
+        lines->setTabChangesFocus(true);
+        ShowLines(*state, lines);
+        const HWND hwnd = control.GetSafeHwnd();
+        QObject::connect(lines, &QPlainTextEdit::textChanged, lines, [hwnd, lines] {
+          CWnd* target = CWnd::FromHandle(hwnd);
+          const WindowState* now = target != nullptr ? WindowAccess::State(*target) : nullptr;
+          if (now == nullptr || lines->isReadOnly()) return;
+          const std::string text = lines->toPlainText()
+                                       .replace(QStringLiteral("\n"), QStringLiteral("\r\n"))
+                                       .toStdString();
+          if (text != now->text) WindowAccess::OperatorTyped(*target, text);
+        });
+        widget = lines;
+        break;
+      }
       auto* edit = new QLineEdit(dialog);
       edit->setFrame(true);
       edit->setText(FromUtf8(state->text));
@@ -279,6 +315,7 @@ QWidget* CreateControl(CWnd& control, QWidget* dialog, BaseUnits base, WheelGuar
                             : QStringLiteral("static_%1").arg(state->template_index));
   widget->setAccessibleName(FromUtf8(AccessibleNameOf(control)));
   SetFocusPolicy(*state, widget);
+  widget->setEnabled(state->enabled);
   PlaceControl(*state, widget, rect, base);
   if (state->kind == ControlKind::kStatic) FitLabelText(static_cast<QLabel*>(widget));
   if (state->kind == ControlKind::kComboBox) {
@@ -319,6 +356,9 @@ void ShowChange(CWnd& wnd, Change what) {
       break;
     case Change::kRepaint:
       widget->update();
+      break;
+    case Change::kEnable:
+      widget->setEnabled(state->enabled);
       break;
   }
 }

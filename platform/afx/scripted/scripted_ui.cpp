@@ -21,6 +21,10 @@ HDC NullDc() {
   static int marker;
   return reinterpret_cast<HDC>(&marker);
 }
+HDC ImageDc() {
+  static int marker;
+  return reinterpret_cast<HDC>(&marker);
+}
 
 int DefaultAnswer(UINT type) {
   switch (type & MB_TYPEMASK) {
@@ -52,15 +56,27 @@ class ScriptedUi::Backend final : public afx::Backend {
   explicit Backend(ScriptedUi& ui) : ui_(ui), thread_(std::this_thread::get_id()) {}
 
   void CreateDialogWindow(CDialog& dialog) override {
+    ui_.dialogs_opened_.push_back(WindowAccess::State(dialog)->text);
+    if (dialog.IsModeless()) {
+      ui_.modeless_.push_back(&dialog);
+      ui_.active_modeless_ = &dialog;
+      return;
+    }
+    ui_.active_modeless_ = nullptr;
     ui_.dialogs_.push_back(&dialog);
     ui_.boxes_at_depth_.push_back(0);
     saved_focus_.push_back(ui_.focused_);
-    ui_.dialogs_opened_.push_back(WindowAccess::State(dialog)->text);
   }
   void ShowDialogWindow(CDialog& /*dialog*/) override {}
   void RunModalLoop(CDialog& dialog) override { ui_.RunLoopFor(dialog); }
   void EndModalLoop(CDialog& /*dialog*/) override {}
   void DestroyDialogWindow(CDialog& dialog) override {
+    if (dialog.IsModeless()) {
+      std::erase(ui_.modeless_, &dialog);
+      if (ui_.active_modeless_ == &dialog) ui_.active_modeless_ = nullptr;
+      if (BelongsTo(ui_.focused_, dialog)) ui_.focused_ = nullptr;
+      return;
+    }
     auto it = std::find(ui_.dialogs_.begin(), ui_.dialogs_.end(), &dialog);
     if (it == ui_.dialogs_.end()) return;
     const auto index = it - ui_.dialogs_.begin();
@@ -113,6 +129,35 @@ class ScriptedUi::Backend final : public afx::Backend {
   BOOL DrawIcon(HDC dc, int x, int y, HICON icon) override {
     if (dc == PaintingDc()) ui_.drawn_icons_.push_back({x, y, icon});
     return TRUE;
+  }
+
+  void Draw(HDC dc, const DrawOp& op) override {
+    if (dc == PaintingDc()) ui_.drawn_.push_back(op);
+    if (dc == ImageDc() && !ui_.images_.empty()) ui_.images_.back().ops.push_back(op);
+  }
+
+  bool PaintToPng(CWnd* /*font_window*/, int width, int height,
+                  const std::function<void(HDC)>& paint, const std::string& path,
+                  std::string& /*error*/) override {
+    ui_.images_.push_back({path, width, height, {}});
+    paint(ImageDc());
+    return true;
+  }
+
+  bool AskSaveFileName(const SaveFileRequest& request, std::string& path) override {
+    ui_.save_requests_.push_back(request);
+    if (!ui_.save_file_handler_) return false;
+    SaveFileHandler handler = ui_.save_file_handler_;
+    path = handler(request, ui_);
+    return !path.empty();
+  }
+
+  void BringToFront(CWnd& wnd) override {
+    auto* dialog = dynamic_cast<CDialog*>(&wnd);
+    if (dialog == nullptr || !dialog->IsModeless()) return;
+    std::erase(ui_.modeless_, dialog);
+    ui_.modeless_.push_back(dialog);
+    ui_.active_modeless_ = dialog;
   }
 
  private:
@@ -206,12 +251,20 @@ int ScriptedUi::ShowBox(const platform::MessageBoxRequest& request) {
 }
 
 CDialog& ScriptedUi::Top() const {
+  if (active_modeless_ != nullptr) return *active_modeless_;
   if (dialogs_.empty()) throw std::logic_error("no dialog is open");
   return *dialogs_.back();
 }
 
 CDialog& ScriptedUi::TopForInput() const {
   CDialog& top = Top();
+  if (&top == active_modeless_) {
+    if (open_boxes_ > 0) {
+      throw std::logic_error("dialog " + Describe(top) +
+                             " takes no input while a message box is open");
+    }
+    return top;
+  }
   if (boxes_at_depth_.back() > 0) {
     throw std::logic_error("dialog " + Describe(top) +
                            " takes no input while a message box is open over it");
@@ -230,7 +283,37 @@ CWnd& ScriptedUi::Control(int id) const {
 }
 
 CDialog* ScriptedUi::ActiveDialog() const {
+  if (active_modeless_ != nullptr) return active_modeless_;
   return dialogs_.empty() ? nullptr : dialogs_.back();
+}
+
+void ScriptedUi::Activate(CDialog* dialog) {
+  if (dialog != nullptr &&
+      std::find(modeless_.begin(), modeless_.end(), dialog) == modeless_.end()) {
+    throw std::invalid_argument("dialog " + Describe(*dialog) + " is no open modeless window");
+  }
+  if (dialog != nullptr) {
+    std::erase(modeless_, dialog);
+    modeless_.push_back(dialog);
+  }
+  active_modeless_ = dialog;
+}
+
+CDialog* ScriptedUi::FindModeless(const std::string& caption) const {
+  for (CDialog* dialog : modeless_) {
+    if (WindowAccess::State(*dialog)->text.rfind(caption, 0) == 0) return dialog;
+  }
+  return nullptr;
+}
+
+bool ScriptedUi::IsEnabled(int id) const {
+  return WindowAccess::State(Control(id))->enabled;
+}
+
+void ScriptedUi::PressTab(bool backwards) {
+  CDialog& top = TopForInput();
+  const CWnd* from = BelongsTo(focused_, top) && focused_ != &top ? focused_ : nullptr;
+  if (CWnd* next = WindowAccess::NextTabStop(top, from, backwards)) focused_ = next;
 }
 
 void ScriptedUi::Click(int id) {
@@ -330,16 +413,28 @@ void ScriptedUi::EndSession(BOOL ending, LPARAM reason) {
 
 void ScriptedUi::PumpTimers() {
   const uint64_t now = afx::NowMs();
-  // Every open dialog's timers, outermost first: a modal loop serves all windows of the thread.
-  const std::vector<CDialog*> dialogs = dialogs_;
-  for (CDialog* dialog : dialogs) {
-    for (auto& [wnd, id] : WindowAccess::CollectDue(*dialog, now)) WindowAccess::Dispatch(*wnd, id);
+  // Every open dialog's timers, outermost first, then the modeless ones: a modal loop serves all
+  // windows of the thread. A handler may close windows, so each is found again by its handle.
+  std::vector<HWND> windows;
+  for (CDialog* dialog : dialogs_) windows.push_back(dialog->GetSafeHwnd());
+  for (CDialog* dialog : modeless_) windows.push_back(dialog->GetSafeHwnd());
+  for (HWND hwnd : windows) {
+    CWnd* dialog = CWnd::FromHandle(hwnd);
+    if (dialog == nullptr) continue;
+    std::vector<std::pair<HWND, UINT_PTR>> due;
+    for (auto& [wnd, id] : WindowAccess::CollectDue(*dialog, now)) {
+      due.emplace_back(wnd->GetSafeHwnd(), id);
+    }
+    for (auto& [handle, id] : due) {
+      if (CWnd* wnd = CWnd::FromHandle(handle)) WindowAccess::Dispatch(*wnd, id);
+    }
   }
 }
 
 void ScriptedUi::Paint() {
   CDialog& top = Top();
   drawn_icons_.clear();
+  drawn_.clear();
   painting_ = true;
   struct Done {
     bool& flag;

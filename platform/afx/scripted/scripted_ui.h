@@ -26,6 +26,15 @@
 //
 // Timers fire only when a loop pumps, that is in AdvanceTime; never inside a handler's Sleep,
 // though a tick that fell due meanwhile arrives, once, at the next pump.
+//
+// Modeless dialogs (CDialog::Create) are windows beside the modal ones: the one created or
+// brought to front last becomes the active window, and steps and reads apply to it until another
+// is activated (Activate; Activate(nullptr) goes back to the innermost modal dialog, as a click on
+// it would). A modal dialog that opens becomes the active window. Their timers fire in every
+// pump, as the modal loops serve all windows of the thread.
+//
+// Drawing: Paint records every drawing call of the active window's WM_PAINT (Drawn), and
+// afx::PaintToPng records the image's drawing calls (Images) instead of writing a file.
 #pragma once
 
 #include <functional>
@@ -35,7 +44,9 @@
 #include <vector>
 
 #include "platform/afx/backend.h"
+#include "platform/afx/dc.h"
 #include "platform/afx/dialog.h"
+#include "platform/afx/file_dialog.h"
 #include "platform/afx/menu.h"
 #include "platform/winapi/clock.h"
 
@@ -46,6 +57,14 @@ struct Box {
   std::string caption;
   UINT type;
   HWND owner;
+};
+
+// An image that afx::PaintToPng was asked to write: where, its size, and what was drawn.
+struct RecordedImage {
+  std::string path;
+  int width;
+  int height;
+  std::vector<afx::DrawOp> ops;
 };
 
 // One DrawIcon made while painting (see Paint).
@@ -60,6 +79,8 @@ class ScriptedUi {
   using Steps = std::function<void(ScriptedUi&)>;
   using DialogHandler = std::function<void(CDialog&, ScriptedUi&)>;
   using BoxHandler = std::function<int(const Box&, ScriptedUi&)>;
+  // Answers a save-file dialog with a path; an empty one cancels.
+  using SaveFileHandler = std::function<std::string(const afx::SaveFileRequest&, ScriptedUi&)>;
 
   // The fixed base units of this back end (a classic 8-point dialog font at 96 dpi), used for
   // GetClientRect; ControlRect reports dialog units.
@@ -77,6 +98,9 @@ class ScriptedUi {
   INT_PTR RunModal(CDialog& dialog, const Steps& steps);
   void OnDialog(DialogHandler handler) { dialog_handler_ = std::move(handler); }
   void OnBox(BoxHandler handler) { box_handler_ = std::move(handler); }
+  // Without a handler, every save-file dialog is cancelled. Each request is recorded.
+  void OnSaveFile(SaveFileHandler handler) { save_file_handler_ = std::move(handler); }
+  const std::vector<afx::SaveFileRequest>& SaveFileRequests() const { return save_requests_; }
 
   // Operator steps on the innermost dialog.
   void Click(int id);                          // button: BN_CLICKED; check box toggles first
@@ -84,7 +108,11 @@ class ScriptedUi {
   void SelectItem(int id, int index);          // combo: CBN_SELCHANGE, CBN_SELENDOK
   void SelectText(int id, const std::string& text);
   void PressEscape();
-  void PressEnter(int focused_id);  // Enter with the focus on control `focused_id`
+  void PressEnter(int focused_id);        // Enter with the focus on control `focused_id`
+  void PressTab(bool backwards = false);  // the focus moves on (Shift+Tab: back)
+  // Makes `dialog` (a modeless dialog that is open) the active window; null: the innermost
+  // modal dialog. Throws for a dialog that is not open.
+  void Activate(CDialog* dialog);
   void PressCloseBox();
   void SystemCommand(UINT command);  // a window-menu entry
   void AdvanceTime(unsigned ms);     // 1 ms at a time, pumping timers after each
@@ -100,6 +128,9 @@ class ScriptedUi {
   void Paint();
   void SetIconic(bool iconic) { iconic_ = iconic; }
   const std::vector<DrawnIcon>& DrawnIcons() const { return drawn_icons_; }
+  // The drawing calls of the last Paint, in order.
+  const std::vector<afx::DrawOp>& Drawn() const { return drawn_; }
+  const std::vector<RecordedImage>& Images() const { return images_; }
 
   // Reads of the innermost dialog.
   bool Exists(int id) const;
@@ -116,6 +147,11 @@ class ScriptedUi {
   bool HasTimer(UINT_PTR id) const;
   HICON Icon(bool big) const;
   CDialog* ActiveDialog() const;
+  bool IsEnabled(int id) const;
+  // The modeless dialogs open, back to front (the front one last).
+  const std::vector<CDialog*>& ModelessWindows() const { return modeless_; }
+  // The open modeless dialog whose caption starts with `caption`; null when none.
+  CDialog* FindModeless(const std::string& caption) const;
   int OpenDialogCount() const { return static_cast<int>(dialogs_.size()); }
   int OpenBoxCount() const { return open_boxes_; }
 
@@ -145,7 +181,9 @@ class ScriptedUi {
   std::unique_ptr<Backend> backend_;
   std::unique_ptr<afx::ScopedBackend> backend_scope_;
 
-  std::vector<CDialog*> dialogs_;
+  std::vector<CDialog*> dialogs_;   // modal, innermost last
+  std::vector<CDialog*> modeless_;  // back to front
+  CDialog* active_modeless_ = nullptr;
   std::vector<int> boxes_at_depth_;  // boxes open above each dialog
   int open_boxes_ = 0;
   std::vector<bool> box_closed_;  // per open box, innermost last: the program closed it
@@ -153,11 +191,15 @@ class ScriptedUi {
   Steps pending_steps_;
   DialogHandler dialog_handler_;
   BoxHandler box_handler_;
+  SaveFileHandler save_file_handler_;
+  std::vector<afx::SaveFileRequest> save_requests_;
   // Another thread (the SDK library's error display) records its boxes too.
   mutable std::mutex boxes_mutex_;
   std::vector<Box> boxes_;  // guarded by boxes_mutex_
   std::vector<std::string> dialogs_opened_;
   std::vector<DrawnIcon> drawn_icons_;
+  std::vector<afx::DrawOp> drawn_;
+  std::vector<RecordedImage> images_;
   bool iconic_ = false;
   bool painting_ = false;
   CWnd* focused_ = nullptr;

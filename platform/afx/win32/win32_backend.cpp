@@ -3,6 +3,7 @@
 #include <windows.h>
 // windows.h first: the common controls' header needs its types.
 #include <commctrl.h>
+#include <commdlg.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -14,10 +15,12 @@
 #include <vector>
 
 #include "platform/afx/dialog.h"
+#include "platform/afx/file_dialog.h"
 #include "platform/afx/icon_file.h"
 #include "platform/afx/program_end.h"
 #include "platform/afx/win32/dialog_font.h"
 #include "platform/afx/win32/dialog_template_image.h"
+#include "platform/afx/win32/gdi_painting.h"
 #include "platform/afx/window_state.h"
 #include "platform/winapi/text_encoding.h"
 
@@ -111,7 +114,11 @@ class Win32Backend final : public Backend {
     WindowAccess::SetSystemHandle(dialog, hwnd);
     ours_.insert(hwnd);
     state->native = context.get();
-    open_dialogs_.push_back(context.release());
+    if (dialog.IsModeless()) {
+      modeless_.push_back(context.release());
+    } else {
+      open_dialogs_.push_back(context.release());
+    }
 
     // The dialog manager created the controls in template order, which is their z-order.
     HWND child = GetWindow(hwnd, GW_CHILD);
@@ -130,7 +137,11 @@ class Win32Backend final : public Backend {
     NativeDialog* context = DialogOf(dialog);
     if (context == nullptr) return;
     SyncSystemMenu(dialog);
-    CentreOnOwner(*context);
+    if (dialog.IsModeless()) {
+      PlaceBesideOwner(*context);
+    } else {
+      CentreOnOwner(*context);
+    }
     ShowWindow(context->hwnd, SW_SHOWNORMAL);
     UpdateWindow(context->hwnd);
   }
@@ -151,6 +162,7 @@ class Win32Backend final : public Backend {
         break;
       }
       if (got == -1) break;
+      if (ModelessDialogMessage(msg)) continue;
       if (!IsDialogMessageW(context->hwnd, &msg)) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
@@ -187,6 +199,7 @@ class Win32Backend final : public Backend {
     ours_.erase(context->hwnd);
     state->native = nullptr;
     std::erase(open_dialogs_, context);
+    std::erase(modeless_, context);
     DestroyWindow(context->hwnd);  // its timers and its tool tip window go with it
     delete context;
   }
@@ -224,6 +237,9 @@ class Win32Backend final : public Backend {
         break;  // assistive technology reads the system's controls and their labels itself
       case Change::kRepaint:
         InvalidateRect(hwnd, nullptr, TRUE);
+        break;
+      case Change::kEnable:
+        ::EnableWindow(hwnd, state->enabled ? TRUE : FALSE);
         break;
     }
     --applying_;
@@ -321,6 +337,78 @@ class Win32Backend final : public Backend {
     return native != nullptr ? ::DrawIcon(dc, x, y, native) : FALSE;
   }
 
+  void Draw(HDC dc, const DrawOp& op) override {
+    auto it = paints_.find(dc);
+    HWND font_window = it != paints_.end() ? it->second.first : image_font_window_;
+    gdi_.Paint(dc, op, DialogFont(font_window));
+  }
+
+  CSize TextExtent(const CWnd* font_window, const std::string& text) const override {
+    HWND hwnd = font_window != nullptr ? HwndOf(*font_window) : nullptr;
+    return MeasureText(hwnd, DialogFont(hwnd), text);
+  }
+
+  bool PaintToPng(CWnd* font_window, int width, int height, const std::function<void(HDC)>& paint,
+                  const std::string& path, std::string& error) override {
+    HWND previous = image_font_window_;
+    image_font_window_ = font_window != nullptr ? HwndOf(*font_window) : nullptr;
+    const bool written = PaintImageToPng(width, height, paint, path, error);
+    image_font_window_ = previous;
+    return written;
+  }
+
+  CRect MapDialogRect(const CDialog& dialog, const CRect& dialog_units) const override {
+    HWND hwnd = HwndOf(dialog);
+    RECT rect = dialog_units;
+    if (hwnd == nullptr || !::MapDialogRect(hwnd, &rect)) {
+      return Backend::MapDialogRect(dialog, dialog_units);
+    }
+    return CRect(rect);
+  }
+
+  bool AskSaveFileName(const SaveFileRequest& request, std::string& path) override {
+    // The filter's '|' separators become the system's NULs, with two at the end.
+    std::wstring filter = platform::Utf8ToWide(request.filter);
+    for (wchar_t& c : filter) {
+      if (c == L'|') c = L'\0';
+    }
+    filter.push_back(L'\0');
+    filter.push_back(L'\0');
+    std::wstring file = platform::Utf8ToWide(request.file_name);
+    file.resize(std::max<size_t>(file.size() + 1, 1024), L'\0');
+    const std::wstring extension = platform::Utf8ToWide(request.default_extension);
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = request.owner != nullptr && IsWindow(request.owner)
+                           ? GetAncestor(request.owner, GA_ROOT)
+                           : nullptr;
+    dialog.lpstrFilter = request.filter.empty() ? nullptr : filter.c_str();
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrDefExt = extension.empty() ? nullptr : extension.c_str();
+    // The program's current directory stays as it was.
+    dialog.Flags = OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY |
+                   (request.overwrite_prompt ? OFN_OVERWRITEPROMPT : 0);
+    if (!GetSaveFileNameW(&dialog)) return false;
+    path = platform::WideToUtf8(file.c_str());
+    return true;
+  }
+
+  void ShowWindowCommand(CWnd& wnd, int command) override {
+    if (HWND hwnd = HwndOf(wnd)) ::ShowWindow(hwnd, command);
+  }
+
+  void BringToFront(CWnd& wnd) override {
+    HWND hwnd = HwndOf(wnd);
+    if (hwnd == nullptr) return;
+    hwnd = GetAncestor(hwnd, GA_ROOT);
+    if (::IsIconic(hwnd)) ::ShowWindow(hwnd, SW_RESTORE);
+    ::ShowWindow(hwnd, SW_SHOW);
+    ::BringWindowToTop(hwnd);
+    ::SetForegroundWindow(hwnd);
+    ::SetActiveWindow(hwnd);
+  }
+
   bool UsesSystemHandles() const override { return true; }
 
   CWnd* FrameworkWindowOf(HWND native) const {
@@ -359,6 +447,44 @@ class Win32Backend final : public Backend {
       if (GetDlgItem(box, answer) != nullptr) return answer;
     }
     return IDOK;
+  }
+
+  // A key for a modeless dialog (or one of its controls) is its dialog manager's: Tab, Enter on
+  // its buttons, Escape to close it, whichever modal loop is running.
+  bool ModelessDialogMessage(MSG& msg) {
+    if (msg.hwnd == nullptr) return false;
+    std::vector<HWND> windows;
+    for (const NativeDialog* open : modeless_) windows.push_back(open->hwnd);
+    for (HWND window : windows) {
+      if (window == msg.hwnd || IsChild(window, msg.hwnd)) {
+        return IsDialogMessageW(window, &msg) != FALSE;
+      }
+    }
+    return false;
+  }
+
+  // The font a window's dialog draws its texts in; null for the system's.
+  static HFONT DialogFont(HWND hwnd) {
+    if (hwnd == nullptr) return nullptr;
+    return reinterpret_cast<HFONT>(SendMessageW(GetAncestor(hwnd, GA_ROOT), WM_GETFONT, 0, 0));
+  }
+
+  static void PlaceBesideOwner(const NativeDialog& context) {
+    if (context.owner == nullptr || !IsWindowVisible(context.owner)) {
+      CentreOnOwner(context);
+      return;
+    }
+    RECT owner{};
+    GetWindowRect(context.owner, &owner);
+    RECT own{};
+    GetWindowRect(context.hwnd, &own);
+    RECT area{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    const int width = own.right - own.left;
+    int x = owner.right + 8;
+    if (x + width > area.right) x = std::max<int>(area.left, area.right - width);
+    SetWindowPos(context.hwnd, nullptr, x, owner.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
   static void ReleaseOwner(NativeDialog& context) {
@@ -669,6 +795,9 @@ class Win32Backend final : public Backend {
 
   const DWORD gui_thread_;
   std::vector<NativeDialog*> open_dialogs_;  // innermost last
+  std::vector<NativeDialog*> modeless_;      // oldest first
+  GdiPainter gdi_;
+  HWND image_font_window_ = nullptr;  // inside PaintToPng
   std::set<HWND> ours_;  // the program's live windows (their handles are the framework's too)
   std::map<HDC, std::pair<HWND, PAINTSTRUCT>> paints_;
   std::map<std::pair<UINT, int>, HICON> icons_;

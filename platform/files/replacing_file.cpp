@@ -1,4 +1,4 @@
-#include "cli/replacing_file.h"
+#include "platform/files/replacing_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <random>
 #include <system_error>
 
-namespace vexo_cli {
+namespace platform {
 namespace {
 
 std::string Reason(const std::string& path, int error) {
@@ -84,4 +84,4 @@ bool WriteFileReplacing(const std::string& path, std::string_view text, std::str
   return file.Commit(reason);
 }
 
-}  // namespace vexo_cli
+}  // namespace platform

@@ -1,0 +1,234 @@
+#include "panel/diagnosis_window.h"
+
+#include <string>
+
+#include "cia402/cia402.h"
+#include "cia402/error_codes.h"
+#include "drive/al_state_text.h"
+#include "drive/status_word_text.h"
+#include "platform/afx/file_dialog.h"
+#include "sdk/ecat_sdk.h"
+
+namespace {
+
+// What a read-only field shows for what does not apply to the axis.
+constexpr const char* kNotApplicable = "-";
+
+}  // namespace
+
+CDiagnosisWindow::CDiagnosisWindow(SixAxisDrive& drive, DriveHistory& history,
+                                   DriveHistoryRecorder& recorder)
+    : CDialogEx(IDD_DIAGNOSIS),
+      m_Drive(drive),
+      m_History(history),
+      m_Recorder(recorder),
+      m_FaultReset(drive) {}
+
+BEGIN_MESSAGE_MAP(CDiagnosisWindow, CDialogEx)
+ON_WM_TIMER()
+ON_BN_CLICKED(IDC_DIAG_FAULT_RESET, &CDiagnosisWindow::OnBnClickedFaultReset)
+ON_BN_CLICKED(IDC_DIAG_SAVE, &CDiagnosisWindow::OnBnClickedSave)
+END_MESSAGE_MAP()
+
+BOOL CDiagnosisWindow::OnInitDialog() {
+  CDialogEx::OnInitDialog();
+  SetTimer(kRefreshTimer, kRefreshMillis);
+  return TRUE;
+}
+
+void CDiagnosisWindow::FollowAxis(const AxisTarget& axis) {
+  m_Axis = axis;
+  m_LastStatus.reset();
+  if (GetSafeHwnd() != nullptr) Refresh(true);
+}
+
+void CDiagnosisWindow::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent == kRefreshTimer) {
+    if (m_FaultReset.Running()) m_FaultReset.Step();
+    Refresh(false);
+  }
+  CDialogEx::OnTimer(nIDEvent);
+}
+
+void CDiagnosisWindow::Refresh(bool bReadCode) {
+  CString sCaption = "Drive Diagnosis";
+  CString sAxis;
+  switch (m_Axis.kind) {
+    case AxisKind::kDrive:
+      sAxis.Format("drive axis %d", static_cast<int>(m_Axis.d));
+      sCaption += " - " + sAxis;
+      SetDlgItemText(IDC_DIAG_NOTE, "");
+      ShowDriveAxis(m_Axis.d, bReadCode);
+      break;
+    case AxisKind::kSdk:
+      sAxis.Format("SDK axis %d", static_cast<int>(m_Axis.n));
+      sCaption += " - " + sAxis;
+      ShowSdkAxis(m_Axis.n);
+      break;
+    case AxisKind::kInvalidDrive:
+      sAxis.Format("axis %02d: no such drive axis", static_cast<int>(m_Axis.n));
+      ClearDriveFields("The chosen item addresses no axis of the drive (it has axes 1-6).");
+      SetDlgItemText(IDC_DIAG_AL_STATE, kNotApplicable);
+      SetDlgItemText(IDC_DIAG_AL_STATUS, kNotApplicable);
+      break;
+    case AxisKind::kNone:
+      sAxis = "none chosen";
+      ClearDriveFields("Choose an axis in the panel's axis list.");
+      SetDlgItemText(IDC_DIAG_AL_STATE, kNotApplicable);
+      SetDlgItemText(IDC_DIAG_AL_STATUS, kNotApplicable);
+      break;
+  }
+  SetDlgItemText(IDC_DIAG_AXIS, sAxis);
+  SetWindowText(sCaption);
+  ShowResetState();
+  ShowHistory();
+}
+
+void CDiagnosisWindow::ShowDriveAxis(int32_t nAxis, bool bReadCode) {
+  ShowAlState(m_Drive.GetAxisCount() > 0 ? static_cast<int32_t>(m_Drive.GetSlaveIndex()) : -1);
+  const std::optional<uint16_t> status = m_Recorder.LiveStatusWord(nAxis);
+  if (!status) {
+    ClearDriveFields("");
+    SetDlgItemText(IDC_DIAG_NOTE, "The drive gives no input process data for this axis.");
+    m_LastStatus.reset();
+    return;
+  }
+  CString sTemp;
+  sTemp.Format("0x%04X", static_cast<unsigned>(*status));
+  SetDlgItemText(IDC_DIAG_STATUS_WORD, sTemp);
+  SetDlgItemText(IDC_DIAG_POWER_STATE, PowerStateOfStatusWord(*status).c_str());
+  std::string bits;
+  for (int bit = 0; bit < 16; ++bit) {
+    const bool lit = (*status & (1u << bit)) != 0;
+    char line[32];
+    std::snprintf(line, sizeof(line), "%s bit %2d: ", lit ? "[on] " : "[off]", bit);
+    bits += line;
+    bits += StatusWordBitName(bit);
+    if (bit != 15) bits += "\r\n";
+  }
+  SetDlgItemText(IDC_DIAG_STATUS_BITS, bits.c_str());
+
+  constexpr uint16_t kFaultOrWarning = cia402::sw::kFault | cia402::sw::kWarning;
+  const uint16_t before = m_LastStatus.value_or(0);
+  const bool rose = (*status & kFaultOrWarning & ~before) != 0;
+  if (bReadCode || !m_LastStatus || rose) ShowErrorCode(nAxis);
+  m_LastStatus = status;
+}
+
+void CDiagnosisWindow::ShowErrorCode(int32_t nAxis) {
+  uint16_t code = 0;
+  int32_t ErrCode = 0;
+  if (m_Drive.GetErrorCode(nAxis, &code, &ErrCode) == 0) {
+    CString sTemp;
+    sTemp.Format("0x603F could not be read (ec = %d)", static_cast<int>(ErrCode));
+    SetDlgItemText(IDC_DIAG_ERROR_CODE, kNotApplicable);
+    SetDlgItemText(IDC_DIAG_ERROR_TEXT, sTemp);
+    return;
+  }
+  SetDlgItemText(IDC_DIAG_ERROR_CODE, cia402::ErrorCodeHex(code).c_str());
+  SetDlgItemText(IDC_DIAG_ERROR_TEXT, cia402::ErrorCodeWords(code).c_str());
+}
+
+void CDiagnosisWindow::ShowSdkAxis(int32_t nAxis) {
+  // What the SDK reports of one of its own axes: its slave and that slave's AL state.
+  const int32_t nSlave = ecmGn_AxisToSlaveIndex(0, nAxis, nullptr);
+  ShowAlState(nSlave);
+  CString sNote;
+  if (nSlave < 0) {
+    sNote.Format("SDK axis %d: the SDK reports no slave for it. ", static_cast<int>(nAxis));
+  } else {
+    sNote.Format("SDK axis %d on slave %d, as the SDK reports it. ", static_cast<int>(nAxis),
+                 static_cast<int>(nSlave));
+  }
+  ClearDriveFields("");
+  SetDlgItemText(IDC_DIAG_NOTE, sNote +
+                                    "Power state, status word, error code and Fault Reset "
+                                    "are a drive axis's (1-6 of the six-axis drive).");
+  m_LastStatus.reset();
+}
+
+void CDiagnosisWindow::ShowAlState(int32_t nSlave) {
+  if (nSlave < 0) {
+    SetDlgItemText(IDC_DIAG_AL_STATE, "no slave");
+    SetDlgItemText(IDC_DIAG_AL_STATUS, kNotApplicable);
+    return;
+  }
+  const int32_t nAlState = ecSlv_GetAlState_A(0, nSlave, nullptr);
+  char szTemp[50];
+  FormatAlState(nAlState, szTemp, sizeof(szTemp));
+  CString sState;
+  sState.Format("%s (slave %d)", szTemp, static_cast<int>(nSlave));
+  SetDlgItemText(IDC_DIAG_AL_STATE, sState);
+  // The controller library's calls that this program makes carry the AL state and its error flag;
+  // the AL status code register (0x0134) is not among them, so the window says what it knows.
+  SetDlgItemText(IDC_DIAG_AL_STATUS, (nAlState & 0x10) != 0
+                                         ? "error flag set; code (0x0134) not read"
+                                         : "no error flag");
+}
+
+void CDiagnosisWindow::ClearDriveFields(const char* szWhy) {
+  for (const int id :
+       {IDC_DIAG_POWER_STATE, IDC_DIAG_STATUS_WORD, IDC_DIAG_ERROR_CODE, IDC_DIAG_ERROR_TEXT}) {
+    SetDlgItemText(id, kNotApplicable);
+  }
+  SetDlgItemText(IDC_DIAG_STATUS_BITS, "");
+  if (szWhy[0] != '\0') SetDlgItemText(IDC_DIAG_NOTE, szWhy);
+}
+
+void CDiagnosisWindow::ShowResetState() {
+  CWnd* pButton = GetDlgItem(IDC_DIAG_FAULT_RESET);
+  if (m_FaultReset.Running()) {
+    if (pButton != nullptr) pButton->EnableWindow(FALSE);
+    SetDlgItemText(IDC_DIAG_RESET_OUTCOME, m_FaultReset.Progress().c_str());
+    return;
+  }
+  const bool bDriveAxis = m_Axis.kind == AxisKind::kDrive;
+  if (pButton != nullptr) pButton->EnableWindow(bDriveAxis ? TRUE : FALSE);
+  if (!bDriveAxis) {
+    SetDlgItemText(IDC_DIAG_RESET_OUTCOME,
+                   "Fault Reset is for a drive axis (1-6): it makes an edge of the drive's "
+                   "control-word bit 7, which an SDK axis does not have here.");
+  } else if (m_FaultReset.CurrentPhase() == FaultResetProcedure::Phase::kDone) {
+    SetDlgItemText(IDC_DIAG_RESET_OUTCOME, m_FaultReset.Progress().c_str());
+  } else {
+    SetDlgItemText(IDC_DIAG_RESET_OUTCOME, "");
+  }
+}
+
+void CDiagnosisWindow::ShowHistory() {
+  const uint64_t revision = m_History.Revision();
+  if (revision != m_ShownRevision) {
+    m_ShownRevision = revision;
+    std::string lines;
+    for (const HistoryEntry& entry : m_History.Entries()) {
+      if (!lines.empty()) lines += "\r\n";
+      lines += DescribeEntry(entry);
+    }
+    SetDlgItemText(IDC_DIAG_HISTORY, lines.c_str());
+  }
+  // The entries shown and the older ones dropped to keep the latest 1,000.
+  const std::size_t nEntries = m_History.Entries().size();
+  CString sCount;
+  sCount.Format("%u %s, %llu older dropped", static_cast<unsigned>(nEntries),
+                nEntries == 1 ? "entry" : "entries",
+                static_cast<unsigned long long>(m_History.Dropped()));
+  if (!m_SaveOutcome.IsEmpty()) sCount += "; " + m_SaveOutcome;
+  SetDlgItemText(IDC_DIAG_HISTORY_DROPPED, sCount);
+}
+
+void CDiagnosisWindow::OnBnClickedFaultReset() {
+  if (m_Axis.kind != AxisKind::kDrive || m_FaultReset.Running()) return;
+  m_FaultReset.Start(m_Axis.d);
+  ShowResetState();
+}
+
+void CDiagnosisWindow::OnBnClickedSave() {
+  CFileDialog dlg(FALSE, "csv", "drive_history.csv", OFN_OVERWRITEPROMPT,
+                  "CSV files (*.csv)|*.csv||", this);
+  if (dlg.DoModal() != IDOK) return;
+  const std::string path = static_cast<const char*>(dlg.GetPathName());
+  std::string reason;
+  m_SaveOutcome = m_History.SaveCsv(path, reason) ? ("saved to " + path).c_str()
+                                                  : ("not saved: " + reason).c_str();
+  ShowHistory();
+}

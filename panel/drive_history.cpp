@@ -1,0 +1,117 @@
+#include "panel/drive_history.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "cia402/error_codes.h"
+#include "platform/files/replacing_file.h"
+
+namespace {
+
+std::string Hex16(uint16_t value) {
+  char text[8];
+  std::snprintf(text, sizeof(text), "0x%04X", static_cast<unsigned>(value));
+  return text;
+}
+
+// A CSV field: quoted when it holds a separator, a quote or a line break, quotes doubled.
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+}  // namespace
+
+const char* EventName(HistoryEvent event) {
+  switch (event) {
+    case HistoryEvent::kFaultRose:
+      return "fault rose";
+    case HistoryEvent::kFaultCleared:
+      return "fault cleared";
+    case HistoryEvent::kWarningRose:
+      return "warning rose";
+    case HistoryEvent::kWarningCleared:
+      return "warning cleared";
+    case HistoryEvent::kMessageBox:
+      return "message box";
+  }
+  return "event";
+}
+
+std::string DescribeEntry(const HistoryEntry& entry) {
+  // The time of day is enough in a list that covers one session; the CSV keeps the date.
+  const std::size_t space = entry.time.find(' ');
+  std::string line = space == std::string::npos ? entry.time : entry.time.substr(space + 1);
+  if (entry.event == HistoryEvent::kMessageBox) return line + "  message box: " + entry.text;
+  line += "  axis " + std::to_string(entry.axis) + "  " + EventName(entry.event);
+  if (entry.status_word) line += "  status word " + Hex16(*entry.status_word);
+  if (entry.error_code) line += "  error code " + cia402::DescribeErrorCode(*entry.error_code);
+  return line;
+}
+
+void DriveHistory::Add(HistoryEntry entry) {
+  const std::lock_guard lock(mutex_);
+  entries_.push_back(std::move(entry));
+  if (entries_.size() > kCapacity) {
+    entries_.pop_front();
+    ++dropped_;
+  }
+  ++revision_;
+}
+
+std::vector<HistoryEntry> DriveHistory::Entries() const {
+  const std::lock_guard lock(mutex_);
+  return {entries_.begin(), entries_.end()};
+}
+
+uint64_t DriveHistory::Dropped() const {
+  const std::lock_guard lock(mutex_);
+  return dropped_;
+}
+
+uint64_t DriveHistory::Revision() const {
+  const std::lock_guard lock(mutex_);
+  return revision_;
+}
+
+std::string DriveHistory::Csv() const {
+  std::string csv = "time_utc,event,axis,status_word,error_code,error_text,text\n";
+  for (const HistoryEntry& entry : Entries()) {
+    csv += CsvField(entry.time) + ',' + EventName(entry.event) + ',';
+    if (entry.axis != 0) csv += std::to_string(entry.axis);
+    csv += ',';
+    if (entry.status_word) csv += Hex16(*entry.status_word);
+    csv += ',';
+    if (entry.error_code) {
+      csv += Hex16(*entry.error_code) + ',' + CsvField(cia402::ErrorCodeWords(*entry.error_code));
+    } else {
+      csv += ',';
+    }
+    csv += ',' + CsvField(entry.text) + '\n';
+  }
+  return csv;
+}
+
+bool DriveHistory::SaveCsv(const std::string& path, std::string& reason) const {
+  return platform::WriteFileReplacing(path, Csv(), reason);
+}
+
+std::string UtcWallClockNow() {
+  using namespace std::chrono;
+  const auto now = floor<milliseconds>(system_clock::now());
+  const auto day = floor<days>(now);
+  const year_month_day date{day};
+  const hh_mm_ss<milliseconds> time{now - day};
+  char text[32];
+  std::snprintf(text, sizeof(text), "%04d-%02u-%02u %02d:%02d:%02d.%03d",
+                static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
+                static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()),
+                static_cast<int>(time.subseconds().count()));
+  return text;
+}

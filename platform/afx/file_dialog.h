@@ -1,0 +1,50 @@
+// The system's dialog that asks where to save a file, in the class library's shape:
+//
+//   CFileDialog dlg(FALSE, "csv", "scope.csv", OFN_OVERWRITEPROMPT, "CSV files (*.csv)|*.csv||",
+//                   this);
+//   if (dlg.DoModal() == IDOK) Save(dlg.GetPathName());
+//
+// Only saving is offered. The filter is "description|patterns|...|" as the class library takes it.
+// Timers keep firing while it is open, as in every modal loop.
+#pragma once
+
+#include <string>
+
+#include "platform/afx/afx_defs.h"
+#include "platform/afx/cstring.h"
+
+class CWnd;
+
+#ifndef _WIN32
+inline constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
+#endif
+
+namespace afx {
+
+struct SaveFileRequest {
+  HWND owner = nullptr;
+  std::string default_extension;  // without the dot; added when the name has none
+  std::string file_name;          // suggested
+  std::string filter;             // "CSV files (*.csv)|*.csv||"
+  bool overwrite_prompt = true;
+};
+
+}  // namespace afx
+
+class CFileDialog {
+ public:
+  CFileDialog(BOOL open_file_dialog, const char* default_extension = nullptr,
+              const char* file_name = nullptr, DWORD flags = OFN_OVERWRITEPROMPT,
+              const char* filter = nullptr, CWnd* parent = nullptr);
+
+  // IDOK with the chosen path, IDCANCEL when the operator cancelled (or the dialog could not
+  // be shown: no back end, or an open-file dialog, which this framework does not offer).
+  INT_PTR DoModal();
+  CString GetPathName() const { return CString(path_); }
+
+ private:
+  bool open_;
+  afx::SaveFileRequest request_;
+  CWnd* parent_;
+  std::string path_;
+};

@@ -1,0 +1,113 @@
+// The history's recorder against the simulated drive: edges of the fault and warning bits on any
+// axis, the error code read once per rising edge, and the program's boxes; sampling itself calls
+// nothing of the controller library, so the panel's handlers meet the calls they always made.
+#include "panel/drive_history_recorder.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/winapi/message_box.h"
+#include "tests/support/sim_harness.h"
+
+namespace {
+
+using simtest::SimHarness;
+
+nlohmann::json& Drive(nlohmann::json& config) {
+  return config["slaves"][3];
+}
+
+std::string FixedTime() {
+  return "2026-12-17 17:55:01.123";
+}
+
+// Samples every 50 ms (twice as often as the bound asks) for `millis`.
+void SampleFor(SimHarness& sim, DriveHistoryRecorder& recorder, uint32_t millis) {
+  for (uint32_t t = 0; t < millis; t += 50) {
+    sim.AdvanceMillis(50);
+    recorder.Sample();
+  }
+}
+
+TEST(DriveHistoryRecorder, RecordsAFaultOnceWithItsCodeAndCallsNothingMeanwhile) {
+  auto config = SimHarness::DefaultConfig();
+  Drive(config)["drive"]["faults"] = {{{"axis", 1}, {"cycle", 600}, {"code", "0x8611"}}};
+  SimHarness sim(config);
+  SixAxisDrive drive;
+  ASSERT_EQ(drive.GetAxisCount(), 6);
+  DriveHistory history;
+  DriveHistoryRecorder recorder(drive, history, &FixedTime);
+  int32_t error = 0;
+  ASSERT_EQ(drive.SetSvon(1, 1, &error), 1);
+  recorder.Sample();  // takes the input records once
+  sim.ResetCallCounts();
+
+  SampleFor(sim, recorder, 200);
+  EXPECT_TRUE(history.Entries().empty());
+  ASSERT_TRUE(recorder.StatusWord(1).has_value());
+  EXPECT_EQ(*recorder.StatusWord(1) & 0x6F, 0x27) << "operation enabled before the fault";
+  for (const char* entry : {"ecSlv_InPDO_GetBufPtr", "ecSlv_OutPDO_GetBufPtr", "ecSlv_ReadCoeSdo",
+                            "ecSlv_WriteCoeSdo", "ecSlv_GetAlState_A"}) {
+    EXPECT_EQ(sim.CallCount(entry), 0u) << entry;
+  }
+
+  SampleFor(sim, recorder, 1000);
+  const std::vector<HistoryEntry> entries = history.Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].event, HistoryEvent::kFaultRose);
+  EXPECT_EQ(entries[0].axis, 1);
+  ASSERT_TRUE(entries[0].status_word.has_value());
+  EXPECT_NE(*entries[0].status_word & 0x0008, 0);
+  EXPECT_EQ(entries[0].error_code, std::optional<uint16_t>(0x8611));
+  EXPECT_EQ(entries[0].time, FixedTime());
+  EXPECT_EQ(sim.CallCount("ecSlv_ReadCoeSdo"), 1u) << "one read of 0x603F, on the edge";
+  EXPECT_EQ(sim.CallCount("ecSlv_InPDO_GetBufPtr"), 0u);
+}
+
+TEST(DriveHistoryRecorder, RecordsAWarningRisingAndClearingOnAnotherAxis) {
+  auto config = SimHarness::DefaultConfig();
+  Drive(config)["drive"]["faults"] = {
+      {{"axis", 5}, {"cycle", 300}, {"code", "0x4310"}, {"warning", true}}};
+  SimHarness sim(config);
+  SixAxisDrive drive;
+  DriveHistory history;
+  DriveHistoryRecorder recorder(drive, history, &FixedTime);
+  recorder.Sample();
+  SampleFor(sim, recorder, 500);
+  int32_t error = 0;
+  ASSERT_EQ(drive.FaultReset(5, &error), 1);  // a warning ends with the reset edge
+  SampleFor(sim, recorder, 100);
+
+  const std::vector<HistoryEntry> entries = history.Entries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].event, HistoryEvent::kWarningRose);
+  EXPECT_EQ(entries[1].event, HistoryEvent::kWarningCleared);
+  for (const HistoryEntry& entry : entries) {
+    EXPECT_EQ(entry.axis, 5);
+    EXPECT_EQ(entry.error_code, std::optional<uint16_t>(0x4310)) << "the code that rose";
+  }
+  const std::string line = DescribeEntry(entries[0]);
+  EXPECT_NE(line.find("axis 5  warning rose  status word 0x"), std::string::npos) << line;
+  EXPECT_NE(line.find("error code 0x4310 excess drive temperature"), std::string::npos) << line;
+}
+
+TEST(DriveHistoryRecorder, RecordsEveryBoxAndPassesItOn) {
+  SimHarness sim;
+  SixAxisDrive drive;
+  DriveHistory history;
+  {
+    DriveHistoryRecorder recorder(drive, history, &FixedTime);
+    EXPECT_EQ(
+        platform::ShowMessageBox(nullptr, "SERVO-ON Fail! err_code = -1031", "Vexo_TestApp", MB_OK),
+        IDOK);
+  }
+  platform::ShowMessageBox(nullptr, "after the panel", "Vexo_TestApp", MB_OK);
+
+  const std::vector<HistoryEntry> entries = history.Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].event, HistoryEvent::kMessageBox);
+  EXPECT_EQ(entries[0].text, "SERVO-ON Fail! err_code = -1031");
+  ASSERT_EQ(sim.boxes().size(), 2u) << "whoever showed boxes before still shows them";
+  EXPECT_EQ(sim.boxes()[0].text, "SERVO-ON Fail! err_code = -1031");
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include "panel/drive_history.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+HistoryEntry Edge(int32_t axis, HistoryEvent event, uint16_t status, uint16_t code) {
+  return HistoryEntry{"2026-12-17 17:55:01.123", event, axis, status, code, ""};
+}
+
+HistoryEntry BoxEntry(const std::string& text) {
+  return HistoryEntry{
+      "2026-12-17 17:55:02.000", HistoryEvent::kMessageBox, 0, std::nullopt, std::nullopt, text};
+}
+
+TEST(DriveHistory, KeepsTheLatestThousandAndCountsTheDropped) {
+  DriveHistory history;
+  for (int i = 0; i < 1000; ++i) history.Add(BoxEntry("box " + std::to_string(i)));
+  EXPECT_EQ(history.Entries().size(), 1000u);
+  EXPECT_EQ(history.Dropped(), 0u);
+  for (int i = 1000; i < 1250; ++i) history.Add(BoxEntry("box " + std::to_string(i)));
+  const std::vector<HistoryEntry> entries = history.Entries();
+  ASSERT_EQ(entries.size(), 1000u);
+  EXPECT_EQ(history.Dropped(), 250u);
+  EXPECT_EQ(entries.front().text, "box 250");
+  EXPECT_EQ(entries.back().text, "box 1249");
+  EXPECT_EQ(history.Revision(), 1250u);
+}
+
+TEST(DriveHistory, DescribesEachEntryWithTheCodeInWords) {
+  EXPECT_EQ(DescribeEntry(Edge(1, HistoryEvent::kFaultRose, 0x0218, 0x8611)),
+            "17:55:01.123  axis 1  fault rose  status word 0x0218  error code 0x8611 following "
+            "error");
+  EXPECT_EQ(DescribeEntry(Edge(4, HistoryEvent::kWarningCleared, 0x0237, 0x4310)),
+            "17:55:01.123  axis 4  warning cleared  status word 0x0237  error code 0x4310 excess "
+            "drive temperature");
+  EXPECT_EQ(DescribeEntry(BoxEntry("MoveStart function fail!, ec = -1")),
+            "17:55:02.000  message box: MoveStart function fail!, ec = -1");
+}
+
+TEST(DriveHistory, WritesCsvWithTheWordsAndQuotesWhatNeedsIt) {
+  DriveHistory history;
+  history.Add(Edge(1, HistoryEvent::kFaultRose, 0x0218, 0x8611));
+  history.Add(Edge(2, HistoryEvent::kFaultRose, 0x0218, 0x2110));
+  history.Add(BoxEntry("SERVO-ON Fail!, \"axis\" 2"));
+  EXPECT_EQ(history.Csv(),
+            "time_utc,event,axis,status_word,error_code,error_text,text\n"
+            "2026-12-17 17:55:01.123,fault rose,1,0x0218,0x8611,following error,\n"
+            "2026-12-17 17:55:01.123,fault rose,2,0x0218,0x2110,\"short circuit or earth leakage, "
+            "device input side\",\n"
+            "2026-12-17 17:55:02.000,message box,,,,,\"SERVO-ON Fail!, \"\"axis\"\" 2\"\n");
+}
+
+TEST(DriveHistory, AFailedSaveKeepsTheEarlierFile) {
+  namespace fs = std::filesystem;
+  const fs::path dir =
+      fs::temp_directory_path() / ("vexo_history_" + std::to_string(std::random_device{}()));
+  fs::create_directories(dir);
+  const std::string path = (dir / "history.csv").string();
+  DriveHistory history;
+  history.Add(Edge(1, HistoryEvent::kFaultRose, 0x0218, 0x8611));
+  std::string reason;
+  ASSERT_TRUE(history.SaveCsv(path, reason)) << reason;
+  const auto read = [&] {
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+  };
+  EXPECT_EQ(read(), history.Csv());
+  // A save that cannot be written (into a directory that is not there) leaves the file alone.
+  const std::string earlier = read();
+  history.Add(BoxEntry("later"));
+  EXPECT_FALSE(history.SaveCsv((dir / "gone" / "history.csv").string(), reason));
+  EXPECT_EQ(read(), earlier);
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+}
+
+TEST(DriveHistory, TheWallClockIsUtcToTheMillisecond) {
+  EXPECT_TRUE(std::regex_match(UtcWallClockNow(),
+                               std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3})")))
+      << UtcWallClockNow();
+}
+
+}  // namespace
