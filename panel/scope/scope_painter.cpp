@@ -1,5 +1,6 @@
 #include "panel/scope/scope_painter.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -114,7 +115,8 @@ void DrawPlot(CDC& dc, const CRect& plot, const PlotModel& model, const Scale& t
 PlotAreas LayoutPlots(CDC& dc, const CRect& area) {
   const int text_height = dc.GetTextExtent("0").cy;
   const int left = area.left + LabelMargin(dc);
-  const int right = area.right - kGap;
+  // Room for half of the last time label under the plot's right edge.
+  const int right = area.right - std::max(kGap, dc.GetTextExtent("0.0 s").cx / 2 + 2);
   const int title = text_height + 4;
   const int time_labels = text_height + 4;
   const int available = area.Height() - 2 * title - time_labels - kGap;

@@ -1,8 +1,8 @@
 #include "panel/scope/scope_scale.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace scope {
 namespace {
@@ -26,14 +26,20 @@ std::vector<Tick> TicksOf(double low, double high, double step) {
 
 }  // namespace
 
+std::string FixedDecimal(double value, int decimals) {
+  // A point, whatever the program's locale says (a GUI toolkit may have set the user's).
+  char text[64];
+  const auto result =
+      std::to_chars(text, text + sizeof(text), value, std::chars_format::fixed, decimals);
+  return std::string(text, result.ptr);
+}
+
 std::string TickLabel(double value, double step) {
   int decimals = 0;
   if (step < 1.0)
     decimals = std::clamp(static_cast<int>(std::ceil(-std::log10(step) - 1e-9)), 0, 6);
   if (std::fabs(value) < step * 1e-6) value = 0.0;  // no "-0"
-  char text[48];
-  std::snprintf(text, sizeof(text), "%.*f", decimals, value);
-  return text;
+  return FixedDecimal(value, decimals);
 }
 
 Scale NiceScale(double min, double max, int target_ticks) {

@@ -28,6 +28,9 @@ Scale NiceScale(double min, double max, int target_ticks = 5);
 // "-10 s" ... "0 s" (with decimals when the step is below a second).
 Scale TimeScale(uint32_t span_ms, int target_ticks = 6);
 
+// `value` with `decimals` digits after a decimal point (never a comma, whatever the locale).
+std::string FixedDecimal(double value, int decimals);
+
 // The label of a tick value with the decimals its step needs.
 std::string TickLabel(double value, double step);
 

@@ -62,10 +62,8 @@ void WriteCsv(std::ostream& out, const SampleRing& ring, const ViewSettings& vie
   for (std::size_t i = ring.LowerBound(start); i < ring.Size(); ++i) {
     const Sample& sample = ring.At(i);
     if (sample.time_ms > view.end_ms) break;
-    char time[32];
-    std::snprintf(time, sizeof(time), "%.3f",
-                  -static_cast<double>(view.end_ms - sample.time_ms) / 1000.0);
-    out << (view.end_ms == sample.time_ms ? "0.000" : time);
+    const double seconds = -static_cast<double>(view.end_ms - sample.time_ms) / 1000.0;
+    out << (view.end_ms == sample.time_ms ? "0.000" : FixedDecimal(seconds, 3));
     for (int axis = 0; axis < kAxes; ++axis) {
       if (!view.shown[static_cast<std::size_t>(axis)]) continue;
       out << "," << ValueOf(sample, axis, Quantity::kPosition) << ","

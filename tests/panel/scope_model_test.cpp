@@ -2,6 +2,7 @@
 // scales and their ticks, the plots built from them, and the CSV of what is shown.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -153,6 +154,23 @@ TEST(ScopeScale, TimeTicksCountTheSecondsBeforeNow) {
     for (const auto& tick : scope::TimeScale(c.span_ms).ticks) labels.push_back(tick.label);
     EXPECT_EQ(labels, c.labels) << c.span_ms;
   }
+}
+
+TEST(ScopeScale, LabelsAndCsvTimesKeepTheirPointInAnyLocale) {
+  // A toolkit may set the user's locale; a comma there would split a CSV field in two.
+  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = previous != nullptr ? previous : "C";
+  bool comma_locale = false;
+  for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "ko_KR.UTF-8", "ru_RU.UTF-8"}) {
+    if (std::setlocale(LC_NUMERIC, name) != nullptr && std::localeconv()->decimal_point[0] == ',') {
+      comma_locale = true;
+      break;
+    }
+  }
+  EXPECT_EQ(scope::TickLabel(-0.5, 0.5), "-0.5");
+  EXPECT_EQ(scope::FixedDecimal(-0.02, 3), "-0.020");
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  if (!comma_locale) GTEST_SKIP() << "no locale with a decimal comma is installed";
 }
 
 TEST(ScopeScale, ValuesMapOntoThePixelSpanWithLowAtTheBottom) {
