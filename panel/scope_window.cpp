@@ -176,12 +176,12 @@ void CScopeWindow::OnCbnSelendokWindow() {
 void CScopeWindow::OnBnClickedPause() {
   if (m_bPaused) {
     m_bPaused = false;
-    SetDlgItemText(IDC_SCOPE_PAUSE, "Pause");
+    SetDlgItemText(IDC_SCOPE_PAUSE, "&Pause");
     SetStatus("Sampling every 10 ms");
   } else {
     m_nPausedAt = m_Ring.Empty() ? NowMs() : m_Ring.Newest().time_ms;
     m_bPaused = true;
-    SetDlgItemText(IDC_SCOPE_PAUSE, "Resume");
+    SetDlgItemText(IDC_SCOPE_PAUSE, "&Resume");
     SetStatus("Paused; sampling goes on");
   }
   ShowLatestValues();

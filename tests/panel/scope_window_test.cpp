@@ -200,7 +200,7 @@ TEST_F(ScopeWindowTest, PauseHoldsTheViewWhileSamplingGoesOnAndSavesWhatIsShown)
     CScopeWindow& scope = OpenScope();
     ui.AdvanceTime(200);
     ui.Click(IDC_SCOPE_PAUSE);
-    EXPECT_EQ(ui.Text(IDC_SCOPE_PAUSE), "Resume");
+    EXPECT_EQ(ui.Text(IDC_SCOPE_PAUSE), "&Resume");
     const uint64_t held = scope.View().end_ms;
     const std::size_t size = scope.Samples().Size();
     ui.AdvanceTime(500);
@@ -239,7 +239,7 @@ TEST_F(ScopeWindowTest, PauseHoldsTheViewWhileSamplingGoesOnAndSavesWhatIsShown)
     ui.Click(IDC_SCOPE_SAVE_CSV);  // cancelled: nothing happens
     EXPECT_EQ(ui.Text(IDC_SCOPE_STATUS), "Saved " + (dir / "scope.png").string());
     ui.Click(IDC_SCOPE_PAUSE);
-    EXPECT_EQ(ui.Text(IDC_SCOPE_PAUSE), "Pause");
+    EXPECT_EQ(ui.Text(IDC_SCOPE_PAUSE), "&Pause");
     EXPECT_GT(scope.View().end_ms, held);
   });
   std::filesystem::remove_all(dir);
