@@ -116,7 +116,7 @@ PlotAreas LayoutPlots(CDC& dc, const CRect& area) {
   const int text_height = dc.GetTextExtent("0").cy;
   const int left = area.left + LabelMargin(dc);
   // Room for half of the last time label under the plot's right edge.
-  const int right = area.right - std::max(kGap, dc.GetTextExtent("0.0 s").cx / 2 + 2);
+  const int right = area.right - std::max<int>(kGap, dc.GetTextExtent("0.0 s").cx / 2 + 2);
   const int title = text_height + 4;
   const int time_labels = text_height + 4;
   const int available = area.Height() - 2 * title - time_labels - kGap;
