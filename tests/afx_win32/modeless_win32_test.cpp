@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -96,7 +97,10 @@ TEST_F(ModelessWin32Test, TakesItsKeysBesideTheOwnersModalLoopAndGoesBeforeIt) {
        [&] {
          if (GetFocus() == Control(tool, IDC_SCOPE_PAUSE)) return false;
          EXPECT_EQ(GetFocus(), Control(tool, IDC_SCOPE_SAVE_CSV));
-         SetFocus(Control(tool, IDC_SCOPE_PAUSE));
+         // Back to "Pause" through the dialog manager, which makes a focused push button the
+         // default one, as Shift+Tab would.
+         SendMessageW(NativeWindow(&tool), WM_NEXTDLGCTL,
+                      reinterpret_cast<WPARAM>(Control(tool, IDC_SCOPE_PAUSE)), TRUE);
          PostKey(Control(tool, IDC_SCOPE_PAUSE), VK_RETURN);
          return true;
        }},
@@ -152,7 +156,7 @@ TEST_F(ModelessWin32Test, AnImagePaintedWithGdiIsWrittenAsPng) {
       },
       path, error))
       << error;
-  std::ifstream in(platform::Utf8ToWide(path), std::ios::binary);
+  std::ifstream in(std::filesystem::path(platform::Utf8ToWide(path)), std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_GT(bytes.size(), 8u);
   EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
