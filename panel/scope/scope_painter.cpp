@@ -46,7 +46,9 @@ void DrawTrace(CDC& dc, const CRect& plot, const Scale& scale, const Trace& trac
     }
     add(x, column.last);
   }
-  CPen pen(PS_SOLID, 2, AxisColor(trace.axis));
+  // One pixel wide: a thin pen takes every back end's fast line path, and a column's stroke
+  // already spans its samples' least to greatest value.
+  CPen pen(PS_SOLID, 1, AxisColor(trace.axis));
   CPen* old = dc.SelectObject(&pen);
   if (points.size() == 1) {
     dc.MoveTo(points[0].x, points[0].y);
