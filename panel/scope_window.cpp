@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "panel/scope/scope_painter.h"
-#include "platform/win32/clock.h"
+#include "platform/winapi/clock.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "platform/afx/afxwin.h"
 #include "platform/afx/win32/win32_backend.h"
-#include "platform/win32/text_encoding.h"
+#include "platform/winapi/text_encoding.h"
 #include "res/program_resources.h"
 #include "res/resource.h"
 #include "tests/afx_win32/ui_script.h"
