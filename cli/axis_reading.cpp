@@ -8,12 +8,13 @@
 #include "drive/al_state_text.h"
 #include "drive/status_word_text.h"
 #include "sdk/ecat_sdk.h"
+#include "sdk/sdk_network.h"
 
 namespace vexo_cli {
 namespace {
 
-constexpr int32_t kNetwork = 0;
-constexpr int32_t kAxisListCapacity = 64;
+using sdk::kAxisListCapacity;
+using sdk::kNetwork;
 
 template <typename T>
 nlohmann::ordered_json OrNull(const std::optional<T>& value) {

@@ -13,12 +13,13 @@
 #include "cli/exit_status.h"
 #include "cli/session.h"
 #include "cli/streams.h"
+#include "sdk/sdk_network.h"
 
 namespace vexo_cli::handlers {
 
 using Json = nlohmann::ordered_json;
 
-inline constexpr int32_t kNetwork = 0;
+using sdk::kNetwork;
 
 // {"axis": n, "kind": "drive" | "sdk"}
 Json AxisJson(const AxisRef& axis);

@@ -18,13 +18,6 @@
 
 namespace vexo_cli {
 namespace handlers {
-namespace {
-
-constexpr std::size_t kProductRecordSize = 16;
-constexpr std::size_t kProductCodeOffset = 4;
-
-}  // namespace
-
 ExitStatus List(const Command& command, const NetworkSession& session, Streams& streams) {
   int32_t error = 0;
   const int32_t slaves = ecNet_ScanSlaves(kNetwork, &error);
@@ -38,13 +31,10 @@ ExitStatus List(const Command& command, const NetworkSession& session, Streams& 
   std::ostringstream text;
   text << "Slaves: " << std::max(slaves, 0) << '\n';
   for (int32_t slave = 0; slave < slaves; ++slave) {
-    uint8_t record[kProductRecordSize] = {};
+    uint8_t record[sdk::kProductRecordSize] = {};
     int32_t record_error = 0;
     const bool have_record = ecSlv_GetProdInfo_A(kNetwork, slave, record, &record_error) != 0;
-    uint32_t product = 0;
-    for (std::size_t i = 0; i < 4; ++i) {
-      product |= static_cast<uint32_t>(record[kProductCodeOffset + i]) << (8 * i);
-    }
+    const uint32_t product = sdk::ProductCodeOf(record);
     int32_t address_error = 0;
     const int32_t station =
         ecSlv_SlvIdx2PhysAddr(kNetwork, static_cast<uint16_t>(slave), &address_error);

@@ -4,19 +4,14 @@
 #include "cli/error_text.h"
 #include "cli/grammar/values.h"
 #include "sdk/ecat_sdk.h"
+#include "sdk/sdk_network.h"
 
 namespace vexo_cli {
-namespace {
-
-constexpr int32_t kNetwork = 0;
-
-}  // namespace
-
 bool ReadObject(const SixAxisDrive& drive, uint16_t index, uint8_t sub, int32_t size, uint64_t& raw,
                 int32_t& error) {
   uint8_t data[8] = {};
   error = 0;
-  ecSlv_ReadCoeSdo(kNetwork, drive.GetPhysAddr(), index, sub, 0, size, data, &error);
+  ecSlv_ReadCoeSdo(sdk::kNetwork, drive.GetPhysAddr(), index, sub, 0, size, data, &error);
   if (error != 0) return false;
   raw = 0;
   for (int32_t i = 0; i < size; ++i) raw |= static_cast<uint64_t>(data[i]) << (8 * i);
@@ -28,7 +23,7 @@ bool WriteObject(const SixAxisDrive& drive, uint16_t index, uint8_t sub, int32_t
   uint8_t data[8] = {};
   for (int32_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>(raw >> (8 * i));
   error = 0;
-  ecSlv_WriteCoeSdo(kNetwork, drive.GetPhysAddr(), index, sub, 0, size, data, &error);
+  ecSlv_WriteCoeSdo(sdk::kNetwork, drive.GetPhysAddr(), index, sub, 0, size, data, &error);
   return error == 0;
 }
 

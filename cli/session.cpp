@@ -3,17 +3,15 @@
 #include <filesystem>
 
 #include "cli/error_text.h"
+#include "cli/simulated_library.h"
 #include "platform/winapi/dynamic_library.h"
 #include "platform/winapi/message_box.h"
 #include "sdk/ecat_sdk.h"
 #include "sdk/sdk_loader.h"
-#include "sim/facade/zsim_host.h"
+#include "sdk/sdk_network.h"
 
 namespace vexo_cli {
 namespace {
-
-constexpr int32_t kNetwork = 0;
-constexpr int32_t kAlStateOperational = 8;
 
 // A path the operator gave is made absolute, so that it means the same file to every system's
 // loader (a relative path with a directory part is not searched for anywhere).
@@ -31,13 +29,6 @@ int ShowInProgramBox(void* owner, const char* text, const char* caption, unsigne
   return platform::ShowMessageBox(static_cast<HWND>(owner), text, caption, type);
 }
 
-void SetLibraryErrorDisplay(zsim_ErrorDisplayFn display) {
-  if (auto set =
-          reinterpret_cast<zsim_SetErrorDisplay_t>(SdkLibraryExport("zsim_SetErrorDisplay"))) {
-    set(display);
-  }
-}
-
 }  // namespace
 
 ExitStatus NetworkSession::Open(const std::string& library, std::ostream& err) {
@@ -51,7 +42,7 @@ ExitStatus NetworkSession::Open(const std::string& library, std::ostream& err) {
     return ExitStatus::kLibraryMissing;
   }
   library_loaded_ = true;
-  SetLibraryErrorDisplay(&ShowInProgramBox);
+  SetSimulatedLibraryBoxDisplay(&ShowInProgramBox);
 
   int32_t error_code = 0;
   if (ecGn_LoadDevice(&error_code) == 0) {
@@ -59,7 +50,7 @@ ExitStatus NetworkSession::Open(const std::string& library, std::ostream& err) {
     Close();
     return ExitStatus::kBringUpFailed;
   }
-  if (ecNet_SetAlState(kNetwork, kAlStateOperational, &error_code) == 0) {
+  if (ecNet_SetAlState(sdk::kNetwork, sdk::kAlStateOperational, &error_code) == 0) {
     err << "ecNet_SetAlState() function fail! error-code = " << WithMeaning(error_code) << "\n";
   }
   drive_.emplace();
@@ -69,7 +60,7 @@ ExitStatus NetworkSession::Open(const std::string& library, std::ostream& err) {
 void NetworkSession::Close() {
   drive_.reset();
   if (library_loaded_) {
-    SetLibraryErrorDisplay(nullptr);
+    SetSimulatedLibraryBoxDisplay(nullptr);
     CloseNetwork();
     library_loaded_ = false;
   }

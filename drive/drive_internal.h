@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "cia402/cia402.h"
+#include "sdk/sdk_network.h"
 
 namespace drive_internal {
 
-// Every SDK call of the drive addresses network 0.
-inline constexpr int32_t kNetwork = 0;
+using sdk::kNetwork;
 
 inline void Report(int32_t* err, int32_t code) {
   if (err != nullptr) *err = code;

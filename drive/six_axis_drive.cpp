@@ -1,25 +1,14 @@
 #include "drive/six_axis_drive.h"
 
-#include <array>
 #include <cstddef>
 
 #include "drive/drive_internal.h"
 #include "sdk/ecat_sdk.h"
+#include "sdk/sdk_network.h"
 
 using drive_internal::kNetwork;
 
 namespace {
-
-constexpr std::size_t kProductRecordSize = 16;
-constexpr std::size_t kProductCodeOffset = 4;
-
-uint32_t ProductCodeOf(const std::array<uint8_t, kProductRecordSize>& record) {
-  uint32_t code = 0;
-  for (std::size_t i = 0; i < 4; ++i) {
-    code |= static_cast<uint32_t>(record[kProductCodeOffset + i]) << (8 * i);
-  }
-  return code;
-}
 
 bool IsAxisIndex(int32_t index) {
   return index >= 0 && index < cia402::kAxisCount;
@@ -37,9 +26,9 @@ SixAxisDrive::SixAxisDrive() {
   for (int32_t slave = 1; slave < slaves; ++slave) {
     // Zeroed before every call, so a slave whose record the SDK leaves unwritten cannot match on
     // what an earlier slave left behind.
-    std::array<uint8_t, kProductRecordSize> record{};
-    ecSlv_GetProdInfo_A(kNetwork, slave, record.data(), nullptr);
-    if (ProductCodeOf(record) == cia402::kSixAxisProductCode) {
+    uint8_t record[sdk::kProductRecordSize] = {};
+    ecSlv_GetProdInfo_A(kNetwork, slave, record, nullptr);
+    if (sdk::ProductCodeOf(record) == cia402::kSixAxisProductCode) {
       int32_t error = 0;
       slave_index_ = slave;
       phys_addr_ = ecSlv_SlvIdx2PhysAddr(kNetwork, static_cast<uint16_t>(slave), &error);

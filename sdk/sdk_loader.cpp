@@ -4,12 +4,11 @@
 #include "platform/winapi/message_box.h"
 #include "sdk/ecat_sdk.h"
 #include "sdk/sdk_entry_table.h"
+#include "sdk/sdk_network.h"
 
 namespace {
 
 HMODULE g_library = nullptr;
-
-constexpr int32_t kAlStateOperational = 8;
 
 // Every slot empty: a call through one then reports ErrSdkEntryMissing instead of jumping into a
 // library that is no longer mapped.
@@ -67,7 +66,7 @@ int32_t OpenNetwork() {
     ecUtl_ShowError_A(nullptr, "Device Load Fail! error-code = %d", ErrCode);
     return 0;
   }
-  if (ecNet_SetAlState(0, kAlStateOperational, &ErrCode) == 0) {
+  if (ecNet_SetAlState(sdk::kNetwork, sdk::kAlStateOperational, &ErrCode) == 0) {
     ecUtl_ShowError_A(nullptr, "ecNet_SetAlState() function fail! error-code = %d", ErrCode);
   }
   return 1;

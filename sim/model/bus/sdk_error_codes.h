@@ -22,4 +22,11 @@ inline constexpr int32_t kAlStateTimeout = -1040;
 inline constexpr int32_t kAlStateRefused = -1041;
 inline constexpr int32_t kBadConfiguration = -1050;
 
+// Every code above, for what tells them to a person (the tool's words, the README's list).
+inline constexpr int32_t kAll[] = {
+    kDeviceNotLoaded, kInvalidNetwork,  kInvalidSlaveIndex, kUnknownPhysicalAddress,
+    kInvalidArgument, kUnknownAxis,     kAxisWithoutSlave,  kSlaveNotOperational,
+    kServoTimeout,    kSlaveLost,       kNoProcessData,     kAlStateTimeout,
+    kAlStateRefused,  kBadConfiguration};
+
 }  // namespace zsim::sdk_error
