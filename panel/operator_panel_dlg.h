@@ -1,7 +1,7 @@
-// The program's main window: the operator panel exactly as specified (CVexo_TestAppDlg), plus
-// the windows that its system menu opens beside it, under the About entry: "Drive Diagnosis..."
-// and "Scope...". Each is opened once and brought to the front when picked again; both follow
-// the axis chosen in the panel's axis list, and both close before the panel does.
+// The program's main window: the operator panel as it always was (CVexo_TestAppDlg, unchanged),
+// plus the windows that its system menu opens beside it, under the About entry: "Drive
+// Diagnosis..." and "Scope...". Each is opened once and brought to the front when picked again;
+// both follow the axis chosen in the panel's axis list, and both close before the panel does.
 #pragma once
 
 #include <memory>

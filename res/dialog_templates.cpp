@@ -100,9 +100,11 @@ constexpr ControlTemplate kAboutControls[] = {
 };
 
 // The windows beside the panel, opened from its system menu: modeless, with a caption, a close
-// box and a minimise box, and their own Close button (IDCANCEL: Escape closes them too).
+// box and a minimise box, and their own Close button (IDCANCEL: Escape closes them too). They
+// repaint often (the Scope 20 times a second): their background is erased around their controls,
+// never over them.
 constexpr uint32_t kToolWindowStyle =
-    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_SHELLFONT;
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN | DS_SHELLFONT;
 constexpr uint32_t kAutoCheckBox = kChild | BS_AUTOCHECKBOX | WS_TABSTOP;
 constexpr uint32_t kLinesEdit = kEditText | ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_HSCROLL;
 

@@ -107,6 +107,7 @@ inline constexpr uint32_t WS_CHILD = 0x40000000;
 inline constexpr uint32_t WS_MINIMIZE = 0x20000000;
 inline constexpr uint32_t WS_VISIBLE = 0x10000000;
 inline constexpr uint32_t WS_DISABLED = 0x08000000;
+inline constexpr uint32_t WS_CLIPCHILDREN = 0x02000000;
 inline constexpr uint32_t WS_CAPTION = 0x00C00000;
 inline constexpr uint32_t WS_BORDER = 0x00800000;
 inline constexpr uint32_t WS_DLGFRAME = 0x00400000;
