@@ -68,7 +68,8 @@ class AxisOutputImage {
 };
 
 // One axis's 11-byte record in the drive's input image, rewritten by the SDK every cycle. Bytes 2-9
-// carry mapped values that the program never reads: positions and velocities come by SDO.
+// carry the feedback position and velocity: the panel's fields read them by SDO, as always; the
+// scope samples them here, from the image, without a bus transfer.
 class AxisInputImage {
  public:
   explicit AxisInputImage(const uint8_t* record) : record_(record) {}
@@ -76,6 +77,12 @@ class AxisInputImage {
   uint16_t StatusWord() const { return pdo::Load<uint16_t>(record_, cia402::in::kStatusWord); }
   int8_t ModeOfOperationDisplay() const {
     return pdo::Load<int8_t>(record_, cia402::in::kModeDisplay);
+  }
+  int32_t PositionActual() const {
+    return pdo::Load<int32_t>(record_, cia402::in::kPositionActual);
+  }
+  int32_t VelocityActual() const {
+    return pdo::Load<int32_t>(record_, cia402::in::kVelocityActual);
   }
 
   const uint8_t* Address() const { return record_; }

@@ -1,15 +1,227 @@
 #include "panel/scope_window.h"
 
+#include <cstdio>
+
+#include "panel/scope/scope_painter.h"
+#include "platform/win32/clock.h"
+
+namespace {
+
+constexpr int kAxisCount = scope::kAxes;
+// The plots take the client area below this line of the template (dialog units).
+constexpr int kPlotTopDialogUnits = 66;
+
+// The program's clock in milliseconds, without the 32-bit wrap of timeGetTime.
+uint64_t NowMs() {
+  return platform::CurrentClock().NowMicros() / 1000;
+}
+
+int CheckBoxOf(int axis) {
+  return IDC_SCOPE_AXIS_1 + axis;
+}
+
+}  // namespace
+
 CScopeWindow::CScopeWindow(SixAxisDrive& drive) : CDialogEx(IDD_SCOPE), m_Drive(drive) {}
 
 BEGIN_MESSAGE_MAP(CScopeWindow, CDialogEx)
+ON_WM_TIMER()
+ON_WM_PAINT()
+ON_BN_CLICKED(IDC_SCOPE_AXIS_1, &CScopeWindow::OnBnClickedAxis1)
+ON_BN_CLICKED(IDC_SCOPE_AXIS_1 + 1, &CScopeWindow::OnBnClickedAxis2)
+ON_BN_CLICKED(IDC_SCOPE_AXIS_1 + 2, &CScopeWindow::OnBnClickedAxis3)
+ON_BN_CLICKED(IDC_SCOPE_AXIS_1 + 3, &CScopeWindow::OnBnClickedAxis4)
+ON_BN_CLICKED(IDC_SCOPE_AXIS_1 + 4, &CScopeWindow::OnBnClickedAxis5)
+ON_BN_CLICKED(IDC_SCOPE_AXIS_6, &CScopeWindow::OnBnClickedAxis6)
+ON_CBN_SELENDOK(IDC_SCOPE_WINDOW, &CScopeWindow::OnCbnSelendokWindow)
+ON_BN_CLICKED(IDC_SCOPE_PAUSE, &CScopeWindow::OnBnClickedPause)
+ON_BN_CLICKED(IDC_SCOPE_SAVE_CSV, &CScopeWindow::OnBnClickedSaveCsv)
+ON_BN_CLICKED(IDC_SCOPE_SAVE_PNG, &CScopeWindow::OnBnClickedSavePng)
 END_MESSAGE_MAP()
 
 BOOL CScopeWindow::OnInitDialog() {
-  return CDialogEx::OnInitDialog();
+  CDialogEx::OnInitDialog();
+  m_Ring.Clear();
+  m_bPaused = false;
+  m_nSpanMs = scope::kDefaultWindowMs;
+  m_nFollowed = -1;
+  if (CComboBox* pWindow = GetComboBox(IDC_SCOPE_WINDOW)) {
+    for (std::size_t i = 0; i < scope::kWindowsMs.size(); ++i) {
+      if (scope::kWindowsMs[i] == m_nSpanMs) pWindow->SetCurSel(static_cast<int>(i));
+    }
+  }
+  for (int axis = 0; axis < kAxisCount; ++axis) {
+    const std::string name = scope::AxisName(axis);
+    GetDlgItem(IDC_SCOPE_POSITION_1 + axis)->SetAccessibleName((name + " position").c_str());
+    GetDlgItem(IDC_SCOPE_VELOCITY_1 + axis)->SetAccessibleName((name + " velocity").c_str());
+  }
+  GetDlgItem(IDC_SCOPE_WINDOW)->SetAccessibleName("Time window");
+  SetStatus("Sampling every 10 ms");
+  SampleNow();
+  SetTimer(kSampleTimer, scope::kSamplePeriodMs);
+  SetTimer(kFrameTimer, kFramePeriodMs);
+  return TRUE;
+}
+
+void CScopeWindow::SampleNow() {
+  // One look-up of the image per tick; the six records lie one after another in it.
+  const auto first = m_Drive.GetAxisInputImage(0);
+  if (!first) {
+    if (!m_bImageMissing) SetStatus("No process image of the drive: nothing is sampled");
+    m_bImageMissing = true;
+    return;
+  }
+  if (m_bImageMissing) SetStatus("Sampling every 10 ms");
+  m_bImageMissing = false;
+  scope::Sample sample;
+  sample.time_ms = NowMs();
+  for (int axis = 0; axis < kAxisCount; ++axis) {
+    const AxisInputImage record(first->Address() +
+                                static_cast<std::size_t>(axis) * cia402::kAxisRecordSize);
+    sample.position[static_cast<std::size_t>(axis)] = record.PositionActual();
+    sample.velocity[static_cast<std::size_t>(axis)] = record.VelocityActual();
+  }
+  m_Ring.Push(sample);
+}
+
+scope::ViewSettings CScopeWindow::View() const {
+  scope::ViewSettings view;
+  for (int axis = 0; axis < kAxisCount; ++axis) {
+    view.shown[static_cast<std::size_t>(axis)] =
+        IsDlgButtonChecked(CheckBoxOf(axis)) == BST_CHECKED;
+  }
+  view.span_ms = m_nSpanMs;
+  view.end_ms = m_bPaused ? m_nPausedAt : (m_Ring.Empty() ? NowMs() : m_Ring.Newest().time_ms);
+  return view;
+}
+
+void CScopeWindow::OnTimer(UINT_PTR nIDEvent) {
+  if (nIDEvent == kSampleTimer) {
+    SampleNow();
+  } else if (nIDEvent == kFrameTimer) {
+    ShowLatestValues();
+    if (!m_bPaused) Invalidate(FALSE);
+  }
+}
+
+CRect CScopeWindow::PlotArea() {
+  CRect client;
+  GetClientRect(&client);
+  CRect top(0, 0, 0, kPlotTopDialogUnits);
+  MapDialogRect(&top);
+  return CRect(client.left, top.bottom, client.right, client.bottom);
+}
+
+void CScopeWindow::OnPaint() {
+  CPaintDC dc(this);
+  scope::PaintScope(dc, PlotArea(), m_Ring, View());
+}
+
+void CScopeWindow::ShowLatestValues() {
+  const scope::ViewSettings view = View();
+  const std::size_t end = m_Ring.LowerBound(view.end_ms + 1);
+  for (int axis = 0; axis < kAxisCount; ++axis) {
+    CString position;
+    CString velocity;
+    if (end > 0 && view.shown[static_cast<std::size_t>(axis)]) {
+      const scope::Sample& sample = m_Ring.At(end - 1);
+      position.Format("%d", static_cast<int>(sample.position[static_cast<std::size_t>(axis)]));
+      velocity.Format("%d/s", static_cast<int>(sample.velocity[static_cast<std::size_t>(axis)]));
+    }
+    CString shown;
+    GetDlgItem(IDC_SCOPE_POSITION_1 + axis)->GetWindowText(shown);
+    if (std::string(shown) != std::string(position))
+      SetDlgItemText(IDC_SCOPE_POSITION_1 + axis, position);
+    GetDlgItem(IDC_SCOPE_VELOCITY_1 + axis)->GetWindowText(shown);
+    if (std::string(shown) != std::string(velocity))
+      SetDlgItemText(IDC_SCOPE_VELOCITY_1 + axis, velocity);
+  }
+}
+
+void CScopeWindow::SetStatus(const std::string& text) {
+  SetDlgItemText(IDC_SCOPE_STATUS, text.c_str());
 }
 
 void CScopeWindow::FollowAxis(const AxisTarget& axis) {
-  if (axis.kind != AxisKind::kDrive || axis.d < 1 || axis.d > 6) return;
-  CheckDlgButton(IDC_SCOPE_AXIS_1 + axis.d - 1, BST_CHECKED);
+  if (GetSafeHwnd() == nullptr) return;
+  const int chosen = axis.kind == AxisKind::kDrive && axis.d >= 1 && axis.d <= kAxisCount
+                         ? static_cast<int>(axis.d) - 1
+                         : -1;
+  if (chosen == m_nFollowed) return;
+  if (m_nFollowed >= 0 && !m_bFollowedByHand)
+    CheckDlgButton(CheckBoxOf(m_nFollowed), BST_UNCHECKED);
+  m_nFollowed = chosen;
+  if (chosen >= 0) {
+    m_bFollowedByHand = IsDlgButtonChecked(CheckBoxOf(chosen)) == BST_CHECKED;
+    CheckDlgButton(CheckBoxOf(chosen), BST_CHECKED);
+  }
+  ShowLatestValues();
+  Invalidate(FALSE);
+}
+
+void CScopeWindow::OnAxisClicked(int axis) {
+  // A box the operator touches is theirs: following the panel no longer unticks it.
+  if (axis == m_nFollowed) m_bFollowedByHand = true;
+  ShowLatestValues();
+  Invalidate(FALSE);
+}
+
+void CScopeWindow::OnCbnSelendokWindow() {
+  const int nIndex = GetComboBox(IDC_SCOPE_WINDOW)->GetCurSel();
+  if (nIndex < 0 || nIndex >= static_cast<int>(scope::kWindowsMs.size())) return;
+  m_nSpanMs = scope::kWindowsMs[static_cast<std::size_t>(nIndex)];
+  Invalidate(FALSE);
+}
+
+void CScopeWindow::OnBnClickedPause() {
+  if (m_bPaused) {
+    m_bPaused = false;
+    SetDlgItemText(IDC_SCOPE_PAUSE, "&Pause");
+    SetStatus("Sampling every 10 ms");
+  } else {
+    m_nPausedAt = m_Ring.Empty() ? NowMs() : m_Ring.Newest().time_ms;
+    m_bPaused = true;
+    SetDlgItemText(IDC_SCOPE_PAUSE, "&Resume");
+    SetStatus("Paused; sampling goes on");
+  }
+  ShowLatestValues();
+  Invalidate(FALSE);
+}
+
+void CScopeWindow::OnBnClickedSaveCsv() {
+  const scope::ViewSettings view = View();  // what is shown when the operator asked
+  CFileDialog dlg(FALSE, "csv", "scope.csv", OFN_OVERWRITEPROMPT, "CSV files (*.csv)|*.csv||",
+                  this);
+  if (dlg.DoModal() != IDOK) return;
+  std::string error;
+  const std::string path(dlg.GetPathName());
+  if (scope::SaveCsvFile(path, m_Ring, view, error)) {
+    SetStatus("Saved " + path);
+  } else {
+    SetStatus("Not saved: " + error);
+    MessageBox(("The scope's data was not saved: " + error).c_str(), nullptr, MB_OK | MB_ICONERROR);
+  }
+}
+
+void CScopeWindow::OnBnClickedSavePng() {
+  const scope::ViewSettings view = View();
+  const CRect area = PlotArea();
+  CFileDialog dlg(FALSE, "png", "scope.png", OFN_OVERWRITEPROMPT, "PNG images (*.png)|*.png||",
+                  this);
+  if (dlg.DoModal() != IDOK) return;
+  std::string error;
+  const std::string path(dlg.GetPathName());
+  const bool saved = afx::PaintToPng(
+      this, area.Width(), area.Height(),
+      [&](CDC& dc) {
+        scope::PaintScope(dc, CRect(0, 0, area.Width(), area.Height()), m_Ring, view);
+      },
+      path, error);
+  if (saved) {
+    SetStatus("Saved " + path);
+  } else {
+    SetStatus("Not saved: " + error);
+    MessageBox(("The scope's picture was not saved: " + error).c_str(), nullptr,
+               MB_OK | MB_ICONERROR);
+  }
 }

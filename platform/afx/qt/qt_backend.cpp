@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QStyleFactory>
 #include <QThread>
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -107,12 +108,13 @@ class QtBackend final : public Backend {
             ? parent->frameGeometry()
             : (widget->screen() != nullptr ? widget->screen()->availableGeometry() : QRect());
     if (dialog.IsModeless() && parent != nullptr) {
-      // Beside its owner, where the screen has room; else over it, centred.
+      // Beside its owner, at the right.
       const QRect screen =
           widget->screen() != nullptr ? widget->screen()->availableGeometry() : QRect();
+      // Where the screen is too narrow for both, at its right edge, over the owner's right part.
       QPoint place(area.right() + 8, area.top());
       if (screen.isValid() && place.x() + widget->width() > screen.right()) {
-        place = area.center() - QPoint(widget->width() / 2, widget->height() / 2);
+        place.setX(std::max(screen.left(), screen.right() - widget->width()));
       }
       widget->move(place);
     } else if (area.isValid()) {

@@ -1,0 +1,214 @@
+// The scope's costs, as ratios measured in one run:
+// - one frame of both plots at 800 x 500 pixels with six axes and 60 s at 100 Hz (72,000 samples)
+//   against the same frame with one axis and 1 s, against six axes and 10 s (every column holds
+//   a sample in both), and against six axes and 60 s at half the size: the frame's cost follows
+//   its traces and pixel columns, not its samples;
+// - the scope open beside the running panel, sampling every 10 ms and drawing 20 frames a second
+//   during a velocity move: its share of one core, and the panel's refresh period (spread, p99)
+//   with the scope open against closed.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QImage>
+#include <QPainter>
+#include <QTimer>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <vector>
+
+#include "bench/panel/panel_bench_support.h"
+#include "bench/support/run_figures.h"
+#include "panel/operator_panel_dlg.h"
+#include "panel/scope/scope_painter.h"
+#include "platform/afx/qt/dialog_widget.h"
+#include "platform/afx/qt/qt_backend.h"
+#include "res/program_resources.h"
+#include "sdk/sdk_loader.h"
+
+namespace {
+
+// A device context on a QPainter of the Qt back end, as a paint cycle hands one out.
+class PainterDc final : public CDC {
+ public:
+  explicit PainterDc(QPainter& painter) : painter_(painter) {
+    afx::qt::DialogWidget::PushActivePainter(&painter_);
+    m_hDC = reinterpret_cast<HDC>(&painter_);
+  }
+  ~PainterDc() override { afx::qt::DialogWidget::PopActivePainter(); }
+
+ private:
+  QPainter& painter_;
+};
+
+scope::SampleRing FilledRing(uint32_t span_ms) {
+  scope::SampleRing ring;
+  for (uint32_t t = 0; t <= span_ms; t += scope::kSamplePeriodMs) {
+    scope::Sample sample;
+    sample.time_ms = 1'000'000 + t;
+    for (int axis = 0; axis < scope::kAxes; ++axis) {
+      const double phase = t / 1000.0 + axis;
+      sample.position[static_cast<std::size_t>(axis)] =
+          static_cast<int32_t>(100'000 * std::sin(phase) + 5'000 * std::sin(37 * phase));
+      sample.velocity[static_cast<std::size_t>(axis)] =
+          static_cast<int32_t>(100'000 * std::cos(phase) + 185'000 * std::cos(37 * phase));
+    }
+    ring.Push(sample);
+  }
+  return ring;
+}
+
+double FrameMillis(const scope::SampleRing& ring, int axes, uint32_t span_ms, int width, int height,
+                   int repeats) {
+  scope::ViewSettings view;
+  for (int axis = 0; axis < axes; ++axis) view.shown[static_cast<std::size_t>(axis)] = true;
+  view.span_ms = span_ms;
+  view.end_ms = ring.Newest().time_ms;
+  QImage image(width, height, QImage::Format_RGB32);
+  QElapsedTimer timer;
+  timer.start();
+  for (int i = 0; i < repeats; ++i) {
+    QPainter painter(&image);
+    PainterDc dc(painter);
+    scope::PaintScope(dc, CRect(0, 0, width, height), ring, view);
+  }
+  return static_cast<double>(timer.nsecsElapsed()) * 1e-6 / repeats;
+}
+
+void BM_ScopeFrame(benchmark::State& state) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  afx::ScopedBackend backend(afx::qt::MakeQtBackend());
+  const scope::SampleRing full = FilledRing(60'000);
+  const scope::SampleRing short_ring = FilledRing(1'000);
+  double big = 0, small = 0, half = 0, ten = 0;
+  for (auto _ : state) {
+    // Interleaved, so that a busy moment of the machine falls on all alike.
+    big = FrameMillis(full, 6, 60'000, 800, 500, 20);
+    small = FrameMillis(short_ring, 1, 1'000, 800, 500, 20);
+    half = FrameMillis(full, 6, 60'000, 400, 250, 20);
+    ten = FrameMillis(full, 6, 10'000, 800, 500, 20);
+  }
+  state.counters["six_axes_60s_800x500_ms"] = big;
+  state.counters["one_axis_1s_800x500_ms"] = small;
+  state.counters["six_axes_60s_400x250_ms"] = half;
+  state.counters["ratio_samples_72000_vs_100"] = big / small;
+  state.counters["six_axes_10s_800x500_ms"] = ten;
+  state.counters["ratio_pixels_800x500_vs_400x250"] = big / half;
+  // Both with a sample or more in every column: 36,000 samples against 6,000.
+  state.counters["ratio_samples_60s_vs_10s_same_pixels"] = big / ten;
+}
+BENCHMARK(BM_ScopeFrame)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The panel with its refresh ticks timed on the wall clock.
+class TimedPanel final : public COperatorPanelDlg {
+ public:
+  std::vector<double> tick_ms;
+
+  void StartMoving() {
+    CComboBox* list = GetComboBox(IDC_AXIS_LIST);
+    list->SetCurSel(list->FindStringExact(-1, "03"));
+    OnCbnSelendokAxis();
+    OnBnClickedServoOn();
+    SetDlgItemText(IDC_TARGET_VELOCITY, "20000");
+    OnBnClickedVelocityMove();
+  }
+
+ protected:
+  void OnTimer(UINT_PTR id) {
+    tick_ms.push_back(static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                              std::chrono::steady_clock::now().time_since_epoch())
+                                              .count()) *
+                      1e-3);
+    CVexo_TestAppDlg::OnTimer(id);
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(TimedPanel, COperatorPanelDlg)
+ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+struct Phase {
+  double cpu_share = 0;
+  double p50 = 0, p99 = 0, spread = 0;  // refresh period, ms; spread = p99 - p1
+};
+
+Phase RunPhase(TimedPanel& panel, int seconds) {
+  panel.tick_ms.clear();
+  const double cpu_before = ThreadCpuSeconds();
+  QElapsedTimer wall;
+  wall.start();
+  QEventLoop loop;
+  QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+  loop.exec();
+  Phase phase;
+  phase.cpu_share =
+      (ThreadCpuSeconds() - cpu_before) / (static_cast<double>(wall.nsecsElapsed()) * 1e-9);
+  std::vector<double> periods;
+  for (std::size_t i = 1; i < panel.tick_ms.size(); ++i) {
+    periods.push_back(panel.tick_ms[i] - panel.tick_ms[i - 1]);
+  }
+  std::sort(periods.begin(), periods.end());
+  phase.p50 = run_figures::Percentile(periods, 0.50);
+  phase.p99 = run_figures::Percentile(periods, 0.99);
+  phase.spread = phase.p99 - run_figures::Percentile(periods, 0.01);
+  return phase;
+}
+
+void BM_ScopeBesideThePanel(benchmark::State& state) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  panel_bench::UseRealTimeSimulator();
+  afx::UseResources(res::ProgramResources());
+  CWinApp app;
+  afx::ScopedBackend backend(afx::qt::MakeQtBackend());
+  OpenNetwork();
+  Phase closed, open;
+  {
+    TimedPanel panel;
+    QTimer::singleShot(0, [&] {
+      panel.StartMoving();
+      RunPhase(panel, 1);  // the move under way
+      for (auto _ : state) {
+        closed = RunPhase(panel, 5);
+        panel.SendMessage(WM_SYSCOMMAND, IDM_SCOPE);
+        if (CScopeWindow* scope = panel.ScopeWindow()) {
+          // What a screen shows: every frame painted, not only scheduled.
+          QTimer repaint;
+          QObject::connect(&repaint, &QTimer::timeout, [scope] {
+            if (QWidget* widget = afx::qt::WidgetFor(scope)) widget->repaint();
+          });
+          repaint.start(CScopeWindow::kFramePeriodMs);
+          open = RunPhase(panel, 5);
+          scope->DestroyWindow();
+        }
+      }
+      panel.EndDialog(IDCANCEL);
+    });
+    panel.DoModal();
+  }
+  CloseNetwork();
+  state.counters["gui_core_share_closed_pct"] = closed.cpu_share * 100;
+  state.counters["gui_core_share_open_pct"] = open.cpu_share * 100;
+  state.counters["scope_core_share_pct"] = (open.cpu_share - closed.cpu_share) * 100;
+  state.counters["refresh_p50_closed_ms"] = closed.p50;
+  state.counters["refresh_p50_open_ms"] = open.p50;
+  state.counters["refresh_p99_closed_ms"] = closed.p99;
+  state.counters["refresh_p99_open_ms"] = open.p99;
+  state.counters["refresh_spread_closed_ms"] = closed.spread;
+  state.counters["refresh_spread_open_ms"] = open.spread;
+  state.counters["ratio_p99_open_vs_closed"] = closed.p99 > 0 ? open.p99 / closed.p99 : 0;
+}
+BENCHMARK(BM_ScopeBesideThePanel)->UseRealTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

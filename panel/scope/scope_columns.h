@@ -1,0 +1,27 @@
+// Reducing the samples of a time span to one vertical stroke per pixel column: the least and the
+// greatest value in each column (and the first and last, to join neighbouring columns), so that a
+// plot draws as many strokes as it has pixels whatever the number of samples.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "panel/scope/scope_ring.h"
+
+namespace scope {
+
+struct Column {
+  bool has_samples = false;
+  int32_t min = 0;
+  int32_t max = 0;
+  int32_t first = 0;
+  int32_t last = 0;
+};
+
+// Columns of `width` pixels over [end_ms - span_ms, end_ms); column c covers
+// [start + c * span / width, start + (c + 1) * span / width). The samples of `axis` and
+// `quantity` found there are folded in; a column without one has has_samples false.
+std::vector<Column> ReduceToColumns(const SampleRing& ring, int axis, Quantity quantity,
+                                    uint64_t end_ms, uint32_t span_ms, int width);
+
+}  // namespace scope

@@ -1,0 +1,144 @@
+#include "panel/scope/scope_painter.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace scope {
+namespace {
+
+constexpr COLORREF kFrameColor = RGB(96, 96, 96);
+constexpr COLORREF kGridColor = RGB(224, 224, 224);
+constexpr COLORREF kTextColor = RGB(0, 0, 0);
+constexpr COLORREF kBackground = RGB(255, 255, 255);
+constexpr int kGap = 6;
+constexpr int kLegendLine = 16;
+
+int TimeToPixel(double seconds, const Scale& time, const CRect& plot) {
+  const double fraction = (seconds - time.low) / (time.high - time.low);
+  return plot.left + static_cast<int>(fraction * (plot.Width() - 1) + 0.5);
+}
+
+// The widest value label a scale of 32-bit counts can have, and room beside it.
+int LabelMargin(CDC& dc) {
+  return dc.GetTextExtent("-2000000000").cx + kGap;
+}
+
+void DrawTrace(CDC& dc, const CRect& plot, const Scale& scale, const Trace& trace) {
+  std::vector<POINT> points;
+  points.reserve(trace.columns.size() * 4);
+  auto add = [&](int x, int32_t value) {
+    const POINT p{x, ValueToPixel(value, scale, plot.top, plot.bottom - 1)};
+    if (points.empty() || points.back().x != p.x || points.back().y != p.y) points.push_back(p);
+  };
+  for (std::size_t c = 0; c < trace.columns.size(); ++c) {
+    const Column& column = trace.columns[c];
+    if (!column.has_samples) continue;
+    const int x = plot.left + static_cast<int>(c);
+    add(x, column.first);
+    // Through the extremes in the order that leaves the column nearest to its last value.
+    if (column.last >= column.first) {
+      add(x, column.min);
+      add(x, column.max);
+    } else {
+      add(x, column.max);
+      add(x, column.min);
+    }
+    add(x, column.last);
+  }
+  // One pixel wide: a thin pen takes every back end's fast line path, and a column's stroke
+  // already spans its samples' least to greatest value.
+  CPen pen(PS_SOLID, 1, AxisColor(trace.axis));
+  CPen* old = dc.SelectObject(&pen);
+  if (points.size() == 1) {
+    dc.MoveTo(points[0].x, points[0].y);
+    dc.LineTo(points[0].x + 1, points[0].y);
+  } else if (points.size() > 1) {
+    dc.Polyline(points.data(), static_cast<int>(points.size()));
+  }
+  dc.SelectObject(old);
+}
+
+void DrawPlot(CDC& dc, const CRect& plot, const PlotModel& model, const Scale& time,
+              bool time_labels) {
+  const int text_height = dc.GetTextExtent("0").cy;
+  CPen grid(PS_SOLID, 1, kGridColor);
+  CPen frame(PS_SOLID, 1, kFrameColor);
+  CPen* old = dc.SelectObject(&grid);
+  dc.SetTextColor(kTextColor);
+  dc.SetBkMode(TRANSPARENT);
+
+  for (const Tick& tick : model.scale.ticks) {
+    const int y = ValueToPixel(tick.value, model.scale, plot.top, plot.bottom - 1);
+    dc.MoveTo(plot.left, y);
+    dc.LineTo(plot.right, y);
+    const CSize size = dc.GetTextExtent(tick.label.c_str());
+    dc.TextOut(plot.left - kGap / 2 - size.cx, y - size.cy / 2, tick.label.c_str());
+  }
+  for (const Tick& tick : time.ticks) {
+    const int x = TimeToPixel(tick.value, time, plot);
+    dc.MoveTo(x, plot.top);
+    dc.LineTo(x, plot.bottom);
+    if (time_labels) {
+      const CSize size = dc.GetTextExtent(tick.label.c_str());
+      dc.TextOut(x - size.cx / 2, plot.bottom + 2, tick.label.c_str());
+    }
+  }
+
+  dc.SelectObject(&frame);
+  dc.SelectStockObject(NULL_BRUSH);
+  dc.Rectangle(plot.left - 1, plot.top - 1, plot.right + 1, plot.bottom + 1);
+
+  for (const Trace& trace : model.traces) DrawTrace(dc, plot, model.scale, trace);
+
+  // Title and unit above the plot at the left; the legend at the right.
+  const std::string title = std::string(model.title) + " (" + model.unit + ")";
+  dc.TextOut(plot.left, plot.top - text_height - 2, title.c_str());
+  int x = plot.right;
+  for (auto it = model.traces.rbegin(); it != model.traces.rend(); ++it) {
+    const std::string text = AxisName(it->axis) + ": " +
+                             (it->has_latest ? std::to_string(it->latest) : std::string("-"));
+    const CSize size = dc.GetTextExtent(text.c_str());
+    x -= size.cx;
+    dc.TextOut(x, plot.top - text_height - 2, text.c_str());
+    CPen pen(PS_SOLID, 2, AxisColor(it->axis));
+    dc.SelectObject(&pen);
+    const int y = plot.top - text_height / 2 - 2;
+    dc.MoveTo(x - kLegendLine - 3, y);
+    dc.LineTo(x - 3, y);
+    dc.SelectObject(&frame);
+    x -= kLegendLine + 3 + 2 * kGap;
+  }
+  dc.SelectObject(old);
+}
+
+}  // namespace
+
+PlotAreas LayoutPlots(CDC& dc, const CRect& area) {
+  const int text_height = dc.GetTextExtent("0").cy;
+  const int left = area.left + LabelMargin(dc);
+  // Room for half of the last time label under the plot's right edge.
+  const int right = area.right - std::max<int>(kGap, dc.GetTextExtent("0.0 s").cx / 2 + 2);
+  const int title = text_height + 4;
+  const int time_labels = text_height + 4;
+  const int available = area.Height() - 2 * title - time_labels - kGap;
+  const int each = available > 0 ? available / 2 : 0;
+  PlotAreas areas;
+  areas.position = CRect(left, area.top + title, right, area.top + title + each);
+  areas.velocity = CRect(left, areas.position.bottom + title + kGap, right,
+                         areas.position.bottom + title + kGap + each);
+  return areas;
+}
+
+void PaintScope(CDC& dc, const CRect& area, const SampleRing& ring, const ViewSettings& view) {
+  dc.FillSolidRect(&area, kBackground);
+  const PlotAreas areas = LayoutPlots(dc, area);
+  if (areas.position.Width() <= 0 || areas.position.Height() <= 0) return;
+  const Scale time = TimeScale(view.span_ms);
+  const PlotModel position = BuildPlot(ring, Quantity::kPosition, view, areas.position.Width());
+  const PlotModel velocity = BuildPlot(ring, Quantity::kVelocity, view, areas.velocity.Width());
+  DrawPlot(dc, areas.position, position, time, false);
+  DrawPlot(dc, areas.velocity, velocity, time, true);
+}
+
+}  // namespace scope

@@ -1,0 +1,118 @@
+#include "panel/scope/scope_view.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <system_error>
+
+namespace scope {
+
+std::string AxisName(int axis) {
+  return "Axis " + std::to_string(axis + 1);
+}
+
+uint32_t AxisColor(int axis) {
+  // Six hues that stay apart on white and for the common colour-vision deficiencies.
+  static constexpr uint32_t kColors[kAxes] = {
+      0x00B2720Au,  // blue      (10, 114, 178)
+      0x00005ED5u,  // vermilion (213, 94, 0)
+      0x00739E00u,  // green     (0, 158, 115)
+      0x00A779CCu,  // purple    (204, 121, 167)
+      0x00009FE6u,  // orange    (230, 159, 0)
+      0x00000000u,  // black
+  };
+  return kColors[static_cast<std::size_t>(std::clamp(axis, 0, kAxes - 1))];
+}
+
+PlotModel BuildPlot(const SampleRing& ring, Quantity quantity, const ViewSettings& view,
+                    int width) {
+  PlotModel plot;
+  plot.quantity = quantity;
+  plot.title = quantity == Quantity::kPosition ? "Feedback position" : "Feedback velocity";
+  plot.unit = quantity == Quantity::kPosition ? "counts" : "counts/s";
+  double low = std::numeric_limits<double>::max();
+  double high = std::numeric_limits<double>::lowest();
+  for (int axis = 0; axis < kAxes; ++axis) {
+    if (!view.shown[static_cast<std::size_t>(axis)]) continue;
+    Trace trace{axis,
+                ReduceToColumns(ring, axis, quantity, view.end_ms + 1, view.span_ms + 1, width)};
+    for (const Column& column : trace.columns) {
+      if (!column.has_samples) continue;
+      low = std::min<double>(low, column.min);
+      high = std::max<double>(high, column.max);
+      trace.has_latest = true;
+      trace.latest = column.last;
+    }
+    plot.traces.push_back(std::move(trace));
+  }
+  plot.scale = low <= high ? NiceScale(low, high) : NiceScale(0, 0);
+  return plot;
+}
+
+void WriteCsv(std::ostream& out, const SampleRing& ring, const ViewSettings& view) {
+  out << "time_s";
+  for (int axis = 0; axis < kAxes; ++axis) {
+    if (!view.shown[static_cast<std::size_t>(axis)]) continue;
+    out << ",axis" << axis + 1 << "_position_counts,axis" << axis + 1 << "_velocity_counts_per_s";
+  }
+  out << "\n";
+  const uint64_t start = view.end_ms >= view.span_ms ? view.end_ms - view.span_ms : 0;
+  for (std::size_t i = ring.LowerBound(start); i < ring.Size(); ++i) {
+    const Sample& sample = ring.At(i);
+    if (sample.time_ms > view.end_ms) break;
+    const double seconds = -static_cast<double>(view.end_ms - sample.time_ms) / 1000.0;
+    out << (view.end_ms == sample.time_ms ? "0.000" : FixedDecimal(seconds, 3));
+    for (int axis = 0; axis < kAxes; ++axis) {
+      if (!view.shown[static_cast<std::size_t>(axis)]) continue;
+      out << "," << ValueOf(sample, axis, Quantity::kPosition) << ","
+          << ValueOf(sample, axis, Quantity::kVelocity);
+    }
+    out << "\n";
+  }
+}
+
+namespace {
+
+std::filesystem::path PathOfUtf8(const std::string& utf8) {
+  return std::filesystem::path(
+      std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+}  // namespace
+
+bool SaveCsvFile(const std::string& path, const SampleRing& ring, const ViewSettings& view,
+                 std::string& error) {
+  namespace fs = std::filesystem;
+  const fs::path target = PathOfUtf8(path);
+  fs::path temporary = target;
+  temporary += ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      error = "cannot write " + path + ".tmp";
+      return false;
+    }
+    WriteCsv(out, ring, view);
+    out.flush();
+    if (!out) {
+      error = "writing " + path + ".tmp failed";
+      out.close();
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+      return false;
+    }
+  }
+  std::error_code failure;
+  fs::rename(temporary, target, failure);
+  if (failure) {
+    error = "cannot replace " + path + ": " + failure.message();
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace scope

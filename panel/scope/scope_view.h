@@ -1,0 +1,58 @@
+// What the scope shows: the axes ticked, a time window ending now (or where Pause held it), and
+// for each of the two plots the reduced traces and the scale that holds them. Free of any window
+// system, so that tests and benchmarks build it directly.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "panel/scope/scope_columns.h"
+#include "panel/scope/scope_ring.h"
+#include "panel/scope/scope_scale.h"
+
+namespace scope {
+
+inline constexpr std::array<uint32_t, 5> kWindowsMs = {1'000, 5'000, 10'000, 30'000, 60'000};
+inline constexpr uint32_t kDefaultWindowMs = 10'000;
+
+struct ViewSettings {
+  std::array<bool, kAxes> shown{};
+  uint32_t span_ms = kDefaultWindowMs;
+  uint64_t end_ms = 0;  // the window is [end_ms - span_ms, end_ms]
+};
+
+struct Trace {
+  int axis;  // 0-5
+  std::vector<Column> columns;
+  bool has_latest = false;
+  int32_t latest = 0;  // the last value inside the window
+};
+
+struct PlotModel {
+  Quantity quantity;
+  const char* title;  // "Feedback position"
+  const char* unit;   // "counts", "counts/s"
+  Scale scale;
+  std::vector<Trace> traces;  // the shown axes in axis order
+};
+
+// The plot of `quantity` for a plot area `width` pixels wide.
+PlotModel BuildPlot(const SampleRing& ring, Quantity quantity, const ViewSettings& view, int width);
+
+// What is shown as CSV: a header, then one row per sample inside the window with its time in
+// seconds before the window's end and, for each shown axis, position and velocity.
+void WriteCsv(std::ostream& out, const SampleRing& ring, const ViewSettings& view);
+
+// Writes `path` through a temporary file beside it and a rename, so that a failed save leaves an
+// earlier file whole; false with `error` set when it could not.
+bool SaveCsvFile(const std::string& path, const SampleRing& ring, const ViewSettings& view,
+                 std::string& error);
+
+// "Axis 2" and the like, and the colour of each axis's traces as 0xBBGGRR.
+std::string AxisName(int axis);
+uint32_t AxisColor(int axis);
+
+}  // namespace scope

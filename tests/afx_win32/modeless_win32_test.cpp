@@ -1,0 +1,176 @@
+// Modeless dialogs as the system's own windows beside a modal loop: owned and not disabled by
+// it, Tab and Enter and Escape through the dialog manager, gone before their owner; and an image
+// painted with GDI written as a PNG file.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/afx/afxwin.h"
+#include "platform/afx/win32/win32_backend.h"
+#include "platform/win32/text_encoding.h"
+#include "res/program_resources.h"
+#include "res/resource.h"
+#include "tests/afx_win32/ui_script.h"
+
+namespace afx_win32_test {
+namespace {
+
+using afx::win32::NativeWindow;
+
+class ToolDialog : public CDialogEx {
+ public:
+  ToolDialog() : CDialogEx(IDD_SCOPE) {}
+  int pauses = 0;
+  int paints = 0;
+  std::vector<std::string> log;
+
+ protected:
+  void OnPause() { ++pauses; }
+  void OnPaint() {
+    CPaintDC dc(this);
+    ++paints;
+    dc.FillSolidRect(0, 200, 50, 50, RGB(213, 94, 0));
+  }
+  void PostNcDestroy() override {
+    const CWnd* owner = GetOwnerWindow();
+    log.push_back(owner != nullptr && owner->GetSafeHwnd() != nullptr ? "gone, owner open"
+                                                                      : "gone, owner closed");
+  }
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ToolDialog, CDialogEx)
+ON_WM_PAINT()
+ON_BN_CLICKED(IDC_SCOPE_PAUSE, &ToolDialog::OnPause)
+END_MESSAGE_MAP()
+
+class ModelessWin32Test : public ::testing::Test {
+ protected:
+  ModelessWin32Test() : backend_(afx::win32::MakeWin32Backend()) {
+    afx::UseResources(res::ProgramResources());
+  }
+  afx::ScopedBackend backend_;
+};
+
+bool Shown(CWnd& wnd) {
+  HWND hwnd = NativeWindow(&wnd);
+  return hwnd != nullptr && IsWindowVisible(hwnd);
+}
+
+void PostKey(HWND to, WPARAM key) {
+  PostMessageW(to, WM_KEYDOWN, key, 0);
+  PostMessageW(to, WM_KEYUP, key, 0);
+}
+
+HWND Control(CDialog& dialog, int id) {
+  return NativeWindow(dialog.GetDlgItem(id));
+}
+
+TEST_F(ModelessWin32Test, TakesItsKeysBesideTheOwnersModalLoopAndGoesBeforeIt) {
+  CDialogEx owner(IDD_VEXO_TESTAPP_DIALOG);
+  ToolDialog tool;
+  UiScript script({
+      {"the owner shows; the tool opens beside it",
+       [&] {
+         if (!Shown(owner)) return false;
+         EXPECT_TRUE(tool.Create(IDD_SCOPE, &owner));
+         return true;
+       }},
+      {"the tool is owned, the owner stays enabled",
+       [&] {
+         if (!Shown(tool)) return false;
+         HWND hwnd = NativeWindow(&tool);
+         EXPECT_EQ(GetWindow(hwnd, GW_OWNER), NativeWindow(&owner));
+         EXPECT_TRUE(IsWindowEnabled(NativeWindow(&owner)));
+         EXPECT_EQ(TextOf(hwnd), L"Scope");
+         SetFocus(Control(tool, IDC_SCOPE_PAUSE));
+         PostKey(Control(tool, IDC_SCOPE_PAUSE), VK_TAB);
+         return true;
+       }},
+      {"Tab moves on within the tool",
+       [&] {
+         if (GetFocus() == Control(tool, IDC_SCOPE_PAUSE)) return false;
+         EXPECT_EQ(GetFocus(), Control(tool, IDC_SCOPE_SAVE_CSV));
+         // Back to "Pause" through the dialog manager, which makes a focused push button the
+         // default one, as Shift+Tab would.
+         SendMessageW(NativeWindow(&tool), WM_NEXTDLGCTL,
+                      reinterpret_cast<WPARAM>(Control(tool, IDC_SCOPE_PAUSE)), TRUE);
+         PostKey(Control(tool, IDC_SCOPE_PAUSE), VK_RETURN);
+         return true;
+       }},
+      {"Enter presses the focused button",
+       [&] {
+         if (tool.pauses == 0) return false;
+         EXPECT_EQ(tool.pauses, 1);
+         tool.SetDlgItemText(IDC_SCOPE_STATUS, "Sampling");
+         wchar_t text[32] = {};
+         SendMessageW(Control(tool, IDC_SCOPE_STATUS), WM_GETTEXT, 32,
+                      reinterpret_cast<LPARAM>(text));
+         EXPECT_STREQ(text, L"Sampling");
+         PostKey(GetFocus(), VK_ESCAPE);
+         return true;
+       }},
+      {"Escape closes only the tool",
+       [&] {
+         if (tool.GetSafeHwnd() != nullptr) return false;
+         EXPECT_TRUE(Shown(owner));
+         EXPECT_EQ(tool.log, std::vector<std::string>{"gone, owner open"});
+         EXPECT_TRUE(tool.Create(IDD_SCOPE, &owner));
+         return true;
+       }},
+      {"opened again, it is painted; the owner's Escape ends all",
+       [&] {
+         if (!Shown(tool) || tool.paints == 0) return false;
+         SetFocus(NativeWindow(&owner));
+         PostKey(NativeWindow(&owner), VK_ESCAPE);
+         return true;
+       }},
+  });
+  EXPECT_EQ(owner.DoModal(), IDCANCEL);
+  EXPECT_TRUE(script.Done()) << script.Failure();
+  EXPECT_EQ(tool.GetSafeHwnd(), nullptr);
+  EXPECT_EQ(tool.log, (std::vector<std::string>{"gone, owner open", "gone, owner open"}));
+  EXPECT_TRUE(afx::ModelessDialogs().empty());
+}
+
+TEST_F(ModelessWin32Test, AnImagePaintedWithGdiIsWrittenAsPng) {
+  wchar_t folder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, folder);
+  const std::string path = platform::WideToUtf8(folder) + "modeless_win32_test.png";
+  std::string error;
+  ASSERT_TRUE(afx::PaintToPng(
+      nullptr, 40, 30,
+      [](CDC& dc) {
+        dc.FillSolidRect(0, 0, 20, 30, RGB(213, 94, 0));
+        CPen pen(PS_SOLID, 2, RGB(10, 114, 178));
+        dc.SelectObject(&pen);
+        dc.MoveTo(20, 0);
+        dc.LineTo(20, 30);
+        dc.TextOut(22, 2, "0 s");
+      },
+      path, error))
+      << error;
+  std::ifstream in(std::filesystem::path(platform::Utf8ToWide(path)), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 8u);
+  EXPECT_EQ(bytes.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_EQ(bytes.substr(12, 4), "IHDR");
+  // Width and height, big-endian, in the header chunk.
+  EXPECT_EQ(static_cast<unsigned char>(bytes[19]), 40);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[23]), 30);
+  in.close();
+  DeleteFileW(platform::Utf8ToWide(path).c_str());
+
+  EXPECT_FALSE(afx::PaintToPng(
+      nullptr, 4, 4, [](CDC&) {}, platform::WideToUtf8(folder) + "no such folder\\x.png", error));
+  EXPECT_NE(error.find("cannot be opened"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace afx_win32_test

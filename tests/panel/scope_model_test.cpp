@@ -1,0 +1,251 @@
+// The scope's model without a window: the ring of samples, the reduction to pixel columns, the
+// scales and their ticks, the plots built from them, and the CSV of what is shown.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "panel/scope/scope_columns.h"
+#include "panel/scope/scope_ring.h"
+#include "panel/scope/scope_scale.h"
+#include "panel/scope/scope_view.h"
+
+namespace {
+
+using scope::Column;
+using scope::Quantity;
+using scope::Sample;
+using scope::SampleRing;
+
+Sample At(uint64_t time_ms, int32_t position, int32_t velocity = 0, int axis = 0) {
+  Sample sample;
+  sample.time_ms = time_ms;
+  sample.position[static_cast<std::size_t>(axis)] = position;
+  sample.velocity[static_cast<std::size_t>(axis)] = velocity;
+  return sample;
+}
+
+TEST(ScopeRing, KeepsTheNewestInTimeOrderAndRefusesTimeGoingBack) {
+  SampleRing ring(3);
+  for (uint64_t t : {10u, 20u, 30u, 40u, 50u})
+    ASSERT_TRUE(ring.Push(At(t, static_cast<int32_t>(t))));
+  ASSERT_EQ(ring.Size(), 3u);
+  EXPECT_EQ(ring.At(0).time_ms, 30u);
+  EXPECT_EQ(ring.Newest().time_ms, 50u);
+  EXPECT_FALSE(ring.Push(At(49, 0)));
+  EXPECT_TRUE(ring.Push(At(50, 7))) << "the same time again is kept";
+  EXPECT_EQ(ring.LowerBound(0), 0u);
+  EXPECT_EQ(ring.LowerBound(41), 1u);
+  EXPECT_EQ(ring.LowerBound(51), 3u);
+  EXPECT_THROW(ring.At(3), std::out_of_range);
+  EXPECT_THROW(SampleRing(0), std::invalid_argument);
+}
+
+TEST(ScopeRing, HoldsTwoMinutesOfTenMillisecondSamples) {
+  SampleRing ring;
+  EXPECT_EQ(ring.Capacity(), 12'000u);
+  for (uint64_t t = 0; t < 130'000; t += 10) ring.Push(At(t, 0));
+  EXPECT_EQ(ring.Size(), 12'000u);
+  EXPECT_EQ(ring.Newest().time_ms - ring.At(0).time_ms, 119'990u);
+}
+
+struct ColumnCase {
+  const char* name;
+  std::vector<std::pair<uint64_t, int32_t>> samples;
+  uint64_t end_ms;
+  uint32_t span_ms;
+  int width;
+  std::vector<Column> expected;
+};
+
+TEST(ScopeColumns, FoldEachColumnsSamplesIntoLeastGreatestFirstAndLast) {
+  const Column none{};
+  const std::vector<ColumnCase> cases = {
+      {"one sample per column",
+       {{0, 5}, {10, 7}, {20, -1}, {30, 2}},
+       40,
+       40,
+       4,
+       {{true, 5, 5, 5, 5}, {true, 7, 7, 7, 7}, {true, -1, -1, -1, -1}, {true, 2, 2, 2, 2}}},
+      {"many samples fold into one column",
+       {{0, 5}, {1, 9}, {2, -3}, {3, 4}, {20, 1}},
+       40,
+       40,
+       2,
+       {{true, -3, 9, 5, 4}, {true, 1, 1, 1, 1}}},
+      {"columns without samples stay empty; samples outside the window are left out",
+       {{45, 100}, {62, 1}, {85, 2}, {100, 3}},
+       100,
+       40,
+       4,
+       {{true, 1, 1, 1, 1}, none, {true, 2, 2, 2, 2}, none}},
+  };
+  for (const ColumnCase& c : cases) {
+    SampleRing ring(16);
+    for (const auto& [t, v] : c.samples) ring.Push(At(t, v));
+    const auto columns =
+        scope::ReduceToColumns(ring, 0, Quantity::kPosition, c.end_ms, c.span_ms, c.width);
+    ASSERT_EQ(columns.size(), c.expected.size()) << c.name;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      EXPECT_EQ(columns[i].has_samples, c.expected[i].has_samples) << c.name << " column " << i;
+      if (!columns[i].has_samples) continue;
+      EXPECT_EQ(columns[i].min, c.expected[i].min) << c.name << " column " << i;
+      EXPECT_EQ(columns[i].max, c.expected[i].max) << c.name << " column " << i;
+      EXPECT_EQ(columns[i].first, c.expected[i].first) << c.name << " column " << i;
+      EXPECT_EQ(columns[i].last, c.expected[i].last) << c.name << " column " << i;
+    }
+  }
+}
+
+TEST(ScopeColumns, ReadTheAxisAndQuantityAsked) {
+  SampleRing ring(4);
+  Sample sample = At(5, 11, 22, 3);
+  ring.Push(sample);
+  EXPECT_EQ(scope::ReduceToColumns(ring, 3, Quantity::kVelocity, 10, 10, 1)[0].max, 22);
+  EXPECT_EQ(scope::ReduceToColumns(ring, 3, Quantity::kPosition, 10, 10, 1)[0].max, 11);
+  EXPECT_EQ(scope::ReduceToColumns(ring, 2, Quantity::kPosition, 10, 10, 1)[0].max, 0);
+  EXPECT_TRUE(scope::ReduceToColumns(ring, 6, Quantity::kPosition, 10, 10, 1).size() == 1u);
+  EXPECT_FALSE(scope::ReduceToColumns(ring, 6, Quantity::kPosition, 10, 10, 1)[0].has_samples);
+}
+
+struct ScaleCase {
+  double min, max;
+  double low, high, step;
+  std::vector<std::string> labels;
+};
+
+TEST(ScopeScale, GrowsTheRangeToRoundTicks) {
+  const std::vector<ScaleCase> cases = {
+      {0, 97, 0, 100, 20, {"0", "20", "40", "60", "80", "100"}},
+      {-3, 3, -4, 4, 2, {"-4", "-2", "0", "2", "4"}},
+      {12, 4980, 0, 5000, 1000, {"0", "1000", "2000", "3000", "4000", "5000"}},
+      {-20000, 15000, -20000, 20000, 10000, {"-20000", "-10000", "0", "10000", "20000"}},
+      {5, 5, 4, 6, 0.5, {"4.0", "4.5", "5.0", "5.5", "6.0"}},
+      {0, 0.3, 0, 0.3, 0.1, {"0.0", "0.1", "0.2", "0.3"}},
+  };
+  for (const ScaleCase& c : cases) {
+    const scope::Scale scale = scope::NiceScale(c.min, c.max);
+    EXPECT_DOUBLE_EQ(scale.step, c.step) << c.min << ".." << c.max;
+    EXPECT_DOUBLE_EQ(scale.low, c.low) << c.min << ".." << c.max;
+    EXPECT_DOUBLE_EQ(scale.high, c.high) << c.min << ".." << c.max;
+    std::vector<std::string> labels;
+    for (const auto& tick : scale.ticks) labels.push_back(tick.label);
+    EXPECT_EQ(labels, c.labels) << c.min << ".." << c.max;
+  }
+}
+
+TEST(ScopeScale, TimeTicksCountTheSecondsBeforeNow) {
+  const struct {
+    uint32_t span_ms;
+    std::vector<std::string> labels;
+  } cases[] = {
+      {1'000, {"-1.0 s", "-0.8 s", "-0.6 s", "-0.4 s", "-0.2 s", "0.0 s"}},
+      {5'000, {"-5 s", "-4 s", "-3 s", "-2 s", "-1 s", "0 s"}},
+      {10'000, {"-10 s", "-8 s", "-6 s", "-4 s", "-2 s", "0 s"}},
+      {30'000, {"-30 s", "-25 s", "-20 s", "-15 s", "-10 s", "-5 s", "0 s"}},
+      {60'000, {"-60 s", "-50 s", "-40 s", "-30 s", "-20 s", "-10 s", "0 s"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> labels;
+    for (const auto& tick : scope::TimeScale(c.span_ms).ticks) labels.push_back(tick.label);
+    EXPECT_EQ(labels, c.labels) << c.span_ms;
+  }
+}
+
+TEST(ScopeScale, LabelsAndCsvTimesKeepTheirPointInAnyLocale) {
+  // A toolkit may set the user's locale; a comma there would split a CSV field in two.
+  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = previous != nullptr ? previous : "C";
+  bool comma_locale = false;
+  for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "ko_KR.UTF-8", "ru_RU.UTF-8"}) {
+    if (std::setlocale(LC_NUMERIC, name) != nullptr && std::localeconv()->decimal_point[0] == ',') {
+      comma_locale = true;
+      break;
+    }
+  }
+  EXPECT_EQ(scope::TickLabel(-0.5, 0.5), "-0.5");
+  EXPECT_EQ(scope::FixedDecimal(-0.02, 3), "-0.020");
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  if (!comma_locale) GTEST_SKIP() << "no locale with a decimal comma is installed";
+}
+
+TEST(ScopeScale, ValuesMapOntoThePixelSpanWithLowAtTheBottom) {
+  const scope::Scale scale = scope::NiceScale(0, 100);
+  EXPECT_EQ(scope::ValueToPixel(0, scale, 10, 110), 110);
+  EXPECT_EQ(scope::ValueToPixel(100, scale, 10, 110), 10);
+  EXPECT_EQ(scope::ValueToPixel(50, scale, 10, 110), 60);
+  EXPECT_EQ(scope::ValueToPixel(1000, scale, 10, 110), 10) << "clamped into the plot";
+}
+
+TEST(ScopeView, PlotsOnlyTheShownAxesScaledToHoldThemWithTheirLatestValue) {
+  SampleRing ring(100);
+  for (int i = 0; i < 50; ++i) {
+    Sample sample;
+    sample.time_ms = static_cast<uint64_t>(1000 + i * 10);
+    sample.position = {i, 2 * i, 0, 0, 0, -i * 100};
+    sample.velocity = {100, 200, 0, 0, 0, -5};
+    ring.Push(sample);
+  }
+  scope::ViewSettings view;
+  view.shown = {true, false, false, false, false, true};
+  view.span_ms = 1000;
+  view.end_ms = 1490;
+  const scope::PlotModel plot = scope::BuildPlot(ring, Quantity::kPosition, view, 200);
+  ASSERT_EQ(plot.traces.size(), 2u);
+  EXPECT_EQ(plot.traces[0].axis, 0);
+  EXPECT_EQ(plot.traces[1].axis, 5);
+  EXPECT_EQ(plot.traces[0].latest, 49);
+  EXPECT_EQ(plot.traces[1].latest, -4900);
+  EXPECT_LE(plot.scale.low, -4900);
+  EXPECT_GE(plot.scale.high, 49);
+  EXPECT_STREQ(plot.unit, "counts");
+  EXPECT_STREQ(scope::BuildPlot(ring, Quantity::kVelocity, view, 200).unit, "counts/s");
+}
+
+TEST(ScopeView, CsvHoldsTheShownAxesInsideTheWindow) {
+  SampleRing ring(10);
+  for (int i = 0; i < 5; ++i) {
+    Sample sample;
+    sample.time_ms = static_cast<uint64_t>(100 + i * 10);
+    sample.position[1] = 10 * i;
+    sample.velocity[1] = -i;
+    ring.Push(sample);
+  }
+  scope::ViewSettings view;
+  view.shown[1] = true;
+  view.span_ms = 20;
+  view.end_ms = 130;
+  std::ostringstream out;
+  scope::WriteCsv(out, ring, view);
+  EXPECT_EQ(out.str(),
+            "time_s,axis2_position_counts,axis2_velocity_counts_per_s\n"
+            "-0.020,10,-1\n"
+            "-0.010,20,-2\n"
+            "0.000,30,-3\n");
+}
+
+TEST(ScopeView, ASaveThatCannotBeWrittenSaysWhyAndLeavesNoFile) {
+  SampleRing ring(2);
+  scope::ViewSettings view;
+  std::string error;
+  const auto dir = std::filesystem::temp_directory_path() / "scope_model_test_missing";
+  std::filesystem::remove_all(dir);
+  EXPECT_FALSE(scope::SaveCsvFile((dir / "x.csv").string(), ring, view, error));
+  EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
+  EXPECT_FALSE(std::filesystem::exists(dir / "x.csv"));
+
+  const auto path = std::filesystem::temp_directory_path() / "scope_model_test.csv";
+  ASSERT_TRUE(scope::SaveCsvFile(path.string(), ring, view, error)) << error;
+  std::ifstream in(path);
+  std::string header;
+  std::getline(in, header);
+  EXPECT_EQ(header, "time_s");
+  EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
+  std::filesystem::remove(path);
+}
+
+}  // namespace

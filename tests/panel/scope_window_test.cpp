@@ -1,0 +1,248 @@
+// The windows beside the panel, on the simulated controller with the scripted back end: the
+// system menu's entries under About, one window of each, the Scope's sampling from the process
+// image, what it draws during a move, Pause, and what it saves; and the panel's refresh and SDK
+// calls as they were.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "panel/operator_panel_dlg.h"
+#include "panel/scope/scope_view.h"
+#include "platform/afx/afxwin.h"
+#include "platform/afx/scripted/scripted_ui.h"
+#include "res/program_resources.h"
+#include "tests/support/sim_harness.h"
+
+namespace {
+
+using afx::DrawOp;
+using afx::scripted::ScriptedUi;
+using simtest::SimHarness;
+
+class ScopeWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    afx::UseResources(res::ProgramResources());
+    sim_ = std::make_unique<SimHarness>(SimHarness::DefaultConfig());
+    ASSERT_EQ(sim_->open_result(), 1);
+    ui_ = std::make_unique<ScriptedUi>();
+  }
+
+  void RunPanel(const ScriptedUi::Steps& steps) {
+    COperatorPanelDlg dlg;
+    panel_ = &dlg;
+    ui_->RunModal(dlg, steps);
+    panel_ = nullptr;
+  }
+
+  CScopeWindow& OpenScope() {
+    ui_->Activate(nullptr);
+    ui_->SystemCommand(IDM_SCOPE);
+    CScopeWindow* scope = panel_->ScopeWindow();
+    EXPECT_NE(scope, nullptr);
+    return *scope;
+  }
+
+  // The polylines drawn in the colour of `axis` in the last Paint.
+  std::vector<DrawOp> TracesOf(int axis) const {
+    std::vector<DrawOp> traces;
+    for (const DrawOp& op : ui_->Drawn()) {
+      if (op.kind == DrawOp::Kind::kPolyline && op.pen_color == scope::AxisColor(axis)) {
+        traces.push_back(op);
+      }
+    }
+    return traces;
+  }
+
+  ScriptedUi& ui() { return *ui_; }
+  SimHarness& sim() { return *sim_; }
+
+  CWinApp app_;
+  std::unique_ptr<SimHarness> sim_;
+  std::unique_ptr<ScriptedUi> ui_;
+  COperatorPanelDlg* panel_ = nullptr;
+};
+
+TEST_F(ScopeWindowTest, TheMenuOpensOneWindowOfEachBesideThePanelAndThePanelClosesThemFirst) {
+  RunPanel([&](ScriptedUi& ui) {
+    const std::vector<CMenu::Item> menu = ui.SystemMenuItems();
+    ASSERT_GE(menu.size(), 4u);
+    EXPECT_EQ(menu[menu.size() - 3].id, static_cast<UINT_PTR>(IDM_ABOUTBOX));
+    EXPECT_EQ(menu[menu.size() - 2].text, "Drive &Diagnosis...");
+    EXPECT_EQ(menu[menu.size() - 2].id, static_cast<UINT_PTR>(IDM_DIAGNOSIS));
+    EXPECT_EQ(menu.back().text, "&Scope...");
+    EXPECT_EQ(menu.back().id, static_cast<UINT_PTR>(IDM_SCOPE));
+
+    ui.SystemCommand(IDM_SCOPE);
+    EXPECT_EQ(ui.Caption(), "Scope");
+    ui.Activate(nullptr);
+    ui.SystemCommand(IDM_DIAGNOSIS);
+    EXPECT_EQ(ui.Caption(), "Drive Diagnosis");
+    ui.Activate(nullptr);
+    ui.SystemCommand(IDM_SCOPE);
+    ASSERT_EQ(ui.ModelessWindows().size(), 2u) << "picking it again opens no second one";
+    EXPECT_EQ(ui.ModelessWindows().back(), panel_->ScopeWindow()) << "but brings it to the front";
+    EXPECT_EQ(ui.ActiveDialog(), panel_->ScopeWindow());
+
+    ui.PressEscape();
+    EXPECT_EQ(ui.ModelessWindows().size(), 1u) << "Escape closes only the Scope";
+    EXPECT_EQ(ui.OpenDialogCount(), 1);
+    ui.Activate(nullptr);
+    ui.SystemCommand(IDM_SCOPE);
+    EXPECT_EQ(ui.ModelessWindows().size(), 2u) << "and it opens again";
+  });
+  EXPECT_TRUE(afx::ModelessDialogs().empty()) << "the panel's end closed both";
+  const std::vector<std::string> opened = ui().DialogsOpened();
+  EXPECT_EQ(std::count(opened.begin(), opened.end(), "Scope"), 2);
+}
+
+TEST_F(ScopeWindowTest, SamplesTheProcessImageEveryTenMillisecondsAndFollowsThePanelsAxis) {
+  RunPanel([&](ScriptedUi& ui) {
+    ui.SelectText(IDC_AXIS_LIST, "03");  // drive axis 1
+    CScopeWindow& scope = OpenScope();
+    EXPECT_TRUE(ui.IsChecked(IDC_SCOPE_AXIS_1)) << "at first the panel's axis";
+    EXPECT_FALSE(ui.IsChecked(IDC_SCOPE_AXIS_1 + 1));
+
+    const std::size_t before = scope.Samples().Size();
+    const uint32_t sdo_reads = sim().CallCount("ecSlv_ReadCoeSdo");
+    ui.AdvanceTime(1000);
+    EXPECT_EQ(scope.Samples().Size() - before, 100u);
+    EXPECT_EQ(sim().CallCount("ecSlv_ReadCoeSdo"), sdo_reads) << "never by SDO";
+    EXPECT_EQ(scope.Samples().Newest().time_ms - scope.Samples().At(before).time_ms, 990u);
+
+    ui.Activate(nullptr);
+    ui.SelectText(IDC_AXIS_LIST, "04");  // drive axis 2
+    ui.Activate(&scope);
+    EXPECT_FALSE(ui.IsChecked(IDC_SCOPE_AXIS_1)) << "the previous choice is let go";
+    EXPECT_TRUE(ui.IsChecked(IDC_SCOPE_AXIS_1 + 1));
+    ui.Click(IDC_SCOPE_AXIS_1 + 4);  // the operator adds axis 5
+    ui.Activate(nullptr);
+    ui.SelectText(IDC_AXIS_LIST, "00");  // an SDK axis: nothing to sample
+    ui.Activate(&scope);
+    EXPECT_FALSE(ui.IsChecked(IDC_SCOPE_AXIS_1 + 1));
+    EXPECT_TRUE(ui.IsChecked(IDC_SCOPE_AXIS_1 + 4)) << "what the operator ticked stays";
+  });
+}
+
+TEST_F(ScopeWindowTest, ThePanelsRefreshKeepsItsPaceAndItsCallsWithTheScopeOpen) {
+  RunPanel([&](ScriptedUi& ui) {
+    ui.SelectText(IDC_AXIS_LIST, "03");
+    ui.Click(IDC_SERVO_ON);
+    ui.AdvanceTime(300);
+    const char* kCalls[] = {"ecSlv_GetAlState_A", "ecSlv_ReadCoeSdo", "ecmSxCtl_SetSvon"};
+    auto counts = [&] {
+      std::vector<uint32_t> n;
+      for (const char* name : kCalls) n.push_back(sim().CallCount(name));
+      return n;
+    };
+    // Over three seconds each: the refreshes (one AL-state read each) within one of each other,
+    // and each refresh making the same calls.
+    const std::vector<uint32_t> start = counts();
+    ui.AdvanceTime(3000);
+    const std::vector<uint32_t> closed = counts();
+    OpenScope();
+    const std::vector<uint32_t> opened = counts();
+    ui.AdvanceTime(3000);
+    const std::vector<uint32_t> end = counts();
+    const uint32_t refreshes_closed = closed[0] - start[0];
+    const uint32_t refreshes_open = end[0] - opened[0];
+    EXPECT_NEAR(refreshes_open, refreshes_closed, 1);
+    EXPECT_GE(refreshes_closed, 27u);
+    EXPECT_EQ((end[1] - opened[1]) * refreshes_closed, (closed[1] - start[1]) * refreshes_open)
+        << "SDO reads per refresh";
+    EXPECT_EQ(end[2] - opened[2], closed[2] - start[2]) << "servo calls";
+  });
+}
+
+TEST_F(ScopeWindowTest, DuringAnAbsoluteMoveBothPlotsRiseInTheAxisColour) {
+  RunPanel([&](ScriptedUi& ui) {
+    ui.SelectText(IDC_AXIS_LIST, "03");
+    ui.Click(IDC_SERVO_ON);
+    ui.AdvanceTime(300);
+    CScopeWindow& scope = OpenScope();
+    ui.Activate(nullptr);
+    ui.Type(IDC_TARGET_POSITION, "5000");
+    ui.Click(IDC_ABSOLUTE_MOVE);
+    ui.AdvanceTime(600);
+    ui.Activate(&scope);
+    ui.Paint();
+    const std::vector<DrawOp> traces = TracesOf(0);
+    ASSERT_EQ(traces.size(), 2u) << "position and velocity";
+    const DrawOp& position = traces[0];
+    const DrawOp& velocity = traces[1];
+    EXPECT_LT(position.points.back().y, position.points.front().y) << "the position rises";
+    EXPECT_LT(position.points.back().y, velocity.points.front().y) << "position plot above";
+    const auto lowest_y = std::min_element(velocity.points.begin(), velocity.points.end(),
+                                           [](CPoint a, CPoint b) { return a.y < b.y; });
+    EXPECT_LT(lowest_y->y, velocity.points.front().y) << "the velocity rises from rest";
+    EXPECT_TRUE(TracesOf(1).empty()) << "axis 2 is not shown";
+
+    // Its latest values read as text, as the plot's legend draws them.
+    const std::string shown = ui.Text(IDC_SCOPE_POSITION_1);
+    ASSERT_FALSE(shown.empty());
+    const bool in_legend = std::any_of(ui.Drawn().begin(), ui.Drawn().end(), [&](const DrawOp& op) {
+      return op.kind == DrawOp::Kind::kText && op.text == "Axis 1: " + shown;
+    });
+    EXPECT_TRUE(in_legend) << shown;
+    EXPECT_EQ(std::stoi(shown), scope.Samples().Newest().position[0]);
+  });
+}
+
+TEST_F(ScopeWindowTest, PauseHoldsTheViewWhileSamplingGoesOnAndSavesWhatIsShown) {
+  const auto dir = std::filesystem::temp_directory_path() / "scope_window_test";
+  std::filesystem::create_directories(dir);
+  RunPanel([&](ScriptedUi& ui) {
+    ui.SelectText(IDC_AXIS_LIST, "03");
+    CScopeWindow& scope = OpenScope();
+    ui.AdvanceTime(200);
+    ui.Click(IDC_SCOPE_PAUSE);
+    EXPECT_EQ(ui.Text(IDC_SCOPE_PAUSE), "&Resume");
+    const uint64_t held = scope.View().end_ms;
+    const std::size_t size = scope.Samples().Size();
+    ui.AdvanceTime(500);
+    EXPECT_EQ(scope.View().end_ms, held);
+    EXPECT_EQ(scope.Samples().Size(), size + 50) << "sampling goes on while paused";
+
+    ui.SelectText(IDC_SCOPE_WINDOW, "1 s");
+    ui.OnSaveFile([&](const afx::SaveFileRequest& request, ScriptedUi&) {
+      return (dir / request.file_name).string();
+    });
+    ui.Click(IDC_SCOPE_SAVE_CSV);
+    std::ifstream csv(dir / "scope.csv");
+    std::string line;
+    int rows = -1;
+    std::string last;
+    while (std::getline(csv, line)) {
+      ++rows;
+      last = line;
+    }
+    EXPECT_EQ(rows, 21) << "the samples of the shown second: 200 ms before Pause";
+    EXPECT_EQ(last.substr(0, 6), "0.000,");
+
+    ui.Click(IDC_SCOPE_SAVE_PNG);
+    ASSERT_EQ(ui.Images().size(), 1u);
+    EXPECT_EQ(ui.Images()[0].path, (dir / "scope.png").string());
+    const auto& ops = ui.Images()[0].ops;
+    EXPECT_EQ(std::count_if(ops.begin(), ops.end(),
+                            [](const DrawOp& op) {
+                              return op.kind == DrawOp::Kind::kPolyline &&
+                                     op.pen_color == scope::AxisColor(0);
+                            }),
+              2);
+    EXPECT_EQ(ui.Text(IDC_SCOPE_STATUS), "Saved " + (dir / "scope.png").string());
+
+    ui.OnSaveFile(nullptr);
+    ui.Click(IDC_SCOPE_SAVE_CSV);  // cancelled: nothing happens
+    EXPECT_EQ(ui.Text(IDC_SCOPE_STATUS), "Saved " + (dir / "scope.png").string());
+    ui.Click(IDC_SCOPE_PAUSE);
+    EXPECT_EQ(ui.Text(IDC_SCOPE_PAUSE), "&Pause");
+    EXPECT_GT(scope.View().end_ms, held);
+  });
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

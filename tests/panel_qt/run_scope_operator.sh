@@ -1,0 +1,154 @@
+#!/usr/bin/env bash
+# An operator's hands on the Linux panel and its Scope on a virtual X screen: every command is
+# real X input (xdotool's keys) to the program's windows; what is checked is read from the screen
+# and from the file the program wrote.
+#   run_scope_operator.sh <Vexo_TestApp> <work directory> [<display>]
+# Runs on DISPLAY (a virtual X server without a window manager), or on a virtual screen of its own
+# at <display> (tools/xvfb_fixture.sh), which it ends afterwards. Exits 77 (skipped) when Xvfb,
+# xdotool or ImageMagick are missing. Steps: the axis list takes drive
+# axis 1 ("03") with the arrow keys; " Servo ON" with Space; a target four seconds away typed and "Absolute Move"
+# pressed; during the move the window menu opens with Alt+Space and "Scope..." is picked with its
+# mnemonic; the Scope's traces show in the axis's colour in both plot areas; "Save PNG..." (its
+# mnemonic Alt+N) writes the file typed into the save dialog, which holds the same colour; Escape
+# closes the Scope alone, and Escape then ends the panel with status 0.
+set -uo pipefail
+app=$1
+work=$2
+own_display=${3:-}
+mkdir -p "$work"
+for tool in Xvfb xdotool convert import identify; do
+  command -v "$tool" >/dev/null || {
+    echo "skipped: $tool is not installed (tools/deps.sh wine)"
+    exit 77
+  }
+done
+fixture="$(dirname "${BASH_SOURCE[0]}")/../../tools/xvfb_fixture.sh"
+if [ -n "$own_display" ]; then
+  "$fixture" start "$own_display" || exit 1
+  export DISPLAY=$own_display
+fi
+export QT_QPA_PLATFORM=xcb
+readonly axis_color="#0A72B2"  # drive axis 1's colour: RGB(10, 114, 178)
+failures=0
+ok() { echo "ok: $*"; }
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+app_pid=
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$own_display" ] && "$fixture" stop "$own_display"
+}
+trap cleanup EXIT
+
+window_named() {
+  local name=$1 id
+  for _ in $(seq 100); do
+    for id in $(xdotool search --onlyvisible --name "^$name\$" 2>/dev/null); do
+      echo "$id"
+      return 0
+    done
+    sleep 0.1
+  done
+  return 1
+}
+# Columns of the screenshot region (x, y, w, h) that hold a pixel of the axis colour.
+colour_columns() {
+  convert "$1" -crop "$4x$5+$2+$3" +repage txt:- |
+    awk -v c="$axis_color" 'index($0, c) { split($1, p, ","); seen[p[1]] = 1 } END { print length(seen) }'
+}
+geometry_of() { xdotool getwindowgeometry --shell "$1"; }
+
+rm -f "$work/scope.png"
+"$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+panel=$(window_named Vexo_TestApp) || {
+  fail "the panel never showed"
+  exit 1
+}
+ok "the panel shows"
+xdotool windowfocus --sync "$panel"
+sleep 0.5
+# The axis list has the focus: two steps down from "00" (past "01") reach "03", drive axis 1.
+xdotool key Down Down
+sleep 0.3
+xdotool key Tab Tab space  # " Servo ON", past the read-only AL state
+sleep 1
+# To the target position (past the status fields and the axis settings), then Absolute Move.
+xdotool key --delay 30 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+xdotool key ctrl+a
+xdotool type --delay 30 40000
+xdotool key --delay 30 Tab Tab space
+sleep 0.3
+
+xdotool key alt+space
+sleep 0.7
+xdotool key s
+scope=$(window_named Scope) || {
+  fail "the Scope never opened from the window menu"
+  exit 1
+}
+ok "the Scope opened from the window menu during the move"
+sleep 2
+import -window root "$work/screen.png"
+eval "$(geometry_of "$scope")"
+# The plots lie below the controls: the upper and the lower half of what is left.
+controls=$((HEIGHT * 66 / 330))
+half=$(((HEIGHT - controls) / 2))
+upper=$(colour_columns "$work/screen.png" "$X" $((Y + controls + 20)) "$WIDTH" $((half - 20)))
+lower=$(colour_columns "$work/screen.png" "$X" $((Y + controls + half + 20)) "$WIDTH" $((half - 30)))
+if [ "$upper" -ge 100 ] && [ "$lower" -ge 100 ]; then
+  ok "axis 1's colour over $upper columns of the position plot and $lower of the velocity plot"
+else
+  fail "axis 1's colour over $upper and $lower columns of the plots (100 each expected)"
+fi
+
+xdotool windowfocus --sync "$scope"
+xdotool key alt+n
+dialog=$(window_named "Save As") || fail "no save dialog"
+sleep 0.5
+xdotool key ctrl+a
+xdotool type --delay 20 "$work/scope.png"
+xdotool key Return
+sleep 1
+if [ -s "$work/scope.png" ]; then
+  saved=$(identify -format "%wx%h" "$work/scope.png")
+  columns=$(convert "$work/scope.png" txt:- | awk -v c="$axis_color" \
+    'index($0, c) { split($1, p, ","); seen[p[1]] = 1 } END { print length(seen) }')
+  if [ "$columns" -ge 100 ]; then
+    ok "Save PNG wrote $saved pixels with axis 1's traces over $columns columns"
+  else
+    fail "the saved PNG ($saved) shows axis 1's colour over $columns columns only"
+  fi
+else
+  fail "Save PNG wrote nothing"
+fi
+
+xdotool windowfocus --sync "$scope"
+xdotool key Escape
+sleep 0.7
+if xdotool search --onlyvisible --name "^Scope\$" >/dev/null 2>&1; then
+  fail "Escape did not close the Scope"
+elif ! kill -0 "$app_pid" 2>/dev/null; then
+  fail "Escape in the Scope ended the program"
+else
+  ok "Escape closed the Scope alone"
+fi
+xdotool windowfocus --sync "$panel"
+xdotool key Escape
+for _ in $(seq 50); do
+  kill -0 "$app_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$app_pid" 2>/dev/null; then
+  fail "the panel did not end on Escape"
+else
+  wait "$app_pid"
+  status=$?
+  app_pid=
+  [ "$status" -eq 0 ] && ok "the panel ended with status 0" || fail "the panel ended with $status"
+fi
+[ "$failures" -eq 0 ] && echo "all steps passed" || echo "$failures step(s) failed"
+exit $((failures > 0))
