@@ -51,18 +51,15 @@ void CDiagnosisWindow::OnTimer(UINT_PTR nIDEvent) {
 }
 
 void CDiagnosisWindow::Refresh(bool bReadCode) {
-  CString sCaption = "Drive Diagnosis";
   CString sAxis;
   switch (m_Axis.kind) {
     case AxisKind::kDrive:
       sAxis.Format("drive axis %d", static_cast<int>(m_Axis.d));
-      sCaption += " - " + sAxis;
       SetDlgItemText(IDC_DIAG_NOTE, "");
       ShowDriveAxis(m_Axis.d, bReadCode);
       break;
     case AxisKind::kSdk:
       sAxis.Format("SDK axis %d", static_cast<int>(m_Axis.n));
-      sCaption += " - " + sAxis;
       ShowSdkAxis(m_Axis.n);
       break;
     case AxisKind::kInvalidDrive:
@@ -78,8 +75,9 @@ void CDiagnosisWindow::Refresh(bool bReadCode) {
       SetDlgItemText(IDC_DIAG_AL_STATUS, kNotApplicable);
       break;
   }
+  // The caption stays "Drive Diagnosis" (what robots find the window by); the axis field says
+  // which.
   SetDlgItemText(IDC_DIAG_AXIS, sAxis);
-  SetWindowText(sCaption);
   ShowResetState();
   ShowHistory();
 }

@@ -71,7 +71,8 @@ TEST_F(DiagnosisWindowTest, AFaultShowsInWordsAndFaultResetThenServoOnBringsTheA
     ui.AdvanceTime(300);
     CDialog* window = OpenDiagnosis(ui);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(ui.Caption(), "Drive Diagnosis - drive axis 1");
+    EXPECT_EQ(ui.Caption(), "Drive Diagnosis");
+    EXPECT_EQ(ui.Text(IDC_DIAG_AXIS), "drive axis 1");
     EXPECT_EQ(ui.Text(IDC_DIAG_POWER_STATE), "Operation enabled");
     EXPECT_EQ(ui.Text(IDC_DIAG_ERROR_CODE), "0x0000");
     EXPECT_EQ(ui.Text(IDC_DIAG_ERROR_TEXT), "no error");
@@ -180,7 +181,7 @@ TEST_F(DiagnosisWindowTest, AnSdkAxisShowsWhatTheSdkReportsAndNoFaultReset) {
     ui.Activate(nullptr);
     ui.SelectText(IDC_AXIS_LIST, kSdkAxis0);  // the window follows the panel's choice
     ui.Activate(window);
-    EXPECT_EQ(ui.Caption(), "Drive Diagnosis - SDK axis 0");
+    EXPECT_EQ(ui.Text(IDC_DIAG_AXIS), "SDK axis 0");
     EXPECT_THAT(ui.Text(IDC_DIAG_NOTE), HasSubstr("SDK axis 0 on slave 1, as the SDK reports it"));
     EXPECT_THAT(ui.Text(IDC_DIAG_NOTE), HasSubstr("are a drive axis's"));
     EXPECT_THAT(ui.Text(IDC_DIAG_AL_STATE), StartsWith("OP (slave 1)"));

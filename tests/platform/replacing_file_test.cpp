@@ -43,7 +43,7 @@ class ReplacingFileTest : public ::testing::Test {
 
 TEST_F(ReplacingFileTest, ReplacesTheTargetWhole) {
   const std::string target = (dir_ / "history.csv").string();
-  std::ofstream(target) << "yesterday's history\n";
+  std::ofstream(target, std::ios::binary) << "yesterday's history\n";
   std::string reason;
   ASSERT_TRUE(platform::WriteFileReplacing(target, "time,axis\n1,2\n", reason)) << reason;
   EXPECT_EQ(ReadText(target), "time,axis\n1,2\n");
@@ -52,7 +52,7 @@ TEST_F(ReplacingFileTest, ReplacesTheTargetWhole) {
 
 TEST_F(ReplacingFileTest, AnUncommittedFileLeavesTheEarlierOneAndNoTemporary) {
   const std::string target = (dir_ / "history.csv").string();
-  std::ofstream(target) << "yesterday's history\n";
+  std::ofstream(target, std::ios::binary) << "yesterday's history\n";
   {
     platform::ReplacingFile file;
     std::string reason;
