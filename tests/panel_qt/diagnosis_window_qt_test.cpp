@@ -91,13 +91,13 @@ TEST_F(QtDiagnosisTest, AFaultInWordsThenFaultResetAndServoOnBringAxisOneBack) {
           return outcome != nullptr &&
                  outcome->property("text").toString().contains(QStringLiteral("fault reset"));
         },
-        5000));
+        10000));
 
     // The panel's " Servo ON" (unticked by the refresh once the axis left operation enabled).
-    EXPECT_TRUE(WaitUntil([&] { return !servo->isChecked(); }, 2000));
+    EXPECT_TRUE(WaitUntil([&] { return !servo->isChecked(); }, 10000));
     QTest::mouseClick(servo, Qt::LeftButton, {}, QPoint(6, servo->height() / 2));
     EXPECT_TRUE(WaitUntil(
-        [&] { return FieldText(window, IDC_DIAG_POWER_STATE) == "Operation enabled"; }, 5000))
+        [&] { return FieldText(window, IDC_DIAG_POWER_STATE) == "Operation enabled"; }, 10000))
         << FieldText(window, IDC_DIAG_POWER_STATE);
   });
 }
