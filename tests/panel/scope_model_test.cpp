@@ -240,9 +240,12 @@ TEST(ScopeView, ASaveThatCannotBeWrittenSaysWhyAndLeavesNoFile) {
 
   const auto path = std::filesystem::temp_directory_path() / "scope_model_test.csv";
   ASSERT_TRUE(scope::SaveCsvFile(path.string(), ring, view, error)) << error;
-  std::ifstream in(path);
   std::string header;
-  std::getline(in, header);
+  {
+    // Closed before the removal: Windows refuses to remove a file that is still open.
+    std::ifstream in(path);
+    std::getline(in, header);
+  }
   EXPECT_EQ(header, "time_s");
   EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
   std::filesystem::remove(path);
