@@ -17,8 +17,8 @@ bool ParseAxis(const std::string& text, AxisRef& axis);
 bool ParseObject(const std::string& text, uint16_t& index, uint8_t& sub);
 // INDEX:SUB:SIZE; SIZE 1, 2, 4, 8 or text. Or INDEX:SUB of an object the object table knows.
 bool ParseSizedObject(const std::string& text, SizedObject& object);
-// Why ParseSizedObject refused a well-formed INDEX:SUB: the table does not know it; "" for any other
-// text.
+// Why ParseSizedObject refused a well-formed INDEX:SUB: the table does not know it; "" for any
+// other text.
 std::string UnknownObjectWithoutSize(const std::string& text);
 // A profile object (0x6000-0x67FF, axis 1's) moved to the axis's range; any other as it is.
 uint16_t ObjectIndexForAxis(uint16_t index, int32_t axis);
