@@ -64,8 +64,9 @@ BOOL CScopeWindow::OnInitDialog() {
 }
 
 void CScopeWindow::SampleNow() {
-  // One look-up of the image per tick; the six records lie one after another in it.
-  const auto first = m_Drive.GetAxisInputImage(0);
+  // The six records lie one after another behind the first; it is looked up until it is found.
+  if (!m_FirstRecord) m_FirstRecord = m_Drive.GetAxisInputImage(0);
+  const std::optional<AxisInputImage>& first = m_FirstRecord;
   if (!first) {
     if (!m_bImageMissing) SetStatus("No process image of the drive: nothing is sampled");
     m_bImageMissing = true;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "drive/six_axis_drive.h"
@@ -68,4 +69,6 @@ class CScopeWindow : public CDialogEx {
   int m_nFollowed = -1;            // the axis ticked for the panel's choice, 0-5
   bool m_bFollowedByHand = false;  // the operator had ticked it already
   bool m_bImageMissing = false;
+  // The drive's first input record, looked up once: its buffer stays put while the network is open.
+  std::optional<AxisInputImage> m_FirstRecord;
 };
