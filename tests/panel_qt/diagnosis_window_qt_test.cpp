@@ -76,8 +76,14 @@ TEST_F(QtDiagnosisTest, AFaultInWordsThenFaultResetAndServoOnBringAxisOneBack) {
         WaitUntil([&] { return FieldText(window, IDC_DIAG_ERROR_CODE) == "0x8611"; }, 15000))
         << FieldText(window, IDC_DIAG_ERROR_CODE);
     EXPECT_EQ(FieldText(window, IDC_DIAG_ERROR_TEXT), "following error");
-    EXPECT_NE(Lines(window, IDC_DIAG_HISTORY).find("error code 0x8611 following error"),
-              std::string::npos)
+    // The history samples on the panel's own 50 ms timer, so it may see the edge a tick after
+    // the window's refresh did.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+          return Lines(window, IDC_DIAG_HISTORY).find("error code 0x8611 following error") !=
+                 std::string::npos;
+        },
+        2000))
         << Lines(window, IDC_DIAG_HISTORY);
     afx::qt::RenderToPng(dlg.DiagnosisWindow(), ArtefactPath("diagnosis.png"));
 
