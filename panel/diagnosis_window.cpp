@@ -32,6 +32,9 @@ END_MESSAGE_MAP()
 
 BOOL CDiagnosisWindow::OnInitDialog() {
   CDialogEx::OnInitDialog();
+  // Their labels stand above them, not at their left, where a control's name is taken from.
+  GetDlgItem(IDC_DIAG_STATUS_BITS)->SetAccessibleName("Status bits");
+  GetDlgItem(IDC_DIAG_HISTORY)->SetAccessibleName("History");
   SetTimer(kRefreshTimer, kRefreshMillis);
   return TRUE;
 }

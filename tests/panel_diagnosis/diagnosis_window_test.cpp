@@ -194,4 +194,26 @@ TEST_F(DiagnosisWindowTest, AnSdkAxisShowsWhatTheSdkReportsAndNoFaultReset) {
   });
 }
 
+// A screen reader finds each field of the window by the name of what it shows.
+TEST_F(DiagnosisWindowTest, EveryFieldIsNamedByItsLabel) {
+  Start(SimHarness::DefaultConfig());
+  COperatorPanelDlg dlg;
+  ui_->RunModal(dlg, [&](ScriptedUi& ui) {
+    ui.SelectText(IDC_AXIS_LIST, kDriveAxis1);
+    ASSERT_NE(OpenDiagnosis(ui), nullptr);
+    const std::pair<int, const char*> kFields[] = {
+        {IDC_DIAG_AXIS, "Axis"},
+        {IDC_DIAG_POWER_STATE, "Power state"},
+        {IDC_DIAG_STATUS_WORD, "Status word"},
+        {IDC_DIAG_STATUS_BITS, "Status bits"},
+        {IDC_DIAG_ERROR_CODE, "Error code"},
+        {IDC_DIAG_ERROR_TEXT, "Meaning"},
+        {IDC_DIAG_AL_STATE, "AL state"},
+        {IDC_DIAG_AL_STATUS, "AL status"},
+        {IDC_DIAG_HISTORY, "History"},
+    };
+    for (const auto& [id, name] : kFields) EXPECT_EQ(ui.AccessibleName(id), name) << "id " << id;
+  });
+}
+
 }  // namespace
