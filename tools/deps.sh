@@ -5,7 +5,8 @@
 # (and `wine32` for 32-bit ones).
 #   panel    building and showing the Linux panel (and vexo-drive)
 #   tests    the Linux tests and benchmarks; gnuplot for vexo-drive's record --plot and its
-#            checked commissioning example
+#            checked commissioning example; the accessibility bus (AT-SPI), a D-Bus session and
+#            Python's AT-SPI binding, through which an operator's run reads the panel's windows
 #   fuzz     the configuration fuzz target: clang with libFuzzer and the sanitizers' runtimes
 #   windows  the Windows programs: MinGW-w64 (posix threads) for 64 and 32 bits, the sources and
 #            headers their builds take from Debian, zip and unzip for the packages
@@ -16,7 +17,7 @@ set -euo pipefail
 
 declare -A VEXO_PACKAGE_GROUPS=(
   [panel]="g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev fonts-nanum nlohmann-json3-dev libcli11-dev"
-  [tests]="libgtest-dev libgmock-dev googletest libbenchmark-dev gnuplot-nox"
+  [tests]="libgtest-dev libgmock-dev googletest libbenchmark-dev gnuplot-nox at-spi2-core dbus-daemon libglib2.0-bin python3-pyatspi"
   [fuzz]="clang-14 libclang-rt-14-dev"
   [windows]="cmake ninja-build libstb-dev g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 googletest nlohmann-json3-dev libcli11-dev zip unzip"
   [wine]="wine64 wine xvfb xdotool imagemagick"
