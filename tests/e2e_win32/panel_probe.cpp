@@ -6,11 +6,21 @@
 //                                         list's edit part)
 //   panel_probe arrow <id>                screen point of a drop-down list's button
 //   panel_probe item <id> <text>          screen point of the item <text> in that list, opened
+//   panel_probe window <title>            a window of the panel's process whose title starts with
+//                                         <title> (Drive Diagnosis, Scope): every control's text,
+//                                         "<id>=<text>", its check box states "<id>.check=<0|1>",
+//                                         and "plots=<x> <y> <w> <h>", the screen area below its
+//                                         controls
+//   panel_probe wait_in <title> <id> <part> <ms>
+//                                         waits until that window's control <id> shows <part> in
+//                                         its text (status 1 if not)
+//   panel_probe point_in <title> <id>     screen point "x y" of the middle of that control
 // Across processes the control's text comes by WM_GETTEXT (GetWindowText does not ask another
 // process's control), list texts by the wide CB_GETLBTEXT, and geometry from the window rectangles
 // (MapDialogRect works only inside the dialog's process).
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -71,6 +81,25 @@ std::string TextOf(HWND hwnd) {
   wchar_t text[512] = {};
   Send(hwnd, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text));
   return OneLine(Utf8(text));
+}
+
+// The whole text, however long (a history, the status bits), its lines joined by " | ".
+std::string WholeTextOf(HWND hwnd) {
+  const LRESULT length = Send(hwnd, WM_GETTEXTLENGTH, 0, 0);
+  if (length <= 0) return {};
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  const LRESULT copied = Send(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
+  std::string out;
+  for (const char c : Utf8(text)) {
+    if (c == '\r') continue;
+    if (c == '\n') {
+      out += " | ";
+    } else {
+      out += c;
+    }
+  }
+  return out;
 }
 
 std::string ClassOf(HWND hwnd) {
@@ -261,6 +290,100 @@ int ItemPoint(int id, const char* text) {
   return PrintPoint(point.x, point.y);
 }
 
+struct TitledSearch {
+  DWORD process;
+  std::wstring title;
+  HWND found;
+};
+
+BOOL CALLBACK TakeTitled(HWND hwnd, LPARAM data) {
+  auto* s = reinterpret_cast<TitledSearch*>(data);
+  wchar_t title[256] = {};
+  Send(hwnd, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(title));
+  if (IsWindowVisible(hwnd) && ProcessOf(hwnd) == s->process && ClassOf(hwnd) == "#32770" &&
+      std::wstring(title).rfind(s->title, 0) == 0) {
+    s->found = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+// A shown dialog window of the panel's process whose title starts with `title`.
+HWND FindTitled(const char* title) {
+  HWND panel = FindPanel();
+  if (panel == nullptr) return nullptr;
+  TitledSearch search{ProcessOf(panel), Wide(title), nullptr};
+  EnumWindows(&TakeTitled, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::map<std::string, std::string> SideWindowState(HWND window) {
+  std::map<std::string, std::string> state;
+  if (window == nullptr) {
+    state["window"] = "none";
+    return state;
+  }
+  state["window"] = TextOf(window);
+  state["enabled"] = IsWindowEnabled(window) ? "1" : "0";
+  LONG controls_bottom = 0;
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    const int id = GetDlgCtrlID(child);
+    if (id <= 0 || id == 0xFFFF) continue;
+    const std::string key = std::to_string(id);
+    state[key] = WholeTextOf(child);
+    const LONG style = GetWindowLongW(child, GWL_STYLE);
+    if (ClassOf(child) == "Button" && (style & BS_TYPEMASK) == BS_AUTOCHECKBOX) {
+      state[key + ".check"] = std::to_string(Send(child, BM_GETCHECK, 0, 0));
+    }
+    if (!IsWindowEnabled(child)) state[key + ".enabled"] = "0";
+    RECT rect{};
+    if (IsWindowVisible(child) && GetWindowRect(child, &rect)) {
+      controls_bottom = std::max(controls_bottom, rect.bottom);
+    }
+  }
+  RECT client{};
+  GetClientRect(window, &client);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  const LONG top = std::max(controls_bottom, origin.y);
+  state["plots"] = std::to_string(origin.x) + " " + std::to_string(top) + " " +
+                   std::to_string(client.right) + " " +
+                   std::to_string(origin.y + client.bottom - top);
+  return state;
+}
+
+int WaitIn(const char* title, const std::string& id, const std::string& part, DWORD limit_ms) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    const auto state = SideWindowState(FindTitled(title));
+    const auto found = state.find(id);
+    if (found != state.end() && found->second.find(part) != std::string::npos) {
+      std::printf("ok: %s %s shows \"%s\" (%lu ms)\n", title, id.c_str(), part.c_str(),
+                  GetTickCount() - start);
+      return 0;
+    }
+    if (GetTickCount() - start > limit_ms) {
+      std::printf("FAIL: %s %s does not show \"%s\" within %lu ms; the window shows:\n", title,
+                  id.c_str(), part.c_str(), limit_ms);
+      Print(state);
+      return 1;
+    }
+    Sleep(50);
+  }
+}
+
+int PointIn(const char* title, int id) {
+  HWND window = FindTitled(title);
+  HWND control = window != nullptr ? GetDlgItem(window, id) : nullptr;
+  RECT rect{};
+  if (control == nullptr || !GetWindowRect(control, &rect)) {
+    std::printf("no control %d in \"%s\"\n", id, title);
+    return 1;
+  }
+  return PrintPoint((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+}
+
 int Wait(const std::string& key, const std::string& value, DWORD limit_ms) {
   const DWORD start = GetTickCount();
   for (;;) {
@@ -294,10 +417,20 @@ int main(int argc, char** argv) {
     status = Point(std::atoi(argv[2]), command == "arrow");
   } else if (command == "item" && argc == 4) {
     status = ItemPoint(std::atoi(argv[2]), argv[3]);
+  } else if (command == "window" && argc == 3) {
+    const auto state = SideWindowState(FindTitled(argv[2]));
+    Print(state);
+    status = state.at("window") == "none" ? 1 : 0;
+  } else if (command == "wait_in" && argc == 6) {
+    status =
+        WaitIn(argv[2], argv[3], argv[4], static_cast<DWORD>(std::strtoul(argv[5], nullptr, 10)));
+  } else if (command == "point_in" && argc == 4) {
+    status = PointIn(argv[2], std::atoi(argv[3]));
   } else {
     std::printf(
         "usage: panel_probe state | wait <key> <value> <ms> | point <id> | arrow <id> |"
-        " item <id> <text>\n");
+        " item <id> <text> | window <title> | wait_in <title> <id> <part> <ms> |"
+        " point_in <title> <id>\n");
   }
   std::fflush(stdout);
   return status;
