@@ -39,6 +39,16 @@ BOOL CDiagnosisWindow::OnInitDialog() {
   return TRUE;
 }
 
+// A field is written only when what it says changes: each write of a multi-line edit scrolls it
+// back to its caret on Windows and repaints it, ten times a second, under the operator's eyes.
+void CDiagnosisWindow::SetFieldText(int nID, const char* szText) {
+  CWnd* pField = GetDlgItem(nID);
+  if (pField == nullptr) return;
+  CString sShown;
+  pField->GetWindowText(sShown);
+  if (sShown != szText) pField->SetWindowText(szText);
+}
+
 void CDiagnosisWindow::FollowAxis(const AxisTarget& axis) {
   m_Axis = axis;
   m_LastStatus.reset();
@@ -58,7 +68,7 @@ void CDiagnosisWindow::Refresh(bool bReadCode) {
   switch (m_Axis.kind) {
     case AxisKind::kDrive:
       sAxis.Format("drive axis %d", static_cast<int>(m_Axis.d));
-      SetDlgItemText(IDC_DIAG_NOTE, "");
+      SetFieldText(IDC_DIAG_NOTE, "");
       ShowDriveAxis(m_Axis.d, bReadCode);
       break;
     case AxisKind::kSdk:
@@ -68,19 +78,19 @@ void CDiagnosisWindow::Refresh(bool bReadCode) {
     case AxisKind::kInvalidDrive:
       sAxis.Format("axis %02d: no such drive axis", static_cast<int>(m_Axis.n));
       ClearDriveFields("The chosen item addresses no axis of the drive (it has axes 1-6).");
-      SetDlgItemText(IDC_DIAG_AL_STATE, kNotApplicable);
-      SetDlgItemText(IDC_DIAG_AL_STATUS, kNotApplicable);
+      SetFieldText(IDC_DIAG_AL_STATE, kNotApplicable);
+      SetFieldText(IDC_DIAG_AL_STATUS, kNotApplicable);
       break;
     case AxisKind::kNone:
       sAxis = "none chosen";
       ClearDriveFields("Choose an axis in the panel's axis list.");
-      SetDlgItemText(IDC_DIAG_AL_STATE, kNotApplicable);
-      SetDlgItemText(IDC_DIAG_AL_STATUS, kNotApplicable);
+      SetFieldText(IDC_DIAG_AL_STATE, kNotApplicable);
+      SetFieldText(IDC_DIAG_AL_STATUS, kNotApplicable);
       break;
   }
   // The caption stays "Drive Diagnosis" (what robots find the window by); the axis field says
   // which.
-  SetDlgItemText(IDC_DIAG_AXIS, sAxis);
+  SetFieldText(IDC_DIAG_AXIS, sAxis);
   ShowResetState();
   ShowHistory();
 }
@@ -90,14 +100,14 @@ void CDiagnosisWindow::ShowDriveAxis(int32_t nAxis, bool bReadCode) {
   const std::optional<uint16_t> status = m_Recorder.LiveStatusWord(nAxis);
   if (!status) {
     ClearDriveFields("");
-    SetDlgItemText(IDC_DIAG_NOTE, "The drive gives no input process data for this axis.");
+    SetFieldText(IDC_DIAG_NOTE, "The drive gives no input process data for this axis.");
     m_LastStatus.reset();
     return;
   }
   CString sTemp;
   sTemp.Format("0x%04X", static_cast<unsigned>(*status));
-  SetDlgItemText(IDC_DIAG_STATUS_WORD, sTemp);
-  SetDlgItemText(IDC_DIAG_POWER_STATE, PowerStateOfStatusWord(*status).c_str());
+  SetFieldText(IDC_DIAG_STATUS_WORD, sTemp);
+  SetFieldText(IDC_DIAG_POWER_STATE, PowerStateOfStatusWord(*status).c_str());
   std::string bits;
   for (int bit = 0; bit < 16; ++bit) {
     const bool lit = (*status & (1u << bit)) != 0;
@@ -107,7 +117,7 @@ void CDiagnosisWindow::ShowDriveAxis(int32_t nAxis, bool bReadCode) {
     bits += StatusWordBitName(bit);
     if (bit != 15) bits += "\r\n";
   }
-  SetDlgItemText(IDC_DIAG_STATUS_BITS, bits.c_str());
+  SetFieldText(IDC_DIAG_STATUS_BITS, bits.c_str());
 
   constexpr uint16_t kFaultOrWarning = cia402::sw::kFault | cia402::sw::kWarning;
   const uint16_t before = m_LastStatus.value_or(0);
@@ -122,12 +132,12 @@ void CDiagnosisWindow::ShowErrorCode(int32_t nAxis) {
   if (m_Drive.GetErrorCode(nAxis, &code, &ErrCode) == 0) {
     CString sTemp;
     sTemp.Format("0x603F could not be read (ec = %d)", static_cast<int>(ErrCode));
-    SetDlgItemText(IDC_DIAG_ERROR_CODE, kNotApplicable);
-    SetDlgItemText(IDC_DIAG_ERROR_TEXT, sTemp);
+    SetFieldText(IDC_DIAG_ERROR_CODE, kNotApplicable);
+    SetFieldText(IDC_DIAG_ERROR_TEXT, sTemp);
     return;
   }
-  SetDlgItemText(IDC_DIAG_ERROR_CODE, cia402::ErrorCodeHex(code).c_str());
-  SetDlgItemText(IDC_DIAG_ERROR_TEXT, cia402::ErrorCodeWords(code).c_str());
+  SetFieldText(IDC_DIAG_ERROR_CODE, cia402::ErrorCodeHex(code).c_str());
+  SetFieldText(IDC_DIAG_ERROR_TEXT, cia402::ErrorCodeWords(code).c_str());
 }
 
 void CDiagnosisWindow::ShowSdkAxis(int32_t nAxis) {
@@ -142,16 +152,16 @@ void CDiagnosisWindow::ShowSdkAxis(int32_t nAxis) {
                  static_cast<int>(nSlave));
   }
   ClearDriveFields("");
-  SetDlgItemText(IDC_DIAG_NOTE, sNote +
-                                    "Power state, status word, error code and Fault Reset "
-                                    "are a drive axis's (1-6 of the six-axis drive).");
+  SetFieldText(IDC_DIAG_NOTE, sNote +
+                                  "Power state, status word, error code and Fault Reset "
+                                  "are a drive axis's (1-6 of the six-axis drive).");
   m_LastStatus.reset();
 }
 
 void CDiagnosisWindow::ShowAlState(int32_t nSlave) {
   if (nSlave < 0) {
-    SetDlgItemText(IDC_DIAG_AL_STATE, "no slave");
-    SetDlgItemText(IDC_DIAG_AL_STATUS, kNotApplicable);
+    SetFieldText(IDC_DIAG_AL_STATE, "no slave");
+    SetFieldText(IDC_DIAG_AL_STATUS, kNotApplicable);
     return;
   }
   const int32_t nAlState = ecSlv_GetAlState_A(0, nSlave, nullptr);
@@ -159,40 +169,39 @@ void CDiagnosisWindow::ShowAlState(int32_t nSlave) {
   FormatAlState(nAlState, szTemp, sizeof(szTemp));
   CString sState;
   sState.Format("%s (slave %d)", szTemp, static_cast<int>(nSlave));
-  SetDlgItemText(IDC_DIAG_AL_STATE, sState);
+  SetFieldText(IDC_DIAG_AL_STATE, sState);
   // The controller library's calls that this program makes carry the AL state and its error flag;
   // the AL status code register (0x0134) is not among them, so the window says what it knows.
-  SetDlgItemText(IDC_DIAG_AL_STATUS, (nAlState & 0x10) != 0
-                                         ? "error flag set; code (0x0134) not read"
-                                         : "no error flag");
+  SetFieldText(IDC_DIAG_AL_STATUS,
+               (nAlState & 0x10) != 0 ? "error flag set; code (0x0134) not read" : "no error flag");
 }
 
 void CDiagnosisWindow::ClearDriveFields(const char* szWhy) {
   for (const int id :
        {IDC_DIAG_POWER_STATE, IDC_DIAG_STATUS_WORD, IDC_DIAG_ERROR_CODE, IDC_DIAG_ERROR_TEXT}) {
-    SetDlgItemText(id, kNotApplicable);
+    SetFieldText(id, kNotApplicable);
   }
-  SetDlgItemText(IDC_DIAG_STATUS_BITS, "");
-  if (szWhy[0] != '\0') SetDlgItemText(IDC_DIAG_NOTE, szWhy);
+  SetFieldText(IDC_DIAG_STATUS_BITS, "");
+  if (szWhy[0] != '\0') SetFieldText(IDC_DIAG_NOTE, szWhy);
 }
 
 void CDiagnosisWindow::ShowResetState() {
   CWnd* pButton = GetDlgItem(IDC_DIAG_FAULT_RESET);
   if (m_FaultReset.Running()) {
     if (pButton != nullptr) pButton->EnableWindow(FALSE);
-    SetDlgItemText(IDC_DIAG_RESET_OUTCOME, m_FaultReset.Progress().c_str());
+    SetFieldText(IDC_DIAG_RESET_OUTCOME, m_FaultReset.Progress().c_str());
     return;
   }
   const bool bDriveAxis = m_Axis.kind == AxisKind::kDrive;
   if (pButton != nullptr) pButton->EnableWindow(bDriveAxis ? TRUE : FALSE);
   if (!bDriveAxis) {
-    SetDlgItemText(IDC_DIAG_RESET_OUTCOME,
-                   "Fault Reset is for a drive axis (1-6): it makes an edge of the drive's "
-                   "control-word bit 7, which an SDK axis does not have here.");
+    SetFieldText(IDC_DIAG_RESET_OUTCOME,
+                 "Fault Reset is for a drive axis (1-6): it makes an edge of the drive's "
+                 "control-word bit 7, which an SDK axis does not have here.");
   } else if (m_FaultReset.CurrentPhase() == FaultResetProcedure::Phase::kDone) {
-    SetDlgItemText(IDC_DIAG_RESET_OUTCOME, m_FaultReset.Progress().c_str());
+    SetFieldText(IDC_DIAG_RESET_OUTCOME, m_FaultReset.Progress().c_str());
   } else {
-    SetDlgItemText(IDC_DIAG_RESET_OUTCOME, "");
+    SetFieldText(IDC_DIAG_RESET_OUTCOME, "");
   }
 }
 
@@ -205,7 +214,7 @@ void CDiagnosisWindow::ShowHistory() {
       if (!lines.empty()) lines += "\r\n";
       lines += DescribeEntry(entry);
     }
-    SetDlgItemText(IDC_DIAG_HISTORY, lines.c_str());
+    SetFieldText(IDC_DIAG_HISTORY, lines.c_str());
   }
   // The entries shown and the older ones dropped to keep the latest 1,000.
   const std::size_t nEntries = m_History.Entries().size();
@@ -214,7 +223,7 @@ void CDiagnosisWindow::ShowHistory() {
                 nEntries == 1 ? "entry" : "entries",
                 static_cast<unsigned long long>(m_History.Dropped()));
   if (!m_SaveOutcome.IsEmpty()) sCount += "; " + m_SaveOutcome;
-  SetDlgItemText(IDC_DIAG_HISTORY_DROPPED, sCount);
+  SetFieldText(IDC_DIAG_HISTORY_DROPPED, sCount);
 }
 
 void CDiagnosisWindow::OnBnClickedFaultReset() {

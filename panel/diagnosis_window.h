@@ -49,6 +49,7 @@ class CDiagnosisWindow : public CDialogEx {
   void ShowErrorCode(int32_t nAxis);
   void ShowHistory();
   void ShowResetState();
+  void SetFieldText(int nID, const char* szText);
 
   SixAxisDrive& m_Drive;
   DriveHistory& m_History;
