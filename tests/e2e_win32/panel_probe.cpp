@@ -9,6 +9,8 @@
 //   panel_probe window <title>            a window of the panel's process whose title starts with
 //                                         <title> (Drive Diagnosis, Scope): every control's text,
 //                                         "<id>=<text>", its check box states "<id>.check=<0|1>",
+//                                         the top line in view of a multi-line edit
+//                                         "<id>.first_line=<n>",
 //                                         and "plots=<x> <y> <w> <h>", the screen area below its
 //                                         controls
 //   panel_probe wait_in <title> <id> <part> <ms>
@@ -335,6 +337,9 @@ std::map<std::string, std::string> SideWindowState(HWND window) {
     const LONG style = GetWindowLongW(child, GWL_STYLE);
     if (ClassOf(child) == "Button" && (style & BS_TYPEMASK) == BS_AUTOCHECKBOX) {
       state[key + ".check"] = std::to_string(Send(child, BM_GETCHECK, 0, 0));
+    }
+    if (ClassOf(child) == "Edit" && (style & ES_MULTILINE) != 0) {
+      state[key + ".first_line"] = std::to_string(Send(child, EM_GETFIRSTVISIBLELINE, 0, 0));
     }
     if (!IsWindowEnabled(child)) state[key + ".enabled"] = "0";
     RECT rect{};

@@ -8,7 +8,8 @@
 # Steps: two Down keys choose "03" (drive axis 1) in the axis list; " Servo ON" clicked until the
 # status word says operation enabled; Alt+Space opens the window menu and "d" picks "Drive
 # Diagnosis..."; the fault comes: the window's fields say 0x8611 and "following error", its
-# history holds the fault; "Fault Reset" clicked says "fault reset" and the history the fault's
+# history holds the fault; the wheel scrolls the status bits down, where they stay;
+# "Fault Reset" clicked says "fault reset" and the history the fault's
 # end; back in the panel by the pointer and Tab, Space on " Servo ON" brings axis 1 back to
 # "Operation enabled"; Escape closes the window alone, and Escape then ends the program with 0.
 set -uo pipefail
@@ -17,7 +18,7 @@ probe_exe=$2
 shot=${3:-}
 source "$(dirname "${BASH_SOURCE[0]}")/side_window_support.sh"
 readonly title="Drive Diagnosis"
-readonly axis=1200 power_state=1201 error_code=1204 error_text=1205 fault_reset=1208
+readonly axis=1200 power_state=1201 status_bits=1203 error_code=1204 error_text=1205 fault_reset=1208
 readonly reset_outcome=1209 history=1210
 
 # The default topology, drive axis 1 faulting with a following error 5 s after the device loaded.
@@ -46,6 +47,20 @@ expect_in "$title" "$error_text" "following error" 2000
 expect_in "$title" "$power_state" Fault 2000
 expect_in "$title" "$history" \
   "axis 1  fault rose  status word 0x0218  error code 0x8611 following error" 2000
+# The operator turns the wheel down over the status bits, to their last lines (bits 10-15): the
+# window's refresh, ten times a second, leaves them where they were scrolled.
+where=$(probe point_in "$title" "$status_bits")
+# shellcheck disable=SC2086  # "x y"
+xdotool mousemove --sync $where click --repeat 10 --delay 50 5
+sleep 0.3
+scrolled=$(probe window "$title" | sed -n "s/^$status_bits.first_line=//p")
+sleep 1.5
+later=$(probe window "$title" | sed -n "s/^$status_bits.first_line=//p")
+if [[ "$scrolled" =~ ^[1-9][0-9]*$ ]] && [ "$later" = "$scrolled" ]; then
+  ok "the status bits stay scrolled down (line $later on top)"
+else
+  fail "the status bits scrolled down to line '$scrolled' show line '$later' on top 1.5 s later"
+fi
 if [ -n "$shot" ]; then
   sleep 0.5
   import -window root "$shot" && echo "screenshot: $shot"
