@@ -115,12 +115,13 @@ xdotool windowfocus --sync "$panel"
 sleep 0.5
 # The axis list has the focus: two steps down from "00" (past "01") reach "03", drive axis 1.
 xdotool key Down Down
-# The axis list is named by what it shows.
+# The axis list is named by what it shows. grep reads the whole dump (no -q), so the probe never
+# writes into a closed pipe.
 for _ in $(seq 50); do
-  probe dump Vexo_TestApp | grep -q $'^combo box\t03\t03$' && break
+  probe dump Vexo_TestApp | grep $'^combo box\t03\t03$' >/dev/null && break
   sleep 0.1
 done
-probe dump Vexo_TestApp | grep -q $'^combo box\t03\t03$' && ok "the axis list shows 03" || {
+probe dump Vexo_TestApp | grep $'^combo box\t03\t03$' >/dev/null && ok "the axis list shows 03" || {
   fail "the axis list does not show 03 after two Down keys"
   exit 1
 }
