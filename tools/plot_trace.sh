@@ -35,7 +35,9 @@ if ! [[ "$axis" =~ ^[1-6]$ ]]; then
   echo "$0: axis must be 1 to 6 (got \"$axis\")" >&2
   exit 1
 fi
-if ! cut -d, -f3 "$trace" | grep -qx "$axis"; then
+# grep reads to the end (no -q): under pipefail, cut would otherwise die of a closed pipe on a
+# long trace and the axis would seem missing.
+if ! cut -d, -f3 "$trace" | grep -x "$axis" >/dev/null; then
   echo "$0: the trace has no rows of axis $axis" >&2
   exit 1
 fi
