@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "panel/operator_panel_dlg.h"
+#include "platform/trace/start_phase.h"
 #include "sdk/sdk_loader.h"
 
 BEGIN_MESSAGE_MAP(CVexo_TestAppApp, CWinApp)
@@ -43,11 +44,13 @@ BOOL CVexo_TestAppApp::InitInstance() {
   // stored under it. The text was kept in code page 949 once and is UTF-8 like every source here.
   SetRegistryKey("로컬 응용 프로그램 마법사에서 생성된 응용 프로그램");
 
+  platform::MarkStartPhase("application set up");
   // Its failures have been shown to the operator; the panel opens whatever it reports.
   OpenNetwork();
   g_network_open = true;
 
   COperatorPanelDlg dlg;
+  platform::MarkStartPhase("dialog object built");
   m_pMainWnd = &dlg;
   dlg.DoModal();
 

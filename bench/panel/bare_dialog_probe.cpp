@@ -1,7 +1,8 @@
 // The yardstick for the program's start: a bare Qt dialog with the kinds and number of controls
 // of the main dialog (17 labels, 15 edits of which 7 read-only, 2 editable combo boxes, a check
 // box, 3 group boxes, 10 push buttons), placed absolutely, with no SDK, no network and no class
-// library. Reports "shown <ns>" on the monotonic clock once the dialog is visible, then quits.
+// library. Reports its steps and "shown <ns>" (probe_report.h) once the dialog is visible and
+// painted, then quits.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,16 +12,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <cstdio>
-#include <ctime>
+
+#include "bench/panel/probe_report.h"
 
 namespace {
-
-long long MonotonicNanos() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
 
 void Place(QWidget* widget, int row, int column) {
   widget->setGeometry(10 + column * 110, 10 + row * 28, 100, 24);
@@ -29,7 +24,9 @@ void Place(QWidget* widget, int row, int column) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  probe_report::ThePhases().Mark("process started");
+  probe_report::ProbeApplication app(argc, argv);
+  probe_report::ThePhases().Mark("toolkit created");
   QDialog dialog;
   dialog.setWindowTitle("Bare dialog");
   dialog.resize(800, 560);
@@ -57,11 +54,14 @@ int main(int argc, char** argv) {
   next(new QCheckBox(" Check", &dialog));
   for (int i = 0; i < 10; ++i) next(new QPushButton(QString("Button\n%1").arg(i), &dialog));
 
+  probe_report::ThePhases().Mark("dialog window built");
+
+  long long shown_at = 0;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (!dialog.isVisible()) return;
-    std::printf("shown %lld\n", MonotonicNanos());
-    std::fflush(stdout);
+    if (dialog.isVisible() && shown_at == 0) shown_at = probe_report::MonotonicNanos();
+    if (shown_at == 0 || !app.Painted()) return;
+    probe_report::Report(shown_at);
     dialog.reject();
   });
   poll.start(0);
