@@ -1,5 +1,7 @@
 // What both start-up probes report on standard output, read by probe_start.cpp: one line
-// "phase <name> <ns>" per step of start-up that has finished (the monotonic clock when it did),
+// "phase <name> <ns> <cpu ns>" per step of start-up that has finished (the monotonic clock when
+// it did, and the CPU time the process had used by then: on a busy machine the wall times of
+// short steps scatter, their CPU times much less),
 // then "shown <ns>" once the dialog is visible. Also the application both probes create, which
 // marks the end of the dialog's first paint: the end of the outermost event whose handling
 // delivered the first paint event (Qt paints a window and its controls inside one expose or
@@ -20,6 +22,12 @@ inline long long MonotonicNanos() {
   return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
+inline long long ProcessCpuNanos() {
+  timespec used{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  return static_cast<long long>(used.tv_sec) * 1000000000LL + used.tv_nsec;
+}
+
 // The steps in the order they end; a step that repeats (a second dialog) keeps its first time.
 class Phases {
  public:
@@ -31,16 +39,20 @@ class Phases {
     if (count_ == names_.size()) return;
     names_[count_] = name;
     times_[count_] = now;
+    cpu_[count_] = ProcessCpuNanos();
     ++count_;
   }
   // Written once, after the dialog is up, so that writing costs start-up nothing.
   void Print() const {
-    for (std::size_t i = 0; i < count_; ++i) std::printf("phase %s %lld\n", names_[i], times_[i]);
+    for (std::size_t i = 0; i < count_; ++i) {
+      std::printf("phase %s %lld %lld\n", names_[i], times_[i], cpu_[i]);
+    }
   }
 
  private:
   std::array<const char*, 32> names_{};
   std::array<long long, 32> times_{};
+  std::array<long long, 32> cpu_{};
   std::size_t count_ = 0;
 };
 

@@ -59,13 +59,16 @@ std::string StartProbe(const std::string& probe, ProbeRun& run) {
   std::istringstream lines(output);
   std::string line;
   while (std::getline(lines, line)) {
-    // "phase <name of several words> <ns>"
+    // "phase <name of several words> <ns> <cpu ns>"
     if (line.rfind("phase ", 0) != 0) continue;
-    const auto last_space = line.rfind(' ');
-    if (last_space <= 6) continue;
-    const long long at_ns = std::atoll(line.c_str() + last_space + 1);
-    run.phases.emplace_back(line.substr(6, last_space - 6),
-                            static_cast<double>(at_ns - start) * 1e-6);
+    const auto cpu_space = line.rfind(' ');
+    const auto at_space =
+        cpu_space == std::string::npos ? cpu_space : line.rfind(' ', cpu_space - 1);
+    if (at_space == std::string::npos || at_space <= 6) continue;
+    const long long at_ns = std::atoll(line.c_str() + at_space + 1);
+    const long long cpu_ns = std::atoll(line.c_str() + cpu_space + 1);
+    run.phases.push_back({line.substr(6, at_space - 6), static_cast<double>(at_ns - start) * 1e-6,
+                          static_cast<double>(cpu_ns) * 1e-6});
   }
   run.peak_rss_kib = usage.ru_maxrss;
   run.cpu_millis = (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +

@@ -13,8 +13,14 @@ namespace panel_bench {
 struct ProbeRun {
   double millis = 0;        // start to dialog shown
   double ended_millis = 0;  // start to the process's end (its exit status collected)
-  // Each step the probe reported, in its order: its name and the time from the start to its end.
-  std::vector<std::pair<std::string, double>> phases;
+  // Each step the probe reported, in its order: its name, the time from the start to its end and
+  // the process's CPU time by then.
+  struct Phase {
+    std::string name;
+    double at_millis = 0;
+    double cpu_millis = 0;
+  };
+  std::vector<Phase> phases;
   double cpu_millis = 0;
   long peak_rss_kib = 0;
 };

@@ -7,9 +7,10 @@
 // the probes it starts) to one core with taskset.
 // Then, per probe, where its start-up goes: each step it reported (probe_report.h), with the
 // median time from the start to the step's end, the median and quartiles of the step's own
-// length, and the time to the dialog shown and to the process's end; and the floor the program is
-// held to: the yardstick's time to its dialog shown, plus the median length of the program's bus
-// waits (the step "network operational", the Operational request) plus 1 ms.
+// length and of the CPU time the process used in it, and the time to the dialog shown and to the
+// process's end; and the floor the program is held to: the yardstick's time to its dialog shown,
+// plus the median length of the program's bus waits (the step "network operational", the
+// Operational request) plus 1 ms.
 //
 //   panel_start_compare [runs] [probe ...]
 //     runs: default 15; probes: programs beside this one (or paths with a '/', such as an older
@@ -49,6 +50,7 @@ double Quantile(std::vector<double> values, double q) {
 struct StepFigures {
   std::vector<double> at;      // start to the step's end
   std::vector<double> length;  // the step's end less the end of the step before it
+  std::vector<double> cpu;     // the process's CPU time in the step (all its threads)
 };
 
 // The steps of one probe in the order its first run reported them, with every run's figures.
@@ -61,12 +63,15 @@ Breakdown BreakdownOf(const std::vector<ProbeRun>& runs) {
   Breakdown breakdown;
   for (const ProbeRun& run : runs) {
     double previous = 0;
-    for (const auto& [name, at] : run.phases) {
-      if (!breakdown.steps.contains(name)) breakdown.order.push_back(name);
-      StepFigures& figures = breakdown.steps[name];
-      figures.at.push_back(at);
-      figures.length.push_back(at - previous);
-      previous = at;
+    double previous_cpu = 0;
+    for (const ProbeRun::Phase& phase : run.phases) {
+      if (!breakdown.steps.contains(phase.name)) breakdown.order.push_back(phase.name);
+      StepFigures& figures = breakdown.steps[phase.name];
+      figures.at.push_back(phase.at_millis);
+      figures.length.push_back(phase.at_millis - previous);
+      figures.cpu.push_back(phase.cpu_millis - previous_cpu);
+      previous = phase.at_millis;
+      previous_cpu = phase.cpu_millis;
     }
   }
   return breakdown;
@@ -74,12 +79,16 @@ Breakdown BreakdownOf(const std::vector<ProbeRun>& runs) {
 
 void PrintBreakdown(const std::string& name, const std::vector<ProbeRun>& runs) {
   const Breakdown breakdown = BreakdownOf(runs);
-  std::printf("\n%s: step                   at (median)   length: median  [quartiles]\n",
-              name.c_str());
+  std::printf(
+      "\n%s: step                   at (median)   length: median  [quartiles]     cpu: median  "
+      "[quartiles]\n",
+      name.c_str());
   for (const std::string& step : breakdown.order) {
     const StepFigures& f = breakdown.steps.at(step);
-    std::printf("  %-28s %8.2f ms   %8.2f ms  [%6.2f .. %6.2f]\n", step.c_str(), Median(f.at),
-                Median(f.length), Quantile(f.length, 0.25), Quantile(f.length, 0.75));
+    std::printf("  %-28s %8.2f ms   %8.2f ms  [%6.2f .. %6.2f]  %8.2f ms  [%6.2f .. %6.2f]\n",
+                step.c_str(), Median(f.at), Median(f.length), Quantile(f.length, 0.25),
+                Quantile(f.length, 0.75), Median(f.cpu), Quantile(f.cpu, 0.25),
+                Quantile(f.cpu, 0.75));
   }
   std::vector<double> shown, ended;
   for (const ProbeRun& run : runs) {
