@@ -3,6 +3,10 @@
 // box, 3 group boxes, 10 push buttons), placed absolutely, with no SDK, no network and no class
 // library. Reports its steps and "shown <ns>" (probe_report.h) once the dialog is visible and
 // painted, then quits.
+// Built a second time as bare_dialog_look_probe, with the program's look: the Windows style and
+// the face that stands in for the dialog font (NanumGothic where installed) at the application's
+// 9 and the dialog's 8 points, so that the cost of that look can be told from the cost of the
+// program.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +16,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#ifdef VEXO_BARE_PROGRAM_LOOK
+#include <QFontDatabase>
+#include <QStyleFactory>
+#endif
 
 #include "bench/panel/probe_report.h"
 
@@ -27,7 +35,20 @@ int main(int argc, char** argv) {
   probe_report::ThePhases().Mark("process started");
   probe_report::ProbeApplication app(argc, argv);
   probe_report::ThePhases().Mark("toolkit created");
+#ifdef VEXO_BARE_PROGRAM_LOOK
+  if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) {
+    QApplication::setStyle(style);
+  }
+  const QString face = QFontDatabase::hasFamily(QStringLiteral("NanumGothic"))
+                           ? QStringLiteral("NanumGothic")
+                           : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+  QApplication::setFont(QFont(face, 9));
+  probe_report::ThePhases().Mark("toolkit set up");
+#endif
   QDialog dialog;
+#ifdef VEXO_BARE_PROGRAM_LOOK
+  dialog.setFont(QFont(face, 8));
+#endif
   dialog.setWindowTitle("Bare dialog");
   dialog.resize(800, 560);
   int slot = 0;

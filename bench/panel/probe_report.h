@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 
 namespace probe_report {
 
@@ -29,9 +30,11 @@ inline long long ProcessCpuNanos() {
 }
 
 // The steps in the order they end; a step that repeats (a second dialog) keeps its first time.
+// A step may end on another thread than start-up's.
 class Phases {
  public:
   void Mark(const char* name) {
+    const std::lock_guard lock(mutex_);
     const long long now = MonotonicNanos();
     for (std::size_t i = 0; i < count_; ++i) {
       if (names_[i] == name) return;
@@ -43,7 +46,8 @@ class Phases {
     ++count_;
   }
   // Written once, after the dialog is up, so that writing costs start-up nothing.
-  void Print() const {
+  void Print() {
+    const std::lock_guard lock(mutex_);
     for (std::size_t i = 0; i < count_; ++i) {
       std::printf("phase %s %lld %lld\n", names_[i], times_[i], cpu_[i]);
     }
@@ -54,6 +58,7 @@ class Phases {
   std::array<long long, 32> times_{};
   std::array<long long, 32> cpu_{};
   std::size_t count_ = 0;
+  std::mutex mutex_;
 };
 
 inline Phases& ThePhases() {

@@ -9,8 +9,9 @@
 // median time from the start to the step's end, the median and quartiles of the step's own
 // length and of the CPU time the process used in it, and the time to the dialog shown and to the
 // process's end; and the floor the program is held to: the yardstick's time to its dialog shown,
-// plus the median length of the program's bus waits (the step "network operational", the
-// Operational request) plus 1 ms.
+// plus the bring-up's bus waits plus 1 ms. The bus waits are the median length of the step
+// "network operational" (the Operational request), the least of these medians over the probes
+// but the yardstick: whatever else runs during the wait on the same core only lengthens it.
 //
 //   panel_start_compare [runs] [probe ...]
 //     runs: default 15; probes: programs beside this one (or paths with a '/', such as an older
@@ -105,11 +106,20 @@ void PrintBreakdown(const std::string& name, const std::vector<ProbeRun>& runs) 
               *std::max_element(ended.begin(), ended.end()));
 }
 
-// The median length of the bus waits of a probe's start: its Operational request.
-double BusWaitMillis(const std::vector<ProbeRun>& runs) {
-  const Breakdown breakdown = BreakdownOf(runs);
-  const auto it = breakdown.steps.find("network operational");
-  return it != breakdown.steps.end() ? Median(it->second.length) : 0.0;
+// The bring-up's bus waits: the least, over the probes given, of the median length of their
+// Operational request.
+double BusWaitMillis(const std::vector<std::vector<ProbeRun>>& probes) {
+  double least = 0;
+  bool found = false;
+  for (const std::vector<ProbeRun>& runs : probes) {
+    const Breakdown breakdown = BreakdownOf(runs);
+    const auto it = breakdown.steps.find("network operational");
+    if (it == breakdown.steps.end()) continue;
+    const double median = Median(it->second.length);
+    least = found ? std::min(least, median) : median;
+    found = true;
+  }
+  return least;
 }
 
 }  // namespace
@@ -168,8 +178,11 @@ int main(int argc, char** argv) {
   }
   for (std::size_t p = 0; p < names.size(); ++p) PrintBreakdown(names[p], results[p]);
   std::printf("\n");
+  const double bus =
+      BusWaitMillis(std::vector<std::vector<ProbeRun>>(results.begin(), results.end() - 1));
   for (std::size_t p = 0; p + 1 < names.size(); ++p) {
-    const double bus = BusWaitMillis(results[p]);
+    // Another yardstick has no bring-up.
+    if (!BreakdownOf(results[p]).steps.contains("network operational")) continue;
     const double floor = yardstick.median_ms + bus + 1.0;
     std::printf(
         "%s: dialog shown %.2f ms, floor %.2f ms (yardstick %.2f + bus waits %.2f + 1): "
