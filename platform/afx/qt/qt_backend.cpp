@@ -17,7 +17,6 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <thread>
 #include <vector>
 
 #include "platform/afx/dialog.h"
@@ -75,20 +74,12 @@ class QtBackend final : public Backend {
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) {
       QApplication::setStyle(style);
     }
-    // Reading the system's fonts is the largest single cost of start-up (about as much as
-    // building the whole dialog). It goes on beside the rest of start-up, where the bring-up
-    // mostly waits for the bus; the application's font, which needs it, is set once it is done,
-    // before the first window, box or text measurement.
-    font_reader_ = std::thread([] { QFontDatabase::families(); });
+    QApplication::setFont(QFont(FromUtf8(MappedFontFamily("MS Shell Dlg")), 9));
   }
 
-  ~QtBackend() override {
-    if (font_reader_.joinable()) font_reader_.join();
-    qInstallMessageHandler(g_previous_handler);
-  }
+  ~QtBackend() override { qInstallMessageHandler(g_previous_handler); }
 
   void CreateDialogWindow(CDialog& dialog) override {
-    SetApplicationFont();
     WindowState* state = WindowAccess::State(dialog);
     const DialogTemplate* tmpl = state->dialog_template;
     QFont font(FromUtf8(MappedFontFamily(tmpl->font_face)));
@@ -193,7 +184,6 @@ class QtBackend final : public Backend {
   }
 
   bool AskSaveFileName(const SaveFileRequest& request, std::string& path) override {
-    SetApplicationFont();
     QWidget* parent = nullptr;
     if (CWnd* owner = CWnd::FromHandle(request.owner)) parent = NativeOf(*owner);
     if (parent != nullptr) parent = parent->window();
@@ -294,7 +284,6 @@ class QtBackend final : public Backend {
       // Widgets live on the GUI thread only; a box from elsewhere is written out instead.
       return platform::PresentOnStandardError(request);
     }
-    SetApplicationFont();
     QWidget* parent = nullptr;
     if (CWnd* owner = CWnd::FromHandle(request.owner)) parent = NativeOf(*owner);
     if (parent == nullptr && !open_dialogs_.empty()) parent = open_dialogs_.back();
@@ -347,14 +336,12 @@ class QtBackend final : public Backend {
   }
 
   CSize TextExtent(const CWnd* font_window, const std::string& text) const override {
-    SetApplicationFont();
     const QFontMetrics metrics(FontOf(font_window));
     return CSize(metrics.horizontalAdvance(FromUtf8(text)), metrics.height());
   }
 
   bool PaintToPng(CWnd* font_window, int width, int height, const std::function<void(HDC)>& paint,
                   const std::string& path, std::string& error) override {
-    SetApplicationFont();
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
@@ -374,14 +361,6 @@ class QtBackend final : public Backend {
   }
 
  private:
-  // Once, on the GUI thread, before anything shows or measures text.
-  void SetApplicationFont() const {
-    if (application_font_set_) return;
-    application_font_set_ = true;
-    if (font_reader_.joinable()) font_reader_.join();
-    QApplication::setFont(QFont(FromUtf8(MappedFontFamily("MS Shell Dlg")), 9));
-  }
-
   int argc_ = 1;
   char arg0_[256] = {};
   char* argv_[2] = {arg0_, nullptr};
@@ -396,8 +375,6 @@ class QtBackend final : public Backend {
   }
 
   std::unique_ptr<QApplication> app_;
-  mutable std::thread font_reader_;  // joined before the application goes
-  mutable bool application_font_set_ = false;
   std::vector<DialogWidget*> open_dialogs_;
   WheelGuard wheel_guard_;
   WindowTimers timers_;  // after app_: stopped before the application goes
