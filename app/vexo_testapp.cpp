@@ -1,8 +1,11 @@
 #include "app/vexo_testapp.h"
 
+#include <optional>
 #include <utility>
 
 #include "panel/operator_panel_dlg.h"
+#include "platform/trace/start_phase.h"
+#include "sdk/ecat_sdk.h"
 #include "sdk/sdk_loader.h"
 
 BEGIN_MESSAGE_MAP(CVexo_TestAppApp, CWinApp)
@@ -19,10 +22,27 @@ CVexo_TestAppApp theApp;
 namespace {
 
 // From OpenNetwork to the first CloseNetwork after it: whichever ending comes first closes it.
-bool g_network_open = false;
+enum class Network {
+  kClosed,
+  kBringingUp,  // inside OpenNetwork, which may be showing a box
+  kOpen,
+  kClosedInBringUp,  // the session ended during the bring-up: devices closed, library still loaded
+};
+Network g_network = Network::kClosed;
 
 void CloseNetworkOnce() {
-  if (std::exchange(g_network_open, false)) CloseNetwork();
+  switch (std::exchange(g_network, Network::kClosed)) {
+    case Network::kOpen:
+      CloseNetwork();
+      break;
+    case Network::kClosedInBringUp:
+      // The devices closed while the bring-up's box was open; no code of the library runs now.
+      UnloadSdkLibrary();
+      break;
+    case Network::kClosed:
+    case Network::kBringingUp:
+      break;
+  }
 }
 
 }  // namespace
@@ -43,13 +63,20 @@ BOOL CVexo_TestAppApp::InitInstance() {
   // stored under it. The text was kept in code page 949 once and is UTF-8 like every source here.
   SetRegistryKey("로컬 응용 프로그램 마법사에서 생성된 응용 프로그램");
 
+  platform::MarkStartPhase("application set up");
   // Its failures have been shown to the operator; the panel opens whatever it reports.
+  g_network = Network::kBringingUp;
   OpenNetwork();
-  g_network_open = true;
+  if (g_network == Network::kBringingUp) g_network = Network::kOpen;
 
-  COperatorPanelDlg dlg;
-  m_pMainWnd = &dlg;
-  dlg.DoModal();
+  // Unless the session ended during the bring-up: then nothing more talks to the devices.
+  std::optional<COperatorPanelDlg> dlg;
+  if (g_network == Network::kOpen) {
+    dlg.emplace();
+    platform::MarkStartPhase("dialog object built");
+    m_pMainWnd = &*dlg;
+    dlg->DoModal();
+  }
 
   if (pShellManager != nullptr) {
     delete pShellManager;
@@ -63,5 +90,13 @@ BOOL CVexo_TestAppApp::InitInstance() {
 }
 
 void CVexo_TestAppApp::OnSessionEnding() {
+  if (g_network == Network::kBringingUp) {
+    // A box of the bring-up is open, perhaps the library's own error display, whose code is then
+    // on the stack: the devices close now, as CloseNetwork closes them first, and the library is
+    // freed once OpenNetwork has returned.
+    ecGn_UnloadDevices(0);
+    g_network = Network::kClosedInBringUp;
+    return;
+  }
   CloseNetworkOnce();
 }

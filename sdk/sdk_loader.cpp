@@ -1,5 +1,6 @@
 #include "sdk/sdk_loader.h"
 
+#include "platform/trace/start_phase.h"
 #include "platform/winapi/dynamic_library.h"
 #include "platform/winapi/message_box.h"
 #include "sdk/ecat_sdk.h"
@@ -57,16 +58,22 @@ void (*SdkLibraryExport(const char* name))() {
 
 int32_t OpenNetwork() {
   int32_t ErrCode = 0;
-  if (!LoadSdkLibrary()) {
+  const bool loaded = LoadSdkLibrary();
+  platform::MarkStartPhase("library loaded");
+  if (!loaded) {
     // No main window exists yet, so the box has no owner; the caption is the application's name.
     platform::ShowMessageBox(nullptr, "DLL Library Load Fail!", platform::ApplicationName(), MB_OK);
     return 0;
   }
-  if (ecGn_LoadDevice(&ErrCode) == 0) {
+  const uint8_t device = ecGn_LoadDevice(&ErrCode);
+  platform::MarkStartPhase("device loaded");
+  if (device == 0) {
     ecUtl_ShowError_A(nullptr, "Device Load Fail! error-code = %d", ErrCode);
     return 0;
   }
-  if (ecNet_SetAlState(sdk::kNetwork, sdk::kAlStateOperational, &ErrCode) == 0) {
+  const int32_t operational = ecNet_SetAlState(sdk::kNetwork, sdk::kAlStateOperational, &ErrCode);
+  platform::MarkStartPhase("network operational");
+  if (operational == 0) {
     ecUtl_ShowError_A(nullptr, "ecNet_SetAlState() function fail! error-code = %d", ErrCode);
   }
   return 1;

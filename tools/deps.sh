@@ -16,7 +16,7 @@
 set -euo pipefail
 
 declare -A VEXO_PACKAGE_GROUPS=(
-  [panel]="g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev fonts-nanum nlohmann-json3-dev libcli11-dev"
+  [panel]="g++ cmake ninja-build pkg-config qt6-base-dev libgl-dev libpng-dev fonts-nanum nlohmann-json3-dev libcli11-dev"
   [tests]="libgtest-dev libgmock-dev googletest libbenchmark-dev gnuplot-nox at-spi2-core dbus-daemon libglib2.0-bin python3-pyatspi"
   [fuzz]="clang-14 libclang-rt-14-dev"
   [windows]="cmake ninja-build libstb-dev g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64 binutils-mingw-w64-i686 googletest nlohmann-json3-dev libcli11-dev zip unzip"

@@ -1,7 +1,12 @@
 // The yardstick for the program's start: a bare Qt dialog with the kinds and number of controls
 // of the main dialog (17 labels, 15 edits of which 7 read-only, 2 editable combo boxes, a check
 // box, 3 group boxes, 10 push buttons), placed absolutely, with no SDK, no network and no class
-// library. Reports "shown <ns>" on the monotonic clock once the dialog is visible, then quits.
+// library. Reports its steps and "shown <ns>" (probe_report.h) once the dialog is visible and
+// painted, then quits.
+// Built a second time as bare_dialog_look_probe, with the program's look: the Windows style and
+// the face that stands in for the dialog font (NanumGothic where installed) at the application's
+// 9 and the dialog's 8 points, so that the cost of that look can be told from the cost of the
+// program.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,16 +16,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <cstdio>
-#include <ctime>
+#ifdef VEXO_BARE_PROGRAM_LOOK
+#include <QFontDatabase>
+#include <QStyleFactory>
+#endif
+
+#include "bench/panel/probe_report.h"
 
 namespace {
-
-long long MonotonicNanos() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
 
 void Place(QWidget* widget, int row, int column) {
   widget->setGeometry(10 + column * 110, 10 + row * 28, 100, 24);
@@ -29,8 +32,23 @@ void Place(QWidget* widget, int row, int column) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  probe_report::ThePhases().Mark("process started");
+  probe_report::ProbeApplication app(argc, argv);
+  probe_report::ThePhases().Mark("toolkit created");
+#ifdef VEXO_BARE_PROGRAM_LOOK
+  if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) {
+    QApplication::setStyle(style);
+  }
+  const QString face = QFontDatabase::hasFamily(QStringLiteral("NanumGothic"))
+                           ? QStringLiteral("NanumGothic")
+                           : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+  QApplication::setFont(QFont(face, 9));
+  probe_report::ThePhases().Mark("toolkit set up");
+#endif
   QDialog dialog;
+#ifdef VEXO_BARE_PROGRAM_LOOK
+  dialog.setFont(QFont(face, 8));
+#endif
   dialog.setWindowTitle("Bare dialog");
   dialog.resize(800, 560);
   int slot = 0;
@@ -57,11 +75,14 @@ int main(int argc, char** argv) {
   next(new QCheckBox(" Check", &dialog));
   for (int i = 0; i < 10; ++i) next(new QPushButton(QString("Button\n%1").arg(i), &dialog));
 
+  probe_report::ThePhases().Mark("dialog window built");
+
+  long long shown_at = 0;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (!dialog.isVisible()) return;
-    std::printf("shown %lld\n", MonotonicNanos());
-    std::fflush(stdout);
+    if (dialog.isVisible() && shown_at == 0) shown_at = probe_report::MonotonicNanos();
+    if (shown_at == 0 || !app.Painted()) return;
+    probe_report::Report(shown_at);
     dialog.reject();
   });
   poll.start(0);

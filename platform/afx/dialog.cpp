@@ -9,6 +9,7 @@
 #include "platform/afx/program_end.h"
 #include "platform/afx/win_app.h"
 #include "platform/afx/window_state.h"
+#include "platform/trace/start_phase.h"
 
 namespace afx {
 namespace {
@@ -296,10 +297,13 @@ INT_PTR CDialog::DoModal() {
 
   backend->CreateDialogWindow(*this);
   scope.created = true;
+  platform::MarkStartPhase("dialog window built");
   const BOOL focus_first = OnInitDialog();
+  platform::MarkStartPhase("dialog initialised");
   if (!ended_) {
     state_->visible = true;
     backend->ShowDialogWindow(*this);
+    platform::MarkStartPhase("dialog show requested");
     if (focus_first && state_) {
       for (const auto& child : state_->children) {
         if ((afx::WindowAccess::State(*child)->style & WS_TABSTOP) != 0) {

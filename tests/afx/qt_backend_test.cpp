@@ -2,6 +2,7 @@
 // (Korean included), keys, the close box, the window menu and message boxes.
 #include <QAccessible>
 #include <QAccessibleEditableTextInterface>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
@@ -13,10 +14,13 @@
 #include <QRawFont>
 #include <QTest>
 #include <QWheelEvent>
+#include <span>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/afx/qt/qt_native.h"
 #include "tests/afx/qt_test_support.h"
 
 namespace afx_test {
@@ -561,6 +565,66 @@ TEST(QtBackend, AnEndRequestClosesAnOpenWindowMenu) {
   afx::ResetClosingEveryWindow();
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// Icons are read with the system's PNG library directly: each kind of PNG gives the pixels Qt's
+// own reader gives, and bytes that are no whole PNG give no image.
+QByteArray PngOf(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+std::span<const unsigned char> SpanOf(const QByteArray& bytes) {
+  return {reinterpret_cast<const unsigned char*>(bytes.constData()),
+          static_cast<std::size_t>(bytes.size())};
+}
+
+TEST(QtBackend, IconPngsDecodeToTheSamePixelsAsQtsOwnReader) {
+  QImage translucent(17, 9, QImage::Format_ARGB32);
+  for (int y = 0; y < translucent.height(); ++y) {
+    for (int x = 0; x < translucent.width(); ++x) {
+      translucent.setPixel(x, y, qRgba(x * 15, y * 28, (x * y) % 256, (x * 37 + y * 11) % 256));
+    }
+  }
+  QImage opaque(5, 3, QImage::Format_RGB32);
+  opaque.fill(qRgb(12, 200, 99));
+  opaque.setPixel(4, 2, qRgb(255, 0, 7));
+  QImage paletted(6, 4, QImage::Format_Indexed8);
+  paletted.setColorTable({qRgba(0, 0, 0, 0), qRgba(250, 10, 10, 255), qRgba(10, 10, 250, 128)});
+  for (int y = 0; y < paletted.height(); ++y) {
+    for (int x = 0; x < paletted.width(); ++x) paletted.setPixel(x, y, (x + y) % 3);
+  }
+  QImage grey(4, 4, QImage::Format_Grayscale8);
+  for (int y = 0; y < grey.height(); ++y) {
+    for (int x = 0; x < grey.width(); ++x) grey.setPixel(x, y, qRgb(x * 60, x * 60, x * 60));
+  }
+  const std::vector<std::pair<const char*, QImage>> cases = {
+      {"translucent", translucent}, {"opaque", opaque}, {"paletted", paletted}, {"grey", grey}};
+  for (const auto& [name, source] : cases) {
+    SCOPED_TRACE(name);
+    const QByteArray png = PngOf(source);
+    ASSERT_FALSE(png.isEmpty());
+    const QImage expected = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32);
+    const QImage decoded = afx::qt::DecodePng(SpanOf(png));
+    ASSERT_EQ(decoded.size(), expected.size());
+    ASSERT_EQ(decoded.format(), QImage::Format_ARGB32);
+    int differing = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+      for (int x = 0; x < expected.width(); ++x) {
+        differing += decoded.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(differing, 0);
+  }
+
+  const QByteArray whole = PngOf(translucent);
+  const QByteArray not_png("GIF89a not a picture");
+  EXPECT_TRUE(afx::qt::DecodePng(SpanOf(not_png)).isNull());
+  EXPECT_TRUE(afx::qt::DecodePng({}).isNull());
+  EXPECT_TRUE(afx::qt::DecodePng(SpanOf(whole.left(whole.size() / 2))).isNull());
 }
 
 }  // namespace

@@ -155,6 +155,21 @@ HWND FindSibling(HWND panel, const char* class_name) {
   return search.found;
 }
 
+// A visible message box on its own: before the panel exists, the bring-up's.
+BOOL CALLBACK TakeLoneBox(HWND hwnd, LPARAM out) {
+  if (ClassOf(hwnd) == "#32770" && IsWindowVisible(hwnd)) {
+    *reinterpret_cast<HWND*>(out) = hwnd;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND FindLoneBox() {
+  HWND found = nullptr;
+  EnumWindows(&TakeLoneBox, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
 // The texts of a message box's static controls, joined.
 std::string BoxText(HWND box) {
   std::string text;
@@ -197,6 +212,8 @@ std::map<std::string, std::string> State() {
   HWND panel = FindPanel();
   if (panel == nullptr) {
     state["panel"] = "none";
+    HWND box = FindLoneBox();
+    state["box"] = box != nullptr ? BoxText(box) : "";
     return state;
   }
   state["panel"] = IsWindowVisible(panel) ? "shown" : "hidden";

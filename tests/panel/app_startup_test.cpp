@@ -126,6 +126,39 @@ TEST(SessionEnd, NetworkClosesBeforeTheMessageIsAnsweredAndOnlyThen) {
   EXPECT_EQ(theApp.m_pMainWnd, nullptr);
 }
 
+// The session ends while the bring-up's box is open (the library's own error display, before any
+// dialog exists): the devices close before WM_ENDSESSION has been answered, the library stays
+// loaded while its box is on the stack, the panel never opens and nothing closes twice.
+TEST(SessionEnd, DuringTheBringUpsBoxTheDevicesCloseAtOnceAndThePanelNeverOpens) {
+  nlohmann::json config = SimHarness::DefaultConfig();
+  config["faults"]["op_refused_error"] = -1041;
+  SimHarness sim(config, SimHarness::Options{.open_network = false, .capture_boxes = false});
+  ScriptedUi ui;
+  afx::UseResources(res::ProgramResources());
+
+  uint32_t unloads_when_answered = 99;
+  int32_t library_when_answered = -1;
+  ui.OnBox([&](const afx::scripted::Box&, ScriptedUi& system) {
+    EXPECT_TRUE(system.QueryEndSession(ENDSESSION_LOGOFF));
+    EXPECT_EQ(sim.CallCount("ecGn_UnloadDevices"), 0u);
+    system.EndSession(TRUE, ENDSESSION_LOGOFF);
+    unloads_when_answered = sim.CallCount("ecGn_UnloadDevices");
+    library_when_answered = IsSdkLibraryLoaded();
+    return IDOK;
+  });
+  afx::RunApplication(0, nullptr);
+
+  EXPECT_EQ(unloads_when_answered, 1u);
+  EXPECT_EQ(library_when_answered, 1) << "its box's code may still run";
+  ASSERT_EQ(ui.Boxes().size(), 1u);
+  EXPECT_EQ(ui.Boxes()[0].text, "ecNet_SetAlState() function fail! error-code = -1041");
+  EXPECT_TRUE(ui.DialogsOpened().empty());
+  EXPECT_EQ(sim.CallCount("ecNet_ScanSlaves"), 0u) << "nothing asks the closed devices";
+  EXPECT_EQ(sim.CallCount("ecGn_UnloadDevices"), 1u) << "exactly once";
+  EXPECT_EQ(IsSdkLibraryLoaded(), 0) << "freed once the bring-up had returned";
+  EXPECT_EQ(theApp.m_pMainWnd, nullptr);
+}
+
 // A request to end (a signal's) that arrived during the bring-up: the bring-up finishes, the
 // panel never shows, and the network closes once.
 TEST(EndRequest, DuringTheBringUpThePanelNeverShowsAndTheNetworkCloses) {

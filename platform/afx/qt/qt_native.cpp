@@ -1,7 +1,8 @@
 #include "platform/afx/qt/qt_native.h"
 
-#include <QBuffer>
-#include <QImageReader>
+#include <png.h>
+
+#include <QImage>
 #include <QPixmapCache>
 #include <span>
 
@@ -25,6 +26,28 @@ DialogWidget* DialogWidgetOf(const CWnd& wnd) {
   return dynamic_cast<DialogWidget*>(NativeOf(wnd));
 }
 
+// Through the system's PNG library, as Qt's PNG reader does, but without Qt's image reader: before
+// its first read that lists every image-format plugin and opens each file, which cost the start
+// more than a millisecond for the dialog's one small icon.
+QImage DecodePng(std::span<const unsigned char> data) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_memory(&png, data.data(), data.size()) == 0) return QImage();
+  // QImage's ARGB32 is one native 32-bit word per pixel: B, G, R, A in memory on little-endian.
+  png.format = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+  QImage image(static_cast<int>(png.width), static_cast<int>(png.height), QImage::Format_ARGB32);
+  if (image.isNull()) {
+    png_image_free(&png);
+    return QImage();
+  }
+  // Eight bits per channel: the row stride in channels is the row's length in bytes.
+  if (png_image_finish_read(&png, nullptr, image.bits(),
+                            static_cast<png_int_32>(image.bytesPerLine()), nullptr) == 0) {
+    return QImage();
+  }
+  return image;
+}
+
 QPixmap IconPixmap(HICON icon, int size) {
   const IconResource* resource = IconFromHandle(icon);
   QPixmap pixmap;
@@ -38,14 +61,7 @@ QPixmap IconPixmap(HICON icon, int size) {
   // smoothing it down cost the program's start a few milliseconds for each size.
   const std::span<const unsigned char> image = IconImageForSize(resource->image, size, true);
   if (image.empty()) return pixmap;
-  // Qt's built-in PNG reader, asked for by name: with format detection on, the image reader
-  // first loads every image-format plugin to ask whether it reads PNG.
-  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(image.data()),
-                                             static_cast<qsizetype>(image.size()));
-  QBuffer buffer(&bytes);
-  QImageReader reader(&buffer, "png");
-  reader.setAutoDetectImageFormat(false);
-  pixmap = QPixmap::fromImage(reader.read());
+  pixmap = QPixmap::fromImage(DecodePng(image));
   if (!pixmap.isNull() && size > 0 && (pixmap.width() != size || pixmap.height() != size)) {
     pixmap = pixmap.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   }

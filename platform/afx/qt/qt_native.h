@@ -2,8 +2,10 @@
 // them.
 #pragma once
 
+#include <QImage>
 #include <QPixmap>
 #include <QString>
+#include <span>
 #include <string>
 
 #include "platform/afx/afx_defs.h"
@@ -20,5 +22,7 @@ QWidget* NativeOf(const CWnd& wnd);
 DialogWidget* DialogWidgetOf(const CWnd& wnd);
 // An icon resource's picture at `size` pixels; null for a handle that is not an icon of ours.
 QPixmap IconPixmap(HICON icon, int size);
+// A PNG image as ARGB32 (straight alpha), or a null image when the bytes are no PNG.
+QImage DecodePng(std::span<const unsigned char> data);
 
 }  // namespace afx::qt

@@ -409,6 +409,9 @@ void ScriptedUi::EndSession(BOOL ending, LPARAM reason) {
   for (CDialog* dialog : dialogs) {
     WindowAccess::Send(*dialog, WM_ENDSESSION, static_cast<WPARAM>(ending), reason);
   }
+  // The program's hidden top-level window gets it too, the one that is there before any dialog
+  // (a box of the bring-up may be all that is open).
+  if (ending != FALSE) afx::EndSession();
 }
 
 void ScriptedUi::PumpTimers() {

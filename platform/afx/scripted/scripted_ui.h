@@ -119,7 +119,9 @@ class ScriptedUi {
 
   // The session's end as the system announces it: WM_QUERYENDSESSION to every open dialog,
   // outermost first (TRUE when all agree), and WM_ENDSESSION with `ending` and `reason` (lParam:
-  // ENDSESSION_LOGOFF, ENDSESSION_CLOSEAPP or 0 for a shut-down).
+  // ENDSESSION_LOGOFF, ENDSESSION_CLOSEAPP or 0 for a shut-down), then to the back end's hidden
+  // top-level window, which agrees and, when the session ends, ends the program (afx::EndSession)
+  // whether or not a dialog is open.
   BOOL QueryEndSession(LPARAM reason = 0);
   void EndSession(BOOL ending = TRUE, LPARAM reason = 0);
 

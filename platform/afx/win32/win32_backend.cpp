@@ -83,9 +83,11 @@ class Win32Backend final : public Backend {
     INITCOMMONCONTROLSEX init{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
     InitCommonControlsEx(&init);
     g_backend = this;
+    CreateSessionWindow();
   }
 
   ~Win32Backend() override {
+    if (session_window_ != nullptr) DestroyWindow(session_window_);
     if (g_backend == this) g_backend = nullptr;
     for (auto& [key, icon] : icons_) DestroyIcon(icon);
   }
@@ -429,6 +431,36 @@ class Win32Backend final : public Backend {
     const std::set<HWND>* ours;
     std::vector<HWND> boxes;
   };
+
+  // Windows announces the session's end to the top-level windows. Before the first dialog exists
+  // (the bring-up may show a box, perhaps the SDK library's own) the program has one anyway: this
+  // hidden window, there for the back end's life. It agrees to the end, and when the session
+  // ends, the program ends before the message is answered (afx::EndSession, which does its work
+  // once however many windows hear of it).
+  void CreateSessionWindow() {
+    WNDCLASSW window_class{};
+    window_class.lpfnWndProc = &Win32Backend::SessionWindowProc;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.lpszClassName = kSessionWindowClass;
+    // A second back end in the same process finds the class registered already.
+    RegisterClassW(&window_class);
+    session_window_ = CreateWindowExW(0, kSessionWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                      nullptr, GetModuleHandleW(nullptr), nullptr);
+  }
+
+  static LRESULT CALLBACK SessionWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+      case WM_QUERYENDSESSION:
+        return TRUE;
+      case WM_ENDSESSION:
+        if (wparam != FALSE && g_backend != nullptr) {
+          g_backend->Guarded(nullptr, [] { afx::EndSession(); });
+        }
+        return 0;
+      default:
+        return DefWindowProcW(hwnd, message, wparam, lparam);
+    }
+  }
 
   // On i686 a lambda does not convert to the system's callback convention; a function does.
   static BOOL CALLBACK CollectBox(HWND hwnd, LPARAM context) {
@@ -802,6 +834,8 @@ class Win32Backend final : public Backend {
   std::map<HDC, std::pair<HWND, PAINTSTRUCT>> paints_;
   std::map<std::pair<UINT, int>, HICON> icons_;
   int applying_ = 0;  // > 0 while the framework's changes are written into the controls
+  static constexpr wchar_t kSessionWindowClass[] = L"VexoSessionWindow";
+  HWND session_window_ = nullptr;  // hears the session's end before any dialog exists
 };
 
 }  // namespace
