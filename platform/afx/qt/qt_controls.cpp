@@ -163,8 +163,19 @@ void ShowCombo(const WindowState& state, QComboBox* combo, Change what) {
   if (what == Change::kItems) {
     // New items do not change what the edit part shows, whoever put it there.
     const QString shown = combo->currentText();
-    combo->clear();
-    for (const std::string& item : state.items) combo->addItem(FromUtf8(item));
+    // A list filled one AddString at a time grows at its end: only the new items are added, so
+    // that filling a list of n items costs n insertions rather than n * n / 2.
+    int kept = std::min(combo->count(), static_cast<int>(state.items.size()));
+    for (int i = 0; i < kept; ++i) {
+      if (combo->itemText(i) != FromUtf8(state.items[static_cast<size_t>(i)])) kept = i;
+    }
+    if (kept < combo->count()) {
+      combo->clear();
+      kept = 0;
+    }
+    for (size_t i = static_cast<size_t>(kept); i < state.items.size(); ++i) {
+      combo->addItem(FromUtf8(state.items[i]));
+    }
     combo->setCurrentIndex(state.cur_sel);
     combo->setEditText(shown);
     return;
