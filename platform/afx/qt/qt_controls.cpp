@@ -55,6 +55,10 @@ void FitLabelText(QLabel* label) {
     constexpr double kTightest = 85.0;
     const double percent = std::floor(1000.0 * available / needed) / 10.0;
     font.setLetterSpacing(QFont::PercentageSpacing, std::max(kTightest, percent));
+  } else if (!label->testAttribute(Qt::WA_SetFont)) {
+    // The label already shows its dialog's font, inherited: setting the same font again would
+    // only make Qt resolve and propagate it once more.
+    return;
   }
   label->setFont(font);
 }
