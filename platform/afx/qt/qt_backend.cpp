@@ -17,6 +17,9 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/afx/dialog.h"
@@ -417,7 +420,9 @@ bool RenderToPng(const CWnd* wnd, const std::string& path) {
   return widget->window()->grab().save(QString::fromStdString(path), "PNG");
 }
 
-std::string MappedFontFamily(const char* face_name) {
+namespace {
+
+std::string LookUpFontFamily(const char* face_name) {
   // The dialog templates name "MS Shell Dlg", the Windows alias for its dialog font.
   // Linux has no such face; NanumGothic (fonts-nanum) has similar metrics and renders the
   // Korean texts, and the system's sans-serif font stands in where it is missing. A face that is
@@ -428,6 +433,17 @@ std::string MappedFontFamily(const char* face_name) {
   if (!shell_alias && QFontDatabase::hasFamily(face)) return face.toStdString();
   if (QFontDatabase::hasFamily(QStringLiteral("NanumGothic"))) return "NanumGothic";
   return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family().toStdString();
+}
+
+}  // namespace
+
+std::string MappedFontFamily(const char* face_name) {
+  // The toolkit's set-up and every dialog ask for the same face; each answer is looked up in the
+  // font database once.
+  static std::map<std::string, std::string, std::less<>> answers;
+  const std::string_view key = face_name != nullptr ? face_name : "";
+  if (auto known = answers.find(key); known != answers.end()) return known->second;
+  return answers.emplace(std::string(key), LookUpFontFamily(face_name)).first->second;
 }
 
 }  // namespace afx::qt
