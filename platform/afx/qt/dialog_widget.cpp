@@ -20,8 +20,6 @@
 namespace afx::qt {
 namespace {
 
-constexpr const char* kHandleProperty = "afx_hwnd";
-
 std::vector<QPainter*>& ActivePainters() {
   static std::vector<QPainter*> painters;
   return painters;
@@ -29,21 +27,30 @@ std::vector<QPainter*>& ActivePainters() {
 
 }  // namespace
 
-void TagWidget(QWidget* widget, HWND hwnd) {
-  widget->setProperty(kHandleProperty, QVariant::fromValue(reinterpret_cast<quintptr>(hwnd)));
-}
-
 CWnd* WindowOfWidget(QWidget* widget) {
-  for (; widget != nullptr; widget = widget->parentWidget()) {
-    const QVariant handle = widget->property(kHandleProperty);
-    if (handle.isValid()) return CWnd::FromHandle(reinterpret_cast<HWND>(handle.value<quintptr>()));
+  // The windows are found through the dialogs' records of their controls' widgets rather than
+  // through a tag on every widget: tagging each one cost the dialog's construction a dynamic
+  // property and its change event per control.
+  for (QWidget* holder = widget; holder != nullptr; holder = holder->parentWidget()) {
+    const auto* dialog = dynamic_cast<const DialogWidget*>(holder);
+    if (dialog == nullptr) continue;
+    if (const WindowState* state = WindowAccess::State(dialog->Dialog())) {
+      for (QWidget* shown = widget; shown != holder; shown = shown->parentWidget()) {
+        for (const auto& child : state->children) {
+          const WindowState* child_state = WindowAccess::State(*child);
+          if (child_state != nullptr && child_state->native == shown) {
+            return CWnd::FromHandle(child->GetSafeHwnd());
+          }
+        }
+      }
+    }
+    return CWnd::FromHandle(dialog->Handle());
   }
   return nullptr;
 }
 
 DialogWidget::DialogWidget(CDialog& dialog, BaseUnits base_units, QWidget* parent)
     : QDialog(parent), dialog_(dialog), hwnd_(dialog.GetSafeHwnd()), base_units_(base_units) {
-  TagWidget(this, hwnd_);
   // Alt+Space opens the window menu, as it does on Windows.
   auto* menu_key = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
   menu_key->setContext(Qt::WindowShortcut);

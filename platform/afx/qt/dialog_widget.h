@@ -21,6 +21,7 @@ class DialogWidget final : public QDialog {
   ~DialogWidget() override;
 
   CDialog& Dialog() const { return dialog_; }
+  HWND Handle() const { return hwnd_; }
   BaseUnits Base() const { return base_units_; }
 
   // Runs until EndLoop; returns at once when the dialog has already ended.
@@ -64,6 +65,5 @@ class DialogWidget final : public QDialog {
 // The window of a widget (the control or dialog it shows), found through the widget or the
 // nearest ancestor that shows one; null when none.
 CWnd* WindowOfWidget(QWidget* widget);
-void TagWidget(QWidget* widget, HWND hwnd);
 
 }  // namespace afx::qt

@@ -324,7 +324,6 @@ QWidget* CreateControl(CWnd& control, QWidget* dialog, BaseUnits base, WheelGuar
     }
   }
   state->native = widget;
-  TagWidget(widget, control.GetSafeHwnd());
   widget->setObjectName(state->id != IDC_STATIC
                             ? QStringLiteral("ctl_%1").arg(state->id)
                             : QStringLiteral("static_%1").arg(state->template_index));
