@@ -1,7 +1,7 @@
 // list, state, servo, move, home, halt, quickstop: what the panel's axis controls do.
-#include "cli/command_handlers.h"
+#include "cli/commands/handlers.h"
+#include "cli/commands/scripting_handlers.h"
 #include "cli/grammar/entry_parts.h"
-#include "cli/scripting_handlers.h"
 
 namespace vexo_cli {
 namespace {

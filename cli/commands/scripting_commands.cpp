@@ -1,0 +1,270 @@
+// wait, sleep, expect and fault-reset: the steps a sequence uses to check what the drive did.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "cia402/cia402.h"
+#include "cia402/error_codes.h"
+#include "cia402/object_table.h"
+#include "cli/commands/handlers.h"
+#include "cli/commands/scripting_handlers.h"
+#include "cli/drive_io/axis_reading.h"
+#include "cli/drive_io/drive_words.h"
+#include "cli/drive_io/image_sample.h"
+#include "cli/drive_io/object_access.h"
+#include "cli/grammar/values.h"
+#include "cli/output/error_text.h"
+#include "cli/program/interrupt.h"
+#include "platform/winapi/clock.h"
+
+namespace vexo_cli::handlers {
+namespace {
+
+constexpr DWORD kPollMillis = 1;
+
+std::string SampleText(const ImageSample& sample) {
+  return "status word " + StatusWordHex(sample.status_word) + ": " +
+         PowerStateName(sample.status_word) + ", position " + std::to_string(sample.position) +
+         ", velocity " + std::to_string(sample.velocity);
+}
+
+bool Met(const WaitCondition& condition, int32_t window, const ImageSample& sample) {
+  switch (condition.kind) {
+    case WaitCondition::Kind::kBitSet:
+      return (sample.status_word & condition.mask) != 0;
+    case WaitCondition::Kind::kBitClear:
+      return (sample.status_word & condition.mask) == 0;
+    case WaitCondition::Kind::kPosition:
+      return std::llabs(static_cast<int64_t>(sample.position) - condition.position) <= window;
+    case WaitCondition::Kind::kVelocityZero:
+      return std::llabs(static_cast<int64_t>(sample.velocity)) <= window;
+  }
+  return false;
+}
+
+ExitStatus NoImage(const AxisRef& axis, Streams& streams) {
+  streams.err << AxisLabel(axis) << ": " << DescribeCode(ErrInImage) << '\n';
+  return ExitStatus::kOperationFailed;
+}
+
+bool SameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+}  // namespace
+
+ExitStatus WaitFor(const Command& command, const NetworkSession& session, Streams& streams) {
+  const AxisRef& axis = command.axes.front();
+  const SixAxisDrive& drive = session.Drive();
+  const ScriptingFields& s = command.scripting;
+  WaitCondition condition;
+  ParseWaitCondition(s.condition, condition);  // checked by the parser
+  const bool about_fault =
+      condition.mask == cia402::sw::kFault && (condition.kind == WaitCondition::Kind::kBitSet ||
+                                               condition.kind == WaitCondition::Kind::kBitClear);
+  Json json = AxisJson(axis);
+  json["command"] = "wait";
+  json["condition"] = s.condition;
+  const uint32_t start = timeGetTime();
+  for (;;) {
+    const uint32_t elapsed = timeGetTime() - start;
+    const auto sample = SampleImage(drive, axis.number);
+    if (!sample) return NoImage(axis, streams);
+    json["elapsed_ms"] = elapsed;
+    json["status_word"] = StatusWordHex(sample->status_word);
+    json["position"] = sample->position;
+    json["velocity"] = sample->velocity;
+    if (Met(condition, s.window, *sample)) {
+      json["result"] = "met";
+      PrintResult(command, streams, json,
+                  AxisLabel(axis) + ": " + s.condition + " after " + std::to_string(elapsed) +
+                      " ms (" + SampleText(*sample) + ")");
+      return ExitStatus::kSuccess;
+    }
+    if (!about_fault && (sample->status_word & cia402::sw::kFault) != 0) {
+      const std::optional<uint16_t> code = ReadErrorCode(drive, axis.number);
+      streams.err << AxisLabel(axis) << " faulted while waiting for " << s.condition << " ("
+                  << SampleText(*sample) << FaultCodeDetail(code) << ")" << FaultWords(code)
+                  << '\n';
+      return ExitStatus::kOperationFailed;
+    }
+    if (elapsed > command.timeout_ms) {
+      streams.err << "time-out: " << AxisLabel(axis) << " did not show " << s.condition
+                  << " within " << command.timeout_ms << " ms (" << SampleText(*sample) << ")\n";
+      return ExitStatus::kTimeOut;
+    }
+    if (InterruptRequested()) {
+      streams.err << "interrupted: " << AxisLabel(axis) << " did not show " << s.condition
+                  << " yet (" << SampleText(*sample) << ")\n";
+      return ExitStatus::kInterrupted;
+    }
+    Sleep(kPollMillis);
+  }
+}
+
+ExitStatus SleepFor(const Command& command, const NetworkSession&, Streams& streams) {
+  const uint32_t start = timeGetTime();
+  for (;;) {
+    const uint32_t elapsed = timeGetTime() - start;
+    if (elapsed >= command.scripting.sleep_ms) break;
+    if (InterruptRequested()) {
+      streams.err << "interrupted after " << elapsed << " of " << command.scripting.sleep_ms
+                  << " ms of sleep\n";
+      return ExitStatus::kInterrupted;
+    }
+    Sleep(std::min<DWORD>(command.scripting.sleep_ms - elapsed, 10));
+  }
+  Json json;
+  json["command"] = "sleep";
+  json["ms"] = command.scripting.sleep_ms;
+  PrintResult(command, streams, json,
+              "slept " + std::to_string(command.scripting.sleep_ms) + " ms");
+  return ExitStatus::kSuccess;
+}
+
+ExitStatus Expect(const Command& command, const NetworkSession& session, Streams& streams) {
+  const AxisRef& axis = command.axes.front();
+  const SixAxisDrive& drive = session.Drive();
+  const Expectation& e = command.scripting.expectation;
+  const int32_t d = axis.number;
+  std::string what = e.what;
+  std::string seen;
+  bool matches = false;
+
+  if (e.what == "state" || e.what == "al-state") {
+    if (e.what == "state") {
+      const auto sample = SampleImage(drive, d);
+      if (!sample) return NoImage(axis, streams);
+      seen = PowerStateWord(cia402::DecodePowerState(sample->status_word));
+      seen += " (status word " + StatusWordHex(sample->status_word) + ")";
+      matches = cia402::DecodePowerState(sample->status_word) == *PowerStateByName(e.name);
+    } else {
+      seen = AlStateOfSlave(drive.GetSlaveIndex());
+      matches = SameName(seen, e.name);
+    }
+  } else {
+    int64_t value = 0;
+    // From the process image where the value is mapped there, else by SDO.
+    struct SdoValue {
+      const char* what;
+      const cia402::ObjectDescription& object;
+    };
+    static constexpr SdoValue kSdoValues[] = {
+        {"command-position", cia402::objects::kPositionDemand},
+        {"command-velocity", cia402::objects::kVelocityDemand},
+        {"error-code", cia402::objects::kErrorCode},
+        {"following-error", cia402::objects::kFollowingErrorActual},
+    };
+    std::optional<SizedObject> object = e.object;
+    // An object named with its size alone is read as signed when a bound is negative.
+    bool is_signed = object && object->typed ? object->is_signed : e.low.value_or(0) < 0;
+    for (const SdoValue& known : kSdoValues) {
+      if (e.what == known.what) {
+        object = SizedObject{known.object.index, known.object.sub, known.object.Size()};
+        is_signed = known.object.IsSigned();
+      }
+    }
+    if (object) {
+      const uint16_t index =
+          e.object ? ObjectIndexForAxis(object->index, d) : cia402::AxisObject(object->index, d);
+      if (e.object) what = ObjectName(index, object->sub);
+      uint64_t raw = 0;
+      int32_t error = 0;
+      if (!ReadObject(drive, index, object->sub, object->size, raw, error)) {
+        streams.err << "expect: read of " << ObjectFailure(index, object->sub, object->size, error)
+                    << '\n';
+        return ExitStatus::kOperationFailed;
+      }
+      value = ValueFromRaw(raw, object->size, is_signed);
+    } else {
+      const auto sample = SampleImage(drive, d);
+      if (!sample) return NoImage(axis, streams);
+      value = e.what == "position"   ? sample->position
+              : e.what == "velocity" ? sample->velocity
+              : e.what == "mode"     ? sample->mode_display
+                                     : sample->status_word;
+    }
+    if (e.what == "status-word") {
+      seen = StatusWordHex(static_cast<uint16_t>(value));
+    } else if (e.what == "error-code") {
+      seen = cia402::DescribeErrorCode(static_cast<uint16_t>(value));
+    } else {
+      seen = std::to_string(value);
+    }
+    matches = value >= *e.low && value <= *e.high;
+  }
+
+  Json json = AxisJson(axis);
+  json["command"] = "expect";
+  json["what"] = what;
+  json["expected"] = e.written;
+  json["seen"] = seen;
+  json["result"] = matches ? "as expected" : "unexpected";
+  if (!matches) {
+    if (command.json) PrintJson(streams.out, json);
+    streams.err << "expect failed: " << AxisLabel(axis) << " " << what << " is " << seen
+                << ", expected " << e.written << '\n';
+    return ExitStatus::kOperationFailed;
+  }
+  PrintResult(command, streams, json,
+              AxisLabel(axis) + ": " + what + " is " + seen + " (expected " + e.written + ")");
+  return ExitStatus::kSuccess;
+}
+
+ExitStatus FaultReset(const Command& command, const NetworkSession& session, Streams& streams) {
+  const AxisRef& axis = command.axes.front();
+  const SixAxisDrive& drive = session.Drive();
+  const uint32_t start = timeGetTime();
+  const auto state_now = [&]() -> std::optional<ImageSample> {
+    return SampleImage(drive, axis.number);
+  };
+  // The drive takes the edge in fault only, not while its fault reaction still runs.
+  for (auto sample = state_now();; sample = state_now()) {
+    if (!sample) return NoImage(axis, streams);
+    if (cia402::DecodePowerState(sample->status_word) != cia402::PowerState::kFaultReactionActive ||
+        timeGetTime() - start > command.timeout_ms || InterruptRequested()) {
+      break;
+    }
+    Sleep(kPollMillis);
+  }
+  // Servo off first: a drive that walks from switch on disabled to operation enabled on the
+  // enable command would otherwise start again by itself the moment the fault is gone.
+  int32_t error_code = 0;
+  if (!Reported(drive.SetSvon(axis.number, 0, &error_code), "SetSvon", error_code, streams) ||
+      !Reported(drive.FaultReset(axis.number, &error_code), "FaultReset", error_code, streams)) {
+    return ExitStatus::kOperationFailed;
+  }
+  // The drive leaves fault only when the cause is gone; success is what the status word shows.
+  for (;;) {
+    const uint32_t elapsed = timeGetTime() - start;
+    const auto sample = state_now();
+    if (!sample) return NoImage(axis, streams);
+    const cia402::PowerState state = cia402::DecodePowerState(sample->status_word);
+    const bool faulted =
+        state == cia402::PowerState::kFault || state == cia402::PowerState::kFaultReactionActive;
+    if (!faulted) {
+      Json json = AxisJson(axis);
+      json["command"] = "fault-reset";
+      json["result"] = PowerStateWord(state);
+      json["status_word"] = StatusWordHex(sample->status_word);
+      json["elapsed_ms"] = elapsed;
+      PrintResult(command, streams, json,
+                  AxisLabel(axis) + ": fault reset: " + PowerStateName(sample->status_word) +
+                      " (status word " + StatusWordHex(sample->status_word) + ")");
+      return ExitStatus::kSuccess;
+    }
+    if (elapsed > command.timeout_ms || InterruptRequested()) {
+      const std::optional<uint16_t> code = ReadErrorCode(drive, axis.number);
+      streams.err << AxisLabel(axis) << " is still in fault " << elapsed << " ms after the reset ("
+                  << SampleText(*sample) << FaultCodeDetail(code) << ")" << FaultWords(code)
+                  << "; its cause is still there\n";
+      return InterruptRequested() ? ExitStatus::kInterrupted : ExitStatus::kOperationFailed;
+    }
+    Sleep(kPollMillis);
+  }
+}
+
+}  // namespace vexo_cli::handlers
