@@ -1,4 +1,5 @@
-// wait, sleep, expect and fault-reset: the steps a sequence uses to check what the drive did.
+// wait, sleep, expect and fault-reset: the steps a sequence uses to check what the drive did; and
+// explain, which says what a code means without the network.
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
@@ -7,7 +8,6 @@
 #include "cia402/error_codes.h"
 #include "cia402/object_table.h"
 #include "cli/commands/handlers.h"
-#include "cli/commands/scripting_handlers.h"
 #include "cli/drive_io/axis_reading.h"
 #include "cli/drive_io/drive_words.h"
 #include "cli/drive_io/image_sample.h"
@@ -265,6 +265,24 @@ ExitStatus FaultReset(const Command& command, const NetworkSession& session, Str
     }
     Sleep(kPollMillis);
   }
+}
+
+ExitStatus Explain(const Command& command, const NetworkSession&, Streams& streams) {
+  const std::optional<CodeExplanation> explained = ExplainCode(command.explain_code);
+  if (!explained) {
+    streams.err << "explain: " << command.explain_text
+                << " is no CiA 402 error code (0 to 0xFFFF), and no SDO abort code, drive layer "
+                   "code or SDK code of the simulated controller that vexo-drive knows\n";
+    return ExitStatus::kOperationFailed;
+  }
+  Json json;
+  json["command"] = "explain";
+  json["code"] = explained->code;
+  json["kind"] = explained->kind;
+  json["meaning"] = explained->meaning;
+  PrintResult(command, streams, json,
+              explained->code + "  " + explained->kind + ": " + explained->meaning);
+  return ExitStatus::kSuccess;
 }
 
 }  // namespace vexo_cli::handlers

@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "cli/commands/handlers.h"
-#include "cli/commands/scripting_handlers.h"
 #include "cli/drive_io/image_sample.h"
 #include "cli/files/replacing_file.h"
 #include "cli/output/error_text.h"

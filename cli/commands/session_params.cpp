@@ -5,7 +5,6 @@
 
 #include "cia402/cia402.h"
 #include "cli/commands/handlers.h"
-#include "cli/commands/scripting_handlers.h"
 #include "cli/drive_io/object_access.h"
 #include "cli/files/parameter_file.h"
 #include "cli/files/replacing_file.h"

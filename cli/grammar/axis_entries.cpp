@@ -1,6 +1,5 @@
 // list, state, servo, move, home, halt, quickstop: what the panel's axis controls do.
 #include "cli/commands/handlers.h"
-#include "cli/commands/scripting_handlers.h"
 #include "cli/grammar/entry_parts.h"
 
 namespace vexo_cli {

@@ -1,6 +1,5 @@
 // wait, sleep, expect, record, fault-reset: what a sequence file checks and records between moves.
 #include "cli/commands/handlers.h"
-#include "cli/commands/scripting_handlers.h"
 #include "cli/drive_io/drive_words.h"
 #include "cli/grammar/entry_parts.h"
 #include "cli/grammar/values.h"

@@ -4,7 +4,6 @@
 #include "cia402/cia402.h"
 #include "cia402/object_table.h"
 #include "cli/commands/handlers.h"
-#include "cli/commands/scripting_handlers.h"
 #include "cli/grammar/entry_parts.h"
 #include "cli/grammar/object_list_read.h"
 #include "cli/grammar/values.h"

@@ -1,5 +1,5 @@
 // watch, run and params: a stream of the axes, a sequence file, a parameter file.
-#include "cli/commands/scripting_handlers.h"
+#include "cli/commands/handlers.h"
 #include "cli/commands/session_watch.h"
 #include "cli/grammar/entry_parts.h"
 #include "cli/grammar/values.h"
