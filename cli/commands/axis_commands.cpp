@@ -10,6 +10,7 @@
 #include "cli/commands/handlers.h"
 #include "cli/drive_io/axis_reading.h"
 #include "cli/drive_io/motion_wait.h"
+#include "cli/drive_io/poll.h"
 #include "cli/output/error_text.h"
 #include "platform/winapi/clock.h"
 #include "sdk/ecat_sdk.h"
@@ -35,7 +36,7 @@ void EndProgressLine(Streams& streams) {
   if (streams.progress) streams.err << '\r' << std::string(72, ' ') << '\r' << std::flush;
 }
 
-constexpr DWORD kConfirmPollMillis = 5;
+constexpr uint32_t kConfirmPollMillis = 5;
 // How long a drive may take to show that it took a halt or a quick stop (a few bus cycles).
 constexpr uint32_t kConfirmMillis = 200;
 
@@ -310,8 +311,8 @@ ExitStatus Stop(const Command& command, const NetworkSession& session, Streams& 
 
   // Without --wait the status word still has to show that the drive took the command: a quick
   // stop leaves operation enabled, a halted axis slows down (or already stands).
-  const uint32_t start = timeGetTime();
-  for (;;) {
+  Poll poll(kConfirmPollMillis);
+  return poll.Until([&]() -> std::optional<ExitStatus> {
     const auto now = SnapshotInputs(drive, axis.number);
     if (!now) {
       streams.err << AxisLabel(axis) << ": no input process data to confirm the "
@@ -337,7 +338,7 @@ ExitStatus Stop(const Command& command, const NetworkSession& session, Streams& 
                       std::to_string(now->velocity_actual) + ")");
       return ExitStatus::kSuccess;
     }
-    if (faulted || timeGetTime() - start > kConfirmMillis) {
+    if (faulted || poll.ElapsedMs() > kConfirmMillis) {
       streams.err << AxisLabel(axis) << ": the drive did not show that it took the "
                   << (halt ? "halt" : "quick stop") << " within " << kConfirmMillis << " ms ("
                   << StatusPhrase(now->status_word) << ", velocity " << now->velocity_actual
@@ -349,8 +350,8 @@ ExitStatus Stop(const Command& command, const NetworkSession& session, Streams& 
       }
       return ExitStatus::kOperationFailed;
     }
-    Sleep(kConfirmPollMillis);
-  }
+    return std::nullopt;
+  });
 }
 
 }  // namespace vexo_cli::handlers

@@ -12,6 +12,7 @@
 #include "cli/drive_io/drive_words.h"
 #include "cli/drive_io/image_sample.h"
 #include "cli/drive_io/object_access.h"
+#include "cli/drive_io/poll.h"
 #include "cli/grammar/values.h"
 #include "cli/output/error_text.h"
 #include "cli/program/interrupt.h"
@@ -20,7 +21,9 @@
 namespace vexo_cli::handlers {
 namespace {
 
-constexpr DWORD kPollMillis = 1;
+constexpr uint32_t kPollMillis = 1;
+// A sleep looks for a stop request this often.
+constexpr uint32_t kSleepPollMillis = 10;
 
 std::string SampleText(const ImageSample& sample) {
   return "status word " + StatusWordHex(sample.status_word) + ": " +
@@ -68,9 +71,9 @@ ExitStatus WaitFor(const Command& command, const NetworkSession& session, Stream
   Json json = AxisJson(axis);
   json["command"] = "wait";
   json["condition"] = s.condition;
-  const uint32_t start = timeGetTime();
-  for (;;) {
-    const uint32_t elapsed = timeGetTime() - start;
+  Poll poll(kPollMillis);
+  return poll.Until([&]() -> std::optional<ExitStatus> {
+    const uint32_t elapsed = poll.ElapsedMs();
     const auto sample = SampleImage(drive, axis.number);
     if (!sample) return NoImage(axis, streams);
     json["elapsed_ms"] = elapsed;
@@ -101,22 +104,24 @@ ExitStatus WaitFor(const Command& command, const NetworkSession& session, Stream
                   << " yet (" << SampleText(*sample) << ")\n";
       return ExitStatus::kInterrupted;
     }
-    Sleep(kPollMillis);
-  }
+    return std::nullopt;
+  });
 }
 
 ExitStatus SleepFor(const Command& command, const NetworkSession&, Streams& streams) {
-  const uint32_t start = timeGetTime();
-  for (;;) {
-    const uint32_t elapsed = timeGetTime() - start;
-    if (elapsed >= command.scripting.sleep_ms) break;
+  Poll poll(kSleepPollMillis);
+  const bool slept = poll.Until([&]() -> std::optional<bool> {
+    const uint32_t elapsed = poll.ElapsedMs();
+    if (elapsed >= command.scripting.sleep_ms) return true;
     if (InterruptRequested()) {
       streams.err << "interrupted after " << elapsed << " of " << command.scripting.sleep_ms
                   << " ms of sleep\n";
-      return ExitStatus::kInterrupted;
+      return false;
     }
-    Sleep(std::min<DWORD>(command.scripting.sleep_ms - elapsed, 10));
-  }
+    poll.PauseOnce(std::min<uint32_t>(command.scripting.sleep_ms - elapsed, kSleepPollMillis));
+    return std::nullopt;
+  });
+  if (!slept) return ExitStatus::kInterrupted;
   Json json;
   json["command"] = "sleep";
   json["ms"] = command.scripting.sleep_ms;
@@ -217,19 +222,21 @@ ExitStatus Expect(const Command& command, const NetworkSession& session, Streams
 ExitStatus FaultReset(const Command& command, const NetworkSession& session, Streams& streams) {
   const AxisRef& axis = command.axes.front();
   const SixAxisDrive& drive = session.Drive();
-  const uint32_t start = timeGetTime();
+  Poll poll(kPollMillis);
   const auto state_now = [&]() -> std::optional<ImageSample> {
     return SampleImage(drive, axis.number);
   };
   // The drive takes the edge in fault only, not while its fault reaction still runs.
-  for (auto sample = state_now();; sample = state_now()) {
-    if (!sample) return NoImage(axis, streams);
+  const bool sampled = poll.Until([&]() -> std::optional<bool> {
+    const auto sample = state_now();
+    if (!sample) return false;
     if (cia402::DecodePowerState(sample->status_word) != cia402::PowerState::kFaultReactionActive ||
-        timeGetTime() - start > command.timeout_ms || InterruptRequested()) {
-      break;
+        poll.ElapsedMs() > command.timeout_ms || InterruptRequested()) {
+      return true;
     }
-    Sleep(kPollMillis);
-  }
+    return std::nullopt;
+  });
+  if (!sampled) return NoImage(axis, streams);
   // Servo off first: a drive that walks from switch on disabled to operation enabled on the
   // enable command would otherwise start again by itself the moment the fault is gone.
   int32_t error_code = 0;
@@ -238,8 +245,8 @@ ExitStatus FaultReset(const Command& command, const NetworkSession& session, Str
     return ExitStatus::kOperationFailed;
   }
   // The drive leaves fault only when the cause is gone; success is what the status word shows.
-  for (;;) {
-    const uint32_t elapsed = timeGetTime() - start;
+  return poll.Until([&]() -> std::optional<ExitStatus> {
+    const uint32_t elapsed = poll.ElapsedMs();
     const auto sample = state_now();
     if (!sample) return NoImage(axis, streams);
     const cia402::PowerState state = cia402::DecodePowerState(sample->status_word);
@@ -263,8 +270,8 @@ ExitStatus FaultReset(const Command& command, const NetworkSession& session, Str
                   << "; its cause is still there\n";
       return InterruptRequested() ? ExitStatus::kInterrupted : ExitStatus::kOperationFailed;
     }
-    Sleep(kPollMillis);
-  }
+    return std::nullopt;
+  });
 }
 
 ExitStatus Explain(const Command& command, const NetworkSession&, Streams& streams) {

@@ -6,6 +6,7 @@
 #include "cia402/cia402.h"
 #include "cli/commands/handlers.h"
 #include "cli/drive_io/object_access.h"
+#include "cli/drive_io/poll.h"
 #include "cli/files/parameter_file.h"
 #include "cli/files/replacing_file.h"
 #include "cli/grammar/values.h"
@@ -18,6 +19,7 @@ namespace {
 // The target velocity is mapped to the outputs: the drive refuses it by SDO and takes it from the
 // process image, where it shows by SDO a cycle or two later.
 constexpr uint32_t kMappedReadBackMillis = 50;
+constexpr uint32_t kMappedReadBackPollMillis = 1;
 
 bool IsMapped(const Parameter& parameter) {
   return parameter.index == cia402::obj::kTargetVelocity && parameter.sub == 0;
@@ -63,17 +65,17 @@ bool WriteParameter(const SixAxisDrive& drive, int32_t axis, const Parameter& pa
 // Reads the parameter back until it shows the value (at once for an object written by SDO).
 bool Verify(const SixAxisDrive& drive, int32_t axis, const Parameter& parameter,
             std::string& failure) {
-  const uint32_t start = timeGetTime();
-  for (;;) {
+  Poll poll(kMappedReadBackPollMillis);
+  return poll.Until([&]() -> std::optional<bool> {
     int64_t value = 0;
     if (!ReadParameter(drive, axis, parameter, value, failure)) return false;
     if (value == parameter.value) return true;
-    if (!IsMapped(parameter) || timeGetTime() - start > kMappedReadBackMillis) {
+    if (!IsMapped(parameter) || poll.ElapsedMs() > kMappedReadBackMillis) {
       failure = "reads back " + std::to_string(value) + ", not " + std::to_string(parameter.value);
       return false;
     }
-    Sleep(1);
-  }
+    return std::nullopt;
+  });
 }
 
 Json IdentityJson(const DriveIdentity& identity) {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "cli/drive_io/axis_reading.h"
+#include "cli/drive_io/poll.h"
 #include "cli/drive_io/watch_extras.h"
 #include "cli/program/interrupt.h"
 #include "platform/winapi/clock.h"
@@ -15,6 +16,9 @@ const char* const kWatchCsvHeader =
     "feedback_velocity,error_code,mode_display";
 
 namespace {
+
+// How often a watch waiting for its next line looks for a stop request.
+constexpr uint32_t kDuePollMillis = 10;
 
 template <typename T>
 std::string CsvField(const std::optional<T>& value) {
@@ -52,18 +56,19 @@ ExitStatus Watch(const Command& command, const NetworkSession& session, Streams&
   const bool csv = command.format == WatchFormat::kCsv;
   if (csv) streams.out << kWatchCsvHeader << '\n' << std::flush;
   ExitStatus status = ExitStatus::kSuccess;
-  const uint32_t start = timeGetTime();
+  Poll poll(kDuePollMillis);
   // Lines are due on a fixed grid from the start, so a slow read does not shift the later lines.
   for (uint64_t line = 0;; ++line) {
     const uint64_t due = line * command.period_ms;
     if (command.duration_ms && due > *command.duration_ms) break;
-    for (;;) {
-      const uint32_t elapsed = timeGetTime() - start;
-      if (elapsed >= due || InterruptRequested()) break;
-      Sleep(static_cast<DWORD>(std::min<uint64_t>(due - elapsed, 10)));
-    }
+    poll.Until([&]() -> std::optional<bool> {
+      const uint32_t elapsed = poll.ElapsedMs();
+      if (elapsed >= due || InterruptRequested()) return true;
+      poll.PauseOnce(static_cast<uint32_t>(std::min<uint64_t>(due - elapsed, kDuePollMillis)));
+      return std::nullopt;
+    });
     if (InterruptRequested()) return FirstFailure(status, StatusOnStop());
-    const uint32_t time_ms = timeGetTime() - start;
+    const uint32_t time_ms = poll.ElapsedMs();
     for (const AxisRef& axis : command.axes) {
       const AxisReading reading = ReadAxis(session.Drive(), axis);
       const WatchExtras extras = ReadWatchExtras(session.Drive(), axis);

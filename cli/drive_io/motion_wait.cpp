@@ -3,6 +3,7 @@
 #include "cia402/cia402.h"
 #include "cli/drive_io/axis_reading.h"
 #include "cli/drive_io/object_access.h"
+#include "cli/drive_io/poll.h"
 #include "cli/output/error_text.h"
 #include "cli/program/interrupt.h"
 #include "platform/winapi/clock.h"
@@ -108,13 +109,13 @@ WaitResult Fail(ExitStatus status, std::string outcome, std::string message, uin
 }  // namespace
 
 WaitResult WaitForAxis(const SixAxisDrive& drive, int32_t axis, const WaitOptions& options) {
-  const uint32_t start = timeGetTime();
+  Poll poll(kPollMillis);
   uint32_t next_progress = 0;
   const bool need_velocity =
       options.goal == WaitGoal::kStandstill || options.goal == WaitGoal::kQuickStopped;
   bool homing_seen_under_way = false;
-  for (;;) {
-    const uint32_t elapsed = timeGetTime() - start;
+  return poll.Until([&]() -> std::optional<WaitResult> {
+    const uint32_t elapsed = poll.ElapsedMs();
     int32_t error_code = 0;
     uint16_t status_word = 0;
     int32_t velocity_actual = 0;
@@ -201,8 +202,8 @@ WaitResult WaitForAxis(const SixAxisDrive& drive, int32_t axis, const WaitOption
       if (drive.StGetCurSpeed(axis, 1, &value, &error_code) != 0) progress.velocity = value;
       options.progress(progress);
     }
-    Sleep(kPollMillis);
-  }
+    return std::nullopt;
+  });
 }
 
 }  // namespace vexo_cli
