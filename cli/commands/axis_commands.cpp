@@ -40,10 +40,6 @@ constexpr uint32_t kConfirmPollMillis = 5;
 // How long a drive may take to show that it took a halt or a quick stop (a few bus cycles).
 constexpr uint32_t kConfirmMillis = 200;
 
-std::string StatusPhrase(uint16_t status) {
-  return "status word " + StatusWordHex(status) + ": " + PowerStateName(status);
-}
-
 // A motion command means something only to an axis in operation enabled: anything else is
 // refused before a word is written, with the state the axis is in.
 ExitStatus RequireOperationEnabled(const Command& command, const NetworkSession& session,

@@ -16,6 +16,7 @@
 #include "cli/grammar/values.h"
 #include "cli/output/error_text.h"
 #include "cli/program/interrupt.h"
+#include "drive/status_word_text.h"
 #include "platform/winapi/clock.h"
 
 namespace vexo_cli::handlers {
@@ -26,8 +27,7 @@ constexpr uint32_t kPollMillis = 1;
 constexpr uint32_t kSleepPollMillis = 10;
 
 std::string SampleText(const ImageSample& sample) {
-  return "status word " + StatusWordHex(sample.status_word) + ": " +
-         PowerStateName(sample.status_word) + ", position " + std::to_string(sample.position) +
+  return StatusPhrase(sample.status_word) + ", position " + std::to_string(sample.position) +
          ", velocity " + std::to_string(sample.velocity);
 }
 
@@ -259,7 +259,8 @@ ExitStatus FaultReset(const Command& command, const NetworkSession& session, Str
       json["status_word"] = StatusWordHex(sample->status_word);
       json["elapsed_ms"] = elapsed;
       PrintResult(command, streams, json,
-                  AxisLabel(axis) + ": fault reset: " + PowerStateName(sample->status_word) +
+                  AxisLabel(axis) +
+                      ": fault reset: " + PowerStateOfStatusWord(sample->status_word) +
                       " (status word " + StatusWordHex(sample->status_word) + ")");
       return ExitStatus::kSuccess;
     }

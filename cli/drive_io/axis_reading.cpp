@@ -43,9 +43,8 @@ std::string StatusWordHex(uint16_t status) {
   return text;
 }
 
-std::string PowerStateName(uint16_t status) {
-  const std::string described = DescribeStatusWord(status);
-  return described.substr(0, described.find(';'));
+std::string StatusPhrase(uint16_t status) {
+  return "status word " + StatusWordHex(status) + ": " + PowerStateOfStatusWord(status);
 }
 
 std::optional<InputSnapshot> SnapshotInputs(const SixAxisDrive& drive, int32_t axis) {

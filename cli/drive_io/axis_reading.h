@@ -49,8 +49,8 @@ AxisReading ReadAxis(const SixAxisDrive& drive, const AxisRef& axis);
 
 // "0x0637"
 std::string StatusWordHex(uint16_t status);
-// The power state alone, e.g. "Operation enabled".
-std::string PowerStateName(uint16_t status);
+// "status word 0x0237: Operation enabled": the word and the power state it shows.
+std::string StatusPhrase(uint16_t status);
 
 nlohmann::ordered_json ToJson(const AxisReading& reading);
 

@@ -97,10 +97,6 @@ std::string AxisText(int32_t axis) {
   return "axis " + std::to_string(axis);
 }
 
-std::string StatusText(uint16_t status) {
-  return "status word " + StatusWordHex(status) + ": " + PowerStateName(status);
-}
-
 WaitResult Fail(ExitStatus status, std::string outcome, std::string message, uint16_t word,
                 uint32_t elapsed) {
   return WaitResult{status, std::move(outcome), std::move(message), word, elapsed};
@@ -127,15 +123,15 @@ WaitResult WaitForAxis(const SixAxisDrive& drive, int32_t axis, const WaitOption
       // The drive's own error code names the cause.
       const std::optional<uint16_t> code = ReadErrorCode(drive, axis);
       return Fail(ExitStatus::kOperationFailed, "fault",
-                  AxisText(axis) + " faulted (" + StatusText(status_word) + FaultCodeDetail(code) +
-                      ")" + FaultWords(code),
+                  AxisText(axis) + " faulted (" + StatusPhrase(status_word) +
+                      FaultCodeDetail(code) + ")" + FaultWords(code),
                   status_word, elapsed);
     }
     if (options.goal == WaitGoal::kHomingAttained &&
         (status_word & cia402::sw::kOperationSpecific13) != 0) {
       return Fail(ExitStatus::kOperationFailed, "homing error",
-                  AxisText(axis) + ": homing error (" + StatusText(status_word) + ")", status_word,
-                  elapsed);
+                  AxisText(axis) + ": homing error (" + StatusPhrase(status_word) + ")",
+                  status_word, elapsed);
     }
     if (options.goal == WaitGoal::kHomingAttained) {
       if (!HomingStopped(status_word)) {
@@ -144,15 +140,16 @@ WaitResult WaitForAxis(const SixAxisDrive& drive, int32_t axis, const WaitOption
         return Fail(ExitStatus::kHomingInterrupted, "homing interrupted",
                     AxisText(axis) +
                         ": homing interrupted, the drive stopped homing before it was attained (" +
-                        StatusText(status_word) + ": target reached without homing attained)",
+                        StatusPhrase(status_word) + ": target reached without homing attained)",
                     status_word, elapsed);
       }
     }
     if (IsMotion(options.goal) &&
         cia402::DecodePowerState(status_word) != cia402::PowerState::kOperationEnabled) {
-      return Fail(ExitStatus::kOperationFailed, "not enabled",
-                  AxisText(axis) + " is not in operation enabled (" + StatusText(status_word) + ")",
-                  status_word, elapsed);
+      return Fail(
+          ExitStatus::kOperationFailed, "not enabled",
+          AxisText(axis) + " is not in operation enabled (" + StatusPhrase(status_word) + ")",
+          status_word, elapsed);
     }
     if (GoalReached(options, status_word, velocity_actual)) {
       if (!options.target_value) {
@@ -176,7 +173,7 @@ WaitResult WaitForAxis(const SixAxisDrive& drive, int32_t axis, const WaitOption
         return Fail(ExitStatus::kOperationFailed, "limit",
                     AxisText(axis) + " stopped at a limit with its command value at " +
                         std::to_string(demand) + ", not at the target " +
-                        std::to_string(*options.target_value) + " (" + StatusText(status_word) +
+                        std::to_string(*options.target_value) + " (" + StatusPhrase(status_word) +
                         ")",
                     status_word, elapsed);
       }
@@ -185,13 +182,13 @@ WaitResult WaitForAxis(const SixAxisDrive& drive, int32_t axis, const WaitOption
       return Fail(ExitStatus::kTimeOut, "time-out",
                   "time-out: " + AxisText(axis) + " did not show " + GoalText(options.goal) +
                       " within " + std::to_string(options.timeout_ms) + " ms (" +
-                      StatusText(status_word) + ")",
+                      StatusPhrase(status_word) + ")",
                   status_word, elapsed);
     }
     if (InterruptRequested()) {
       return Fail(ExitStatus::kInterrupted, "interrupted",
                   "interrupted: " + AxisText(axis) + " was still on its way (" +
-                      StatusText(status_word) + ")",
+                      StatusPhrase(status_word) + ")",
                   status_word, elapsed);
     }
     if (options.progress && elapsed >= next_progress) {
