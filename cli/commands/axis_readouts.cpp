@@ -113,10 +113,7 @@ ExitStatus State(const Command& command, const NetworkSession& session, Streams&
            << "  C-Velocity        " << OrDash(reading.command_velocity) << '\n'
            << "  F-Velocity        " << OrDash(reading.feedback_velocity) << '\n'
            << "  Error Code        "
-           << (extras.error_code ? cia402::ErrorCodeHex(*extras.error_code) + "  " +
-                                       cia402::ErrorCodeWords(*extras.error_code)
-                                 : std::string("-"))
-           << '\n';
+           << (extras.error_code ? ErrorCodeText(*extras.error_code) : std::string("-")) << '\n';
     }
     streams.out << text.str() << std::flush;
   }

@@ -31,13 +31,18 @@ std::string ObjectFailure(uint16_t index, uint8_t sub, int32_t size, int32_t err
   return ObjectName(index, sub) + " (" + std::to_string(size) + " bytes): " + DescribeCode(error);
 }
 
-std::optional<uint16_t> ReadErrorCode(const SixAxisDrive& drive, int32_t axis) {
-  uint64_t code = 0;
+std::optional<uint16_t> ReadErrorCode(const SixAxisDrive& drive, int32_t axis,
+                                      std::string* failure) {
+  uint16_t code = 0;
   int32_t error = 0;
-  if (!ReadObject(drive, cia402::AxisObject(cia402::obj::kErrorCode, axis), 0, 2, code, error)) {
+  if (drive.GetErrorCode(axis, &code, &error) == 0) {
+    if (failure) {
+      *failure = "SDO read of " +
+                 ObjectFailure(cia402::AxisObject(cia402::obj::kErrorCode, axis), 0, 2, error);
+    }
     return std::nullopt;
   }
-  return static_cast<uint16_t>(code);
+  return code;
 }
 
 bool ReadIdentity(const SixAxisDrive& drive, DriveIdentity& identity, std::string& failure) {

@@ -19,8 +19,10 @@ bool WriteObject(const SixAxisDrive& drive, uint16_t index, uint8_t sub, int32_t
 // "0x6081:00 (4 bytes): abort code 0x06020000: object does not exist ..."
 std::string ObjectFailure(uint16_t index, uint8_t sub, int32_t size, int32_t error);
 
-// The drive's error code of a drive axis (0x603F); none when it cannot be read.
-std::optional<uint16_t> ReadErrorCode(const SixAxisDrive& drive, int32_t axis);
+// The drive's error code of a drive axis (0x603F), as the drive layer reads it; none when it cannot
+// be read, and then, where failure is given, what failed.
+std::optional<uint16_t> ReadErrorCode(const SixAxisDrive& drive, int32_t axis,
+                                      std::string* failure = nullptr);
 
 // 0x1018:1-4. On failure, what failed.
 bool ReadIdentity(const SixAxisDrive& drive, DriveIdentity& identity, std::string& failure);

@@ -16,14 +16,9 @@ using cia402::ErrorCodeHex;
 WatchExtras ReadWatchExtras(const SixAxisDrive& drive, const AxisRef& axis) {
   WatchExtras extras;
   if (axis.sdk) return extras;
-  const uint16_t index = cia402::AxisObject(cia402::obj::kErrorCode, axis.number);
-  uint64_t code = 0;
-  int32_t error = 0;
-  if (ReadObject(drive, index, 0, 2, code, error)) {
-    extras.error_code = static_cast<uint16_t>(code);
-  } else {
-    extras.failures.push_back("SDO read of " + ObjectFailure(index, 0, 2, error));
-  }
+  std::string failure;
+  extras.error_code = ReadErrorCode(drive, axis.number, &failure);
+  if (!extras.error_code) extras.failures.push_back(failure);
   if (const auto sample = SampleImage(drive, axis.number)) {
     extras.mode_display = sample->mode_display;
   } else {

@@ -180,6 +180,10 @@ std::string DescribeCode(int32_t code) {
   return result;
 }
 
+std::string ErrorCodeText(uint16_t code) {
+  return cia402::ErrorCodeHex(code) + "  " + cia402::ErrorCodeWords(code);
+}
+
 std::string FaultCodeDetail(const std::optional<uint16_t>& code) {
   return code ? ", error code " + cia402::ErrorCodeHex(*code) : std::string();
 }

@@ -26,6 +26,8 @@ std::string DriveFailureText(const char* operation, int32_t code);
 // code with its meaning, or the bare decimal code.
 std::string DescribeCode(int32_t code);
 
+// "0x8611  following error": the drive's error code (0x603F) and its words.
+std::string ErrorCodeText(uint16_t code);
 // ", error code 0x8611" for the parenthesis of a fault message, "" without a code; the words go
 // after the parenthesis (FaultWords), so the code stays where scripts have looked for it.
 std::string FaultCodeDetail(const std::optional<uint16_t>& code);
