@@ -7,9 +7,11 @@
 #include <sstream>
 
 #include "cia402/cia402.h"
+#include "cia402/object_table.h"
 #include "cli/commands/handlers.h"
 #include "cli/drive_io/axis_reading.h"
 #include "cli/drive_io/motion_wait.h"
+#include "cli/drive_io/object_access.h"
 #include "cli/drive_io/poll.h"
 #include "cli/output/error_text.h"
 #include "platform/winapi/clock.h"
@@ -294,14 +296,14 @@ ExitStatus Stop(const Command& command, const NetworkSession& session, Streams& 
   if (!halt) {
     // Where the quick stop ends is the drive's option code: 1 to 4 end in switch on disabled,
     // 5 to 8 stay in quick stop active.
-    int16_t option = 0;
+    const cia402::ObjectDescription& option_code = cia402::objects::kQuickStopOptionCode;
+    uint64_t raw = 0;
     int32_t error = 0;
-    ecSlv_ReadCoeSdo(kNetwork, drive.GetPhysAddr(),
-                     cia402::AxisObject(cia402::obj::kQuickStopOptionCode, axis.number), 0, 0, 2,
-                     &option, &error);
-    options.end_state = error == 0 && option >= 5 && option <= 8
-                            ? cia402::PowerState::kQuickStopActive
-                            : cia402::PowerState::kSwitchOnDisabled;
+    const bool read = ReadObject(drive, cia402::AxisObject(option_code.index, axis.number),
+                                 option_code.sub, option_code.Size(), raw, error);
+    const int64_t option = read ? ValueFromRaw(raw, option_code.Size(), option_code.IsSigned()) : 0;
+    options.end_state = read && option >= 5 && option <= 8 ? cia402::PowerState::kQuickStopActive
+                                                           : cia402::PowerState::kSwitchOnDisabled;
   }
   if (command.wait) return WaitAndReport(command, session, streams, json, text, options, {});
 

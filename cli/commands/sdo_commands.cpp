@@ -3,6 +3,7 @@
 
 #include "cia402/cia402.h"
 #include "cli/commands/handlers.h"
+#include "cli/drive_io/object_access.h"
 #include "cli/output/error_text.h"
 #include "sdk/ecat_sdk.h"
 
@@ -56,17 +57,15 @@ ExitStatus Sdo(const Command& command, const NetworkSession& session, Streams& s
   json["object"] = object;
   json["size"] = command.sdo_size;
 
-  uint8_t data[8] = {};
+  // What a write sends: the value's lowest SIZE bytes.
+  const uint64_t written = static_cast<uint64_t>(command.sdo_value);
+  uint64_t raw =
+      command.sdo_size == 8 ? written : written & ((uint64_t{1} << (command.sdo_size * 8)) - 1);
   int32_t error = 0;
-  if (read) {
-    ecSlv_ReadCoeSdo(kNetwork, phys, index, command.sdo_sub, 0, command.sdo_size, data, &error);
-  } else {
-    for (int32_t i = 0; i < command.sdo_size; ++i) {
-      data[i] = static_cast<uint8_t>(static_cast<uint64_t>(command.sdo_value) >> (8 * i));
-    }
-    ecSlv_WriteCoeSdo(kNetwork, phys, index, command.sdo_sub, 0, command.sdo_size, data, &error);
-  }
-  if (error != 0) {
+  const bool done =
+      read ? ReadSlaveObject(phys, index, command.sdo_sub, command.sdo_size, raw, error)
+           : WriteSlaveObject(phys, index, command.sdo_sub, command.sdo_size, raw, error);
+  if (!done) {
     streams.err << "SDO " << (read ? "read of " : "write of ") << object << " (" << command.sdo_size
                 << " bytes) failed: " << DescribeCode(error) << '\n';
     if (command.json) {
@@ -78,16 +77,13 @@ ExitStatus Sdo(const Command& command, const NetworkSession& session, Streams& s
     return ExitStatus::kOperationFailed;
   }
 
-  uint64_t raw = 0;
-  for (int32_t i = 0; i < command.sdo_size; ++i) raw |= static_cast<uint64_t>(data[i]) << (8 * i);
   // Unsigned unless --signed asks for the two's complement of SIZE bytes, for every size.
   std::string value_text;
   if (!read) {
     json["value"] = command.sdo_value;
     value_text = std::to_string(command.sdo_value);
   } else if (command.sdo_signed) {
-    const uint64_t sign = uint64_t{1} << (command.sdo_size * 8 - 1);
-    const auto value = static_cast<int64_t>((raw ^ sign) - sign);
+    const int64_t value = ValueFromRaw(raw, command.sdo_size, true);
     json["value"] = value;
     value_text = std::to_string(value);
   } else {
@@ -99,7 +95,8 @@ ExitStatus Sdo(const Command& command, const NetworkSession& session, Streams& s
   std::string as_text;
   if (read && command.sdo_size == 8) {
     bool printable = true;
-    for (const uint8_t byte : data) {
+    for (int32_t at = 0; at < 8; ++at) {
+      const auto byte = static_cast<uint8_t>(raw >> (8 * at));
       if (byte == 0) break;
       if (byte < 0x20 || byte > 0x7E) printable = false;
       as_text += static_cast<char>(byte);

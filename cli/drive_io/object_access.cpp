@@ -7,24 +7,40 @@
 #include "sdk/sdk_network.h"
 
 namespace vexo_cli {
-bool ReadObject(const SixAxisDrive& drive, uint16_t index, uint8_t sub, int32_t size, uint64_t& raw,
-                int32_t& error) {
+bool ReadSlaveObject(uint16_t phys, uint16_t index, uint8_t sub, int32_t size, uint64_t& raw,
+                     int32_t& error) {
   uint8_t data[8] = {};
   error = 0;
-  ecSlv_ReadCoeSdo(sdk::kNetwork, drive.GetPhysAddr(), index, sub, 0, size, data, &error);
+  ecSlv_ReadCoeSdo(sdk::kNetwork, phys, index, sub, 0, size, data, &error);
   if (error != 0) return false;
   raw = 0;
   for (int32_t i = 0; i < size; ++i) raw |= static_cast<uint64_t>(data[i]) << (8 * i);
   return true;
 }
 
-bool WriteObject(const SixAxisDrive& drive, uint16_t index, uint8_t sub, int32_t size, uint64_t raw,
-                 int32_t& error) {
+bool WriteSlaveObject(uint16_t phys, uint16_t index, uint8_t sub, int32_t size, uint64_t raw,
+                      int32_t& error) {
   uint8_t data[8] = {};
   for (int32_t i = 0; i < size; ++i) data[i] = static_cast<uint8_t>(raw >> (8 * i));
   error = 0;
-  ecSlv_WriteCoeSdo(sdk::kNetwork, drive.GetPhysAddr(), index, sub, 0, size, data, &error);
+  ecSlv_WriteCoeSdo(sdk::kNetwork, phys, index, sub, 0, size, data, &error);
   return error == 0;
+}
+
+bool ReadObject(const SixAxisDrive& drive, uint16_t index, uint8_t sub, int32_t size, uint64_t& raw,
+                int32_t& error) {
+  return ReadSlaveObject(drive.GetPhysAddr(), index, sub, size, raw, error);
+}
+
+bool WriteObject(const SixAxisDrive& drive, uint16_t index, uint8_t sub, int32_t size, uint64_t raw,
+                 int32_t& error) {
+  return WriteSlaveObject(drive.GetPhysAddr(), index, sub, size, raw, error);
+}
+
+int64_t ValueFromRaw(uint64_t raw, int32_t size, bool is_signed) {
+  if (size == 8 || !is_signed) return static_cast<int64_t>(raw);
+  const uint64_t sign = uint64_t{1} << (size * 8 - 1);
+  return static_cast<int64_t>((raw ^ sign) - sign);
 }
 
 std::string ObjectFailure(uint16_t index, uint8_t sub, int32_t size, int32_t error) {

@@ -11,11 +11,19 @@
 
 namespace vexo_cli {
 
-// error: the SDK's error word (an abort code), 0 on success.
+// Any slave's objects, by its station address. error: the SDK's error word (an abort code), 0 on
+// success.
+bool ReadSlaveObject(uint16_t phys, uint16_t index, uint8_t sub, int32_t size, uint64_t& raw,
+                     int32_t& error);
+bool WriteSlaveObject(uint16_t phys, uint16_t index, uint8_t sub, int32_t size, uint64_t raw,
+                      int32_t& error);
+// The drive's objects.
 bool ReadObject(const SixAxisDrive& drive, uint16_t index, uint8_t sub, int32_t size, uint64_t& raw,
                 int32_t& error);
 bool WriteObject(const SixAxisDrive& drive, uint16_t index, uint8_t sub, int32_t size, uint64_t raw,
                  int32_t& error);
+// The bytes read as an object of size bytes, signed or not.
+int64_t ValueFromRaw(uint64_t raw, int32_t size, bool is_signed);
 // "0x6081:00 (4 bytes): abort code 0x06020000: object does not exist ..."
 std::string ObjectFailure(uint16_t index, uint8_t sub, int32_t size, int32_t error);
 

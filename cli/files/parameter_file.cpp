@@ -212,10 +212,4 @@ uint64_t RawBits(const Parameter& parameter) {
   return parameter.size == 8 ? bits : bits & ((uint64_t{1} << (parameter.size * 8)) - 1);
 }
 
-int64_t ValueFromRaw(uint64_t raw, int32_t size, bool is_signed) {
-  if (size == 8 || !is_signed) return static_cast<int64_t>(raw);
-  const uint64_t sign = uint64_t{1} << (size * 8 - 1);
-  return static_cast<int64_t>((raw ^ sign) - sign);
-}
-
 }  // namespace vexo_cli

@@ -48,7 +48,5 @@ bool ReadParameterFile(const std::string& path, ParameterFile& file, std::string
 
 // The value as the object's bytes read it (two's complement for a signed object).
 uint64_t RawBits(const Parameter& parameter);
-// The bytes read as the parameter's type.
-int64_t ValueFromRaw(uint64_t raw, int32_t size, bool is_signed);
 
 }  // namespace vexo_cli
