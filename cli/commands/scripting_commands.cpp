@@ -27,8 +27,8 @@ constexpr uint32_t kPollMillis = 1;
 constexpr uint32_t kSleepPollMillis = 10;
 
 std::string SampleText(const ImageSample& sample) {
-  return StatusPhrase(sample.status_word) + ", position " + std::to_string(sample.position) +
-         ", velocity " + std::to_string(sample.velocity);
+  return StatusPhrase(sample.status_word) + ", position " + std::to_string(sample.position_actual) +
+         ", velocity " + std::to_string(sample.velocity_actual);
 }
 
 bool Met(const WaitCondition& condition, int32_t window, const ImageSample& sample) {
@@ -38,9 +38,10 @@ bool Met(const WaitCondition& condition, int32_t window, const ImageSample& samp
     case WaitCondition::Kind::kBitClear:
       return (sample.status_word & condition.mask) == 0;
     case WaitCondition::Kind::kPosition:
-      return std::llabs(static_cast<int64_t>(sample.position) - condition.position) <= window;
+      return std::llabs(static_cast<int64_t>(sample.position_actual) - condition.position) <=
+             window;
     case WaitCondition::Kind::kVelocityZero:
-      return std::llabs(static_cast<int64_t>(sample.velocity)) <= window;
+      return std::llabs(static_cast<int64_t>(sample.velocity_actual)) <= window;
   }
   return false;
 }
@@ -78,8 +79,8 @@ ExitStatus WaitFor(const Command& command, const NetworkSession& session, Stream
     if (!sample) return NoImage(axis, streams);
     json["elapsed_ms"] = elapsed;
     json["status_word"] = StatusWordHex(sample->status_word);
-    json["position"] = sample->position;
-    json["velocity"] = sample->velocity;
+    json["position"] = sample->position_actual;
+    json["velocity"] = sample->velocity_actual;
     if (Met(condition, s.window, *sample)) {
       json["result"] = "met";
       PrintResult(command, streams, json,
@@ -187,8 +188,8 @@ ExitStatus Expect(const Command& command, const NetworkSession& session, Streams
     } else {
       const auto sample = SampleImage(drive, d);
       if (!sample) return NoImage(axis, streams);
-      value = e.what == "position"   ? sample->position
-              : e.what == "velocity" ? sample->velocity
+      value = e.what == "position"   ? sample->position_actual
+              : e.what == "velocity" ? sample->velocity_actual
               : e.what == "mode"     ? sample->mode_display
                                      : sample->status_word;
     }

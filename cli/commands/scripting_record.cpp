@@ -36,7 +36,7 @@ std::string RecordCsvRow(uint64_t micros, int32_t axis, const ImageSample& s) {
                 static_cast<unsigned>(s.control_word), static_cast<unsigned>(s.status_word),
                 static_cast<int>(s.mode), static_cast<int>(s.mode_display),
                 static_cast<long>(s.target_position), static_cast<long>(s.target_velocity),
-                static_cast<long>(s.position), static_cast<long>(s.velocity));
+                static_cast<long>(s.position_actual), static_cast<long>(s.velocity_actual));
   return row;
 }
 

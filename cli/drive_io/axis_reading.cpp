@@ -47,19 +47,6 @@ std::string StatusPhrase(uint16_t status) {
   return "status word " + StatusWordHex(status) + ": " + PowerStateOfStatusWord(status);
 }
 
-std::optional<InputSnapshot> SnapshotInputs(const SixAxisDrive& drive, int32_t axis) {
-  const auto record = drive.GetAxisInputImage(axis - 1);
-  if (!record) return std::nullopt;
-  uint8_t copy[cia402::kAxisRecordSize];
-  pdo::CopyOut(record->Address(), copy, sizeof(copy));
-  InputSnapshot snapshot;
-  snapshot.status_word = pdo::Load<uint16_t>(copy, cia402::in::kStatusWord);
-  snapshot.position_actual = pdo::Load<int32_t>(copy, cia402::in::kPositionActual);
-  snapshot.velocity_actual = pdo::Load<int32_t>(copy, cia402::in::kVelocityActual);
-  snapshot.mode_display = pdo::Load<int8_t>(copy, cia402::in::kModeDisplay);
-  return snapshot;
-}
-
 AxisReading ReadAxis(const SixAxisDrive& drive, const AxisRef& axis) {
   AxisReading reading;
   reading.axis = axis;

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/drive_io/image_sample.h"
 #include "cli/grammar/command.h"
 #include "drive/six_axis_drive.h"
 
@@ -29,16 +30,6 @@ struct AxisReading {
   std::optional<int32_t> feedback_velocity;
   std::vector<std::string> failures;
 };
-
-// One bus cycle's input record of a drive axis, copied at once.
-struct InputSnapshot {
-  uint16_t status_word = 0;
-  int32_t position_actual = 0;  // 0x6064
-  int32_t velocity_actual = 0;  // 0x606C
-  int8_t mode_display = 0;      // 0x6061
-};
-// None when the SDK gives no input buffer for the drive.
-std::optional<InputSnapshot> SnapshotInputs(const SixAxisDrive& drive, int32_t axis);
 
 // The axis numbers that the SDK's motion layer reports (at most 64).
 std::vector<int32_t> SdkAxisList();
