@@ -49,8 +49,8 @@ ExitStatus RequireOperationEnabled(const Command& command, const NetworkSession&
   const AxisRef& axis = command.axes.front();
   int32_t error_code = 0;
   uint16_t status_word = 0;
-  if (!Reported(session.Drive().StGetMotFlag(axis.number, &status_word, &error_code),
-                "StGetMotFlag", error_code, streams)) {
+  if (!Succeeded(session.Drive().StGetMotFlag(axis.number, &status_word, &error_code),
+                 "StGetMotFlag", error_code, streams)) {
     return ExitStatus::kOperationFailed;
   }
   if (cia402::DecodePowerState(status_word) == cia402::PowerState::kOperationEnabled) {
@@ -70,13 +70,13 @@ ExitStatus RequireOperationEnabled(const Command& command, const NetworkSession&
 ExitStatus WaitAndReport(const Command& command, const NetworkSession& session, Streams& streams,
                          Json json, const std::string& started_text, WaitOptions options,
                          std::optional<int32_t> progress_target) {
-  const int32_t d = command.axes.front().number;
+  const int32_t axis_number = command.axes.front().number;
   options.timeout_ms = command.timeout_ms;
   // Only a motion is worth a progress line; a servo change takes a few cycles.
   const bool motion =
       options.goal != WaitGoal::kOperationEnabled && options.goal != WaitGoal::kOperationDisabled;
   if (motion) options.progress = ProgressLine(streams, progress_target);
-  const WaitResult result = WaitForAxis(session.Drive(), d, options);
+  const WaitResult result = WaitForAxis(session.Drive(), axis_number, options);
   if (motion) EndProgressLine(streams);
   if (result.status != ExitStatus::kSuccess) streams.err << result.message << '\n';
 
@@ -132,8 +132,8 @@ ExitStatus Servo(const Command& command, const NetworkSession& session, Streams&
         cia402::DecodePowerState(in->status_word) != cia402::PowerState::kOperationEnabled &&
         out->TargetVelocity() != 0) {
       const int32_t cleared = out->TargetVelocity();
-      if (!Reported(session.Drive().SetTargetVelocity(axis.number, 0, &error_code),
-                    "SetTargetVelocity", error_code, streams)) {
+      if (!Succeeded(session.Drive().SetTargetVelocity(axis.number, 0, &error_code),
+                     "SetTargetVelocity", error_code, streams)) {
         return ExitStatus::kOperationFailed;
       }
       json["target_velocity_cleared"] = cleared;
@@ -171,7 +171,7 @@ ExitStatus Servo(const Command& command, const NetworkSession& session, Streams&
 ExitStatus Move(const Command& command, const NetworkSession& session, Streams& streams) {
   const AxisRef& axis = command.axes.front();
   const SixAxisDrive& drive = session.Drive();
-  const int32_t d = axis.number;
+  const int32_t axis_number = axis.number;
   int32_t error_code = 0;
   Json json = AxisJson(axis);
   static constexpr const char* kNames[] = {"move rel", "move abs", "move vel"};
@@ -189,12 +189,12 @@ ExitStatus Move(const Command& command, const NetworkSession& session, Streams& 
       // compares with it, so a set-point the drive ignored does not end on the target-reached
       // bit of the move before.
       int32_t before = 0;
-      if (command.wait && !Reported(drive.StGetPosition(d, 0, &before, &error_code),
-                                    "StGetPosition", error_code, streams)) {
+      if (command.wait && !Succeeded(drive.StGetPosition(axis_number, 0, &before, &error_code),
+                                     "StGetPosition", error_code, streams)) {
         return ExitStatus::kOperationFailed;
       }
-      if (!Reported(drive.MoveStart(d, command.value, &error_code), "MoveStart", error_code,
-                    streams)) {
+      if (!Succeeded(drive.MoveStart(axis_number, command.value, &error_code), "MoveStart",
+                     error_code, streams)) {
         return ExitStatus::kOperationFailed;
       }
       json["distance"] = command.value;
@@ -210,8 +210,8 @@ ExitStatus Move(const Command& command, const NetworkSession& session, Streams& 
       break;
     }
     case MoveKind::kAbsolute:
-      if (!Reported(drive.MoveToStart(d, command.value, &error_code), "MoveToStart", error_code,
-                    streams)) {
+      if (!Succeeded(drive.MoveToStart(axis_number, command.value, &error_code), "MoveToStart",
+                     error_code, streams)) {
         return ExitStatus::kOperationFailed;
       }
       json["target"] = command.value;
@@ -223,9 +223,10 @@ ExitStatus Move(const Command& command, const NetworkSession& session, Streams& 
     case MoveKind::kVelocity:
       // The velocity move runs at the target velocity in the output image; the panel writes it
       // with the axis settings, the tool with the move.
-      if (!Reported(drive.SetTargetVelocity(d, command.value, &error_code), "SetTargetVelocity",
-                    error_code, streams) ||
-          !Reported(drive.VMoveStart(d, &error_code), "VMoveStart", error_code, streams)) {
+      if (!Succeeded(drive.SetTargetVelocity(axis_number, command.value, &error_code),
+                     "SetTargetVelocity", error_code, streams) ||
+          !Succeeded(drive.VMoveStart(axis_number, &error_code), "VMoveStart", error_code,
+                     streams)) {
         return ExitStatus::kOperationFailed;
       }
       json["velocity"] = command.value;
@@ -245,7 +246,7 @@ ExitStatus Move(const Command& command, const NetworkSession& session, Streams& 
 ExitStatus Home(const Command& command, const NetworkSession& session, Streams& streams) {
   const AxisRef& axis = command.axes.front();
   const SixAxisDrive& drive = session.Drive();
-  const int32_t d = axis.number;
+  const int32_t axis_number = axis.number;
   int32_t error_code = 0;
   Json json = AxisJson(axis);
   json["command"] = "home";
@@ -253,11 +254,13 @@ ExitStatus Home(const Command& command, const NetworkSession& session, Streams& 
       enabled != ExitStatus::kSuccess) {
     return enabled;
   }
-  if (command.home_method && !Reported(drive.SetHomeMode(d, *command.home_method, &error_code),
-                                       "SetHomeMode", error_code, streams)) {
+  if (command.home_method &&
+      !Succeeded(drive.SetHomeMode(axis_number, *command.home_method, &error_code), "SetHomeMode",
+                 error_code, streams)) {
     return ExitStatus::kOperationFailed;
   }
-  if (!Reported(drive.HomeMoveStart(d, &error_code), "HomeMoveStart", error_code, streams)) {
+  if (!Succeeded(drive.HomeMoveStart(axis_number, &error_code), "HomeMoveStart", error_code,
+                 streams)) {
     return ExitStatus::kOperationFailed;
   }
   json["method"] = command.home_method ? Json(*command.home_method) : Json(nullptr);
@@ -273,7 +276,8 @@ ExitStatus Home(const Command& command, const NetworkSession& session, Streams& 
   return WaitAndReport(command, session, streams, json, text, options, std::nullopt);
 }
 
-ExitStatus Stop(const Command& command, const NetworkSession& session, Streams& streams) {
+ExitStatus HaltOrQuickStop(const Command& command, const NetworkSession& session,
+                           Streams& streams) {
   const AxisRef& axis = command.axes.front();
   const SixAxisDrive& drive = session.Drive();
   const bool halt = command.kind == CommandKind::kHalt;
@@ -287,7 +291,7 @@ ExitStatus Stop(const Command& command, const NetworkSession& session, Streams& 
   int32_t error_code = 0;
   const int32_t ok =
       halt ? drive.Stop(axis.number, &error_code) : drive.EmgStop(axis.number, &error_code);
-  if (!Reported(ok, halt ? "Stop" : "EmgStop", error_code, streams)) {
+  if (!Succeeded(ok, halt ? "Stop" : "EmgStop", error_code, streams)) {
     return ExitStatus::kOperationFailed;
   }
   const std::string text = AxisLabel(axis) + (halt ? ": halt" : ": quick stop");

@@ -25,7 +25,7 @@ ExitStatus CheckAxis(const AxisRef& axis, const NetworkSession& session, Streams
   return ExitStatus::kSuccess;
 }
 
-bool Reported(int32_t result, const char* operation, const int32_t& error_code, Streams& streams) {
+bool Succeeded(int32_t result, const char* operation, const int32_t& error_code, Streams& streams) {
   if (result != 0) return true;
   streams.err << DriveFailureText(operation, error_code) << '\n';
   return false;

@@ -25,9 +25,10 @@ using sdk::kNetwork;
 
 // A drive axis needs the drive; an SDK axis must be one the motion layer reports.
 ExitStatus CheckAxis(const AxisRef& axis, const NetworkSession& session, Streams& streams);
-// Reports a failed drive operation in the panel's words; true when it succeeded. The code is taken
-// by reference: it is read after the operation that is the first argument has written it.
-bool Reported(int32_t result, const char* operation, const int32_t& error_code, Streams& streams);
+// True when the drive operation succeeded; otherwise false, with the failure told in the panel's
+// words, so that "if (!Succeeded(...))" stops a handler. The code is taken by reference: it is
+// read after the operation that is the first argument has written it.
+bool Succeeded(int32_t result, const char* operation, const int32_t& error_code, Streams& streams);
 
 // axis
 ExitStatus List(const Command& command, const NetworkSession& session, Streams& streams);
@@ -35,7 +36,8 @@ ExitStatus State(const Command& command, const NetworkSession& session, Streams&
 ExitStatus Servo(const Command& command, const NetworkSession& session, Streams& streams);
 ExitStatus Move(const Command& command, const NetworkSession& session, Streams& streams);
 ExitStatus Home(const Command& command, const NetworkSession& session, Streams& streams);
-ExitStatus Stop(const Command& command, const NetworkSession& session, Streams& streams);
+// halt and quickstop: one handler, as they differ only in the drive operation and what it ends in.
+ExitStatus HaltOrQuickStop(const Command& command, const NetworkSession& session, Streams& streams);
 // settings
 ExitStatus ProfileRead(const Command& command, const NetworkSession& session, Streams& streams);
 ExitStatus ProfileWrite(const Command& command, const NetworkSession& session, Streams& streams);

@@ -51,10 +51,11 @@ ExitStatus NoImage(const AxisRef& axis, Streams& streams) {
   return ExitStatus::kOperationFailed;
 }
 
-bool SameName(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
+bool SameName(const std::string& written, const std::string& shown) {
+  return written.size() == shown.size() &&
+         std::equal(written.begin(), written.end(), shown.begin(), [](char left, char right) {
+           return std::tolower(static_cast<unsigned char>(left)) ==
+                  std::tolower(static_cast<unsigned char>(right));
          });
 }
 
@@ -63,15 +64,15 @@ bool SameName(const std::string& a, const std::string& b) {
 ExitStatus WaitFor(const Command& command, const NetworkSession& session, Streams& streams) {
   const AxisRef& axis = command.axes.front();
   const SixAxisDrive& drive = session.Drive();
-  const ScriptingFields& s = command.scripting;
+  const ScriptingFields& fields = command.scripting;
   WaitCondition condition;
-  ParseWaitCondition(s.condition, condition);  // checked by the parser
+  ParseWaitCondition(fields.condition, condition);  // checked by the parser
   const bool about_fault =
       condition.mask == cia402::sw::kFault && (condition.kind == WaitCondition::Kind::kBitSet ||
                                                condition.kind == WaitCondition::Kind::kBitClear);
   Json json = AxisJson(axis);
   json["command"] = "wait";
-  json["condition"] = s.condition;
+  json["condition"] = fields.condition;
   Poll poll(kPollMillis);
   return poll.Until([&]() -> std::optional<ExitStatus> {
     const uint32_t elapsed = poll.ElapsedMs();
@@ -81,27 +82,27 @@ ExitStatus WaitFor(const Command& command, const NetworkSession& session, Stream
     json["status_word"] = StatusWordHex(sample->status_word);
     json["position"] = sample->position_actual;
     json["velocity"] = sample->velocity_actual;
-    if (Met(condition, s.window, *sample)) {
+    if (Met(condition, fields.window, *sample)) {
       json["result"] = "met";
       PrintResult(command, streams, json,
-                  AxisLabel(axis) + ": " + s.condition + " after " + std::to_string(elapsed) +
+                  AxisLabel(axis) + ": " + fields.condition + " after " + std::to_string(elapsed) +
                       " ms (" + SampleText(*sample) + ")");
       return ExitStatus::kSuccess;
     }
     if (!about_fault && (sample->status_word & cia402::sw::kFault) != 0) {
       const std::optional<uint16_t> code = ReadErrorCode(drive, axis.number);
-      streams.err << AxisLabel(axis) << " faulted while waiting for " << s.condition << " ("
+      streams.err << AxisLabel(axis) << " faulted while waiting for " << fields.condition << " ("
                   << SampleText(*sample) << FaultCodeDetail(code) << ")" << FaultWords(code)
                   << '\n';
       return ExitStatus::kOperationFailed;
     }
     if (elapsed > command.timeout_ms) {
-      streams.err << "time-out: " << AxisLabel(axis) << " did not show " << s.condition
+      streams.err << "time-out: " << AxisLabel(axis) << " did not show " << fields.condition
                   << " within " << command.timeout_ms << " ms (" << SampleText(*sample) << ")\n";
       return ExitStatus::kTimeOut;
     }
     if (InterruptRequested()) {
-      streams.err << "interrupted: " << AxisLabel(axis) << " did not show " << s.condition
+      streams.err << "interrupted: " << AxisLabel(axis) << " did not show " << fields.condition
                   << " yet (" << SampleText(*sample) << ")\n";
       return ExitStatus::kInterrupted;
     }
@@ -134,22 +135,23 @@ ExitStatus SleepFor(const Command& command, const NetworkSession&, Streams& stre
 ExitStatus Expect(const Command& command, const NetworkSession& session, Streams& streams) {
   const AxisRef& axis = command.axes.front();
   const SixAxisDrive& drive = session.Drive();
-  const Expectation& e = command.scripting.expectation;
-  const int32_t d = axis.number;
-  std::string what = e.what;
+  const Expectation& expectation = command.scripting.expectation;
+  const int32_t axis_number = axis.number;
+  std::string what = expectation.what;
   std::string seen;
   bool matches = false;
 
-  if (e.what == "state" || e.what == "al-state") {
-    if (e.what == "state") {
-      const auto sample = SampleImage(drive, d);
+  if (expectation.what == "state" || expectation.what == "al-state") {
+    if (expectation.what == "state") {
+      const auto sample = SampleImage(drive, axis_number);
       if (!sample) return NoImage(axis, streams);
-      seen = PowerStateWord(cia402::DecodePowerState(sample->status_word));
+      seen = PowerStateScriptWord(cia402::DecodePowerState(sample->status_word));
       seen += " (status word " + StatusWordHex(sample->status_word) + ")";
-      matches = cia402::DecodePowerState(sample->status_word) == *PowerStateByName(e.name);
+      matches =
+          cia402::DecodePowerState(sample->status_word) == *PowerStateByName(expectation.name);
     } else {
       seen = AlStateOfSlave(drive.GetSlaveIndex());
-      matches = SameName(seen, e.name);
+      matches = SameName(seen, expectation.name);
     }
   } else {
     int64_t value = 0;
@@ -164,19 +166,19 @@ ExitStatus Expect(const Command& command, const NetworkSession& session, Streams
         {"error-code", cia402::objects::kErrorCode},
         {"following-error", cia402::objects::kFollowingErrorActual},
     };
-    std::optional<SizedObject> object = e.object;
+    std::optional<SizedObject> object = expectation.object;
     // An object named with its size alone is read as signed when a bound is negative.
-    bool is_signed = object && object->typed ? object->is_signed : e.low.value_or(0) < 0;
+    bool is_signed = object && object->typed ? object->is_signed : expectation.low.value_or(0) < 0;
     for (const SdoValue& known : kSdoValues) {
-      if (e.what == known.what) {
+      if (expectation.what == known.what) {
         object = SizedObject{known.object.index, known.object.sub, known.object.Size()};
         is_signed = known.object.IsSigned();
       }
     }
     if (object) {
-      const uint16_t index =
-          e.object ? ObjectIndexForAxis(object->index, d) : cia402::AxisObject(object->index, d);
-      if (e.object) what = ObjectName(index, object->sub);
+      const uint16_t index = expectation.object ? ObjectIndexForAxis(object->index, axis_number)
+                                                : cia402::AxisObject(object->index, axis_number);
+      if (expectation.object) what = ObjectName(index, object->sub);
       uint64_t raw = 0;
       int32_t error = 0;
       if (!ReadObject(drive, index, object->sub, object->size, raw, error)) {
@@ -186,37 +188,38 @@ ExitStatus Expect(const Command& command, const NetworkSession& session, Streams
       }
       value = ValueFromRaw(raw, object->size, is_signed);
     } else {
-      const auto sample = SampleImage(drive, d);
+      const auto sample = SampleImage(drive, axis_number);
       if (!sample) return NoImage(axis, streams);
-      value = e.what == "position"   ? sample->position_actual
-              : e.what == "velocity" ? sample->velocity_actual
-              : e.what == "mode"     ? sample->mode_display
-                                     : sample->status_word;
+      value = expectation.what == "position"   ? sample->position_actual
+              : expectation.what == "velocity" ? sample->velocity_actual
+              : expectation.what == "mode"     ? sample->mode_display
+                                               : sample->status_word;
     }
-    if (e.what == "status-word") {
+    if (expectation.what == "status-word") {
       seen = StatusWordHex(static_cast<uint16_t>(value));
-    } else if (e.what == "error-code") {
+    } else if (expectation.what == "error-code") {
       seen = cia402::DescribeErrorCode(static_cast<uint16_t>(value));
     } else {
       seen = std::to_string(value);
     }
-    matches = value >= *e.low && value <= *e.high;
+    matches = value >= *expectation.low && value <= *expectation.high;
   }
 
   Json json = AxisJson(axis);
   json["command"] = "expect";
   json["what"] = what;
-  json["expected"] = e.written;
+  json["expected"] = expectation.written;
   json["seen"] = seen;
   json["result"] = matches ? "as expected" : "unexpected";
   if (!matches) {
     if (command.json) PrintJson(streams.out, json);
     streams.err << "expect failed: " << AxisLabel(axis) << " " << what << " is " << seen
-                << ", expected " << e.written << '\n';
+                << ", expected " << expectation.written << '\n';
     return ExitStatus::kOperationFailed;
   }
-  PrintResult(command, streams, json,
-              AxisLabel(axis) + ": " + what + " is " + seen + " (expected " + e.written + ")");
+  PrintResult(
+      command, streams, json,
+      AxisLabel(axis) + ": " + what + " is " + seen + " (expected " + expectation.written + ")");
   return ExitStatus::kSuccess;
 }
 
@@ -241,8 +244,8 @@ ExitStatus FaultReset(const Command& command, const NetworkSession& session, Str
   // Servo off first: a drive that walks from switch on disabled to operation enabled on the
   // enable command would otherwise start again by itself the moment the fault is gone.
   int32_t error_code = 0;
-  if (!Reported(drive.SetSvon(axis.number, 0, &error_code), "SetSvon", error_code, streams) ||
-      !Reported(drive.FaultReset(axis.number, &error_code), "FaultReset", error_code, streams)) {
+  if (!Succeeded(drive.SetSvon(axis.number, 0, &error_code), "SetSvon", error_code, streams) ||
+      !Succeeded(drive.FaultReset(axis.number, &error_code), "FaultReset", error_code, streams)) {
     return ExitStatus::kOperationFailed;
   }
   // The drive leaves fault only when the cause is gone; success is what the status word shows.
@@ -256,7 +259,7 @@ ExitStatus FaultReset(const Command& command, const NetworkSession& session, Str
     if (!faulted) {
       Json json = AxisJson(axis);
       json["command"] = "fault-reset";
-      json["result"] = PowerStateWord(state);
+      json["result"] = PowerStateScriptWord(state);
       json["status_word"] = StatusWordHex(sample->status_word);
       json["elapsed_ms"] = elapsed;
       PrintResult(command, streams, json,

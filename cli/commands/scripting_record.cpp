@@ -28,15 +28,16 @@ int RecordCsvColumn(const std::string& name) {
   return 0;
 }
 
-std::string RecordCsvRow(uint64_t micros, int32_t axis, const ImageSample& s) {
+std::string RecordCsvRow(uint64_t micros, int32_t axis, const ImageSample& sample) {
   char row[200];
-  std::snprintf(row, sizeof(row), "%llu.%03llu,%d,0x%04X,0x%04X,%d,%d,%ld,%ld,%ld,%ld",
-                static_cast<unsigned long long>(micros / 1000),
-                static_cast<unsigned long long>(micros % 1000), static_cast<int>(axis),
-                static_cast<unsigned>(s.control_word), static_cast<unsigned>(s.status_word),
-                static_cast<int>(s.mode), static_cast<int>(s.mode_display),
-                static_cast<long>(s.target_position), static_cast<long>(s.target_velocity),
-                static_cast<long>(s.position_actual), static_cast<long>(s.velocity_actual));
+  std::snprintf(
+      row, sizeof(row), "%llu.%03llu,%d,0x%04X,0x%04X,%d,%d,%ld,%ld,%ld,%ld",
+      static_cast<unsigned long long>(micros / 1000),
+      static_cast<unsigned long long>(micros % 1000), static_cast<int>(axis),
+      static_cast<unsigned>(sample.control_word), static_cast<unsigned>(sample.status_word),
+      static_cast<int>(sample.mode), static_cast<int>(sample.mode_display),
+      static_cast<long>(sample.target_position), static_cast<long>(sample.target_velocity),
+      static_cast<long>(sample.position_actual), static_cast<long>(sample.velocity_actual));
   return row;
 }
 
@@ -121,7 +122,7 @@ std::vector<int32_t> AxisNumbers(const Command& command) {
 // Commits the file and draws it; the status of the recording's own end comes in.
 ExitStatus Finish(const Command& command, Streams& streams, ReplacingFile& file,
                   const Recorder& recorder, ExitStatus status) {
-  const ScriptingFields& s = command.scripting;
+  const ScriptingFields& fields = command.scripting;
   std::string reason;
   if (!file.Commit(reason)) {
     streams.err << "cannot write " << reason << '\n';
@@ -133,15 +134,16 @@ ExitStatus Finish(const Command& command, Streams& streams, ReplacingFile& file,
   }
   Json json;
   json["command"] = "record";
-  json["file"] = s.out_file;
+  json["file"] = fields.out_file;
   json["samples"] = recorder.samples();
-  std::string text = "recorded " + std::to_string(recorder.samples()) + " samples to " + s.out_file;
-  if (!s.plot_file.empty()) {
+  std::string text =
+      "recorded " + std::to_string(recorder.samples()) + " samples to " + fields.out_file;
+  if (!fields.plot_file.empty()) {
     std::vector<int> axes;
     for (const AxisRef& axis : command.axes) axes.push_back(axis.number);
-    if (PlotRecording(s.out_file, s.plot_file, axes, reason)) {
-      json["plot"] = s.plot_file;
-      text += ", drawn in " + s.plot_file;
+    if (PlotRecording(fields.out_file, fields.plot_file, axes, reason)) {
+      json["plot"] = fields.plot_file;
+      text += ", drawn in " + fields.plot_file;
     } else {
       streams.err << reason << '\n';
       status = FirstFailure(status, ExitStatus::kOperationFailed);

@@ -19,15 +19,16 @@ NamedValue Named(const DriveSetting& setting, int32_t value) {
 
 ExitStatus ProfileRead(const Command& command, const NetworkSession& session, Streams& streams) {
   const AxisRef& axis = command.axes.front();
-  const int32_t d = axis.number;
+  const int32_t axis_number = axis.number;
   int32_t error_code = 0;
   int32_t speed = 0, acceleration = 0, deceleration = 0, target = 0;
   // Both reads run, as in the panel; each failure is reported by itself.
-  const bool env =
-      Reported(session.Drive().GetSpeedEnv(d, &speed, &acceleration, &deceleration, &error_code),
-               "GetSpeedEnv", error_code, streams);
-  const bool velocity = Reported(session.Drive().GetTargetVelocity(d, &target, &error_code),
-                                 "GetTargetVelocity", error_code, streams);
+  const bool env = Succeeded(
+      session.Drive().GetSpeedEnv(axis_number, &speed, &acceleration, &deceleration, &error_code),
+      "GetSpeedEnv", error_code, streams);
+  const bool velocity =
+      Succeeded(session.Drive().GetTargetVelocity(axis_number, &target, &error_code),
+                "GetTargetVelocity", error_code, streams);
   if (!env || !velocity) return ExitStatus::kOperationFailed;
   Json json = AxisJson(axis);
   json["command"] = "profile read";
@@ -40,29 +41,30 @@ ExitStatus ProfileRead(const Command& command, const NetworkSession& session, St
 ExitStatus ProfileWrite(const Command& command, const NetworkSession& session, Streams& streams) {
   const AxisRef& axis = command.axes.front();
   const SixAxisDrive& drive = session.Drive();
-  const int32_t d = axis.number;
+  const int32_t axis_number = axis.number;
   int32_t error_code = 0;
   std::vector<NamedValue> written;
   if (command.profile_velocity || command.profile_acceleration || command.profile_deceleration) {
     // The three travel together; the ones not given keep what the drive holds.
     int32_t speed = 0, acceleration = 0, deceleration = 0;
-    if (!Reported(drive.GetSpeedEnv(d, &speed, &acceleration, &deceleration, &error_code),
-                  "GetSpeedEnv", error_code, streams)) {
+    if (!Succeeded(
+            drive.GetSpeedEnv(axis_number, &speed, &acceleration, &deceleration, &error_code),
+            "GetSpeedEnv", error_code, streams)) {
       return ExitStatus::kOperationFailed;
     }
     speed = command.profile_velocity.value_or(speed);
     acceleration = command.profile_acceleration.value_or(acceleration);
     deceleration = command.profile_deceleration.value_or(deceleration);
-    if (!Reported(drive.SetSpeedEnv(d, speed, acceleration, deceleration, &error_code),
-                  "SetSpeedEnv", error_code, streams)) {
+    if (!Succeeded(drive.SetSpeedEnv(axis_number, speed, acceleration, deceleration, &error_code),
+                   "SetSpeedEnv", error_code, streams)) {
       return ExitStatus::kOperationFailed;
     }
     written = {Named(kWorkSpeed, speed), Named(kAcceleration, acceleration),
                Named(kDeceleration, deceleration)};
   }
   if (command.target_velocity) {
-    if (!Reported(drive.SetTargetVelocity(d, *command.target_velocity, &error_code),
-                  "SetTargetVelocity", error_code, streams)) {
+    if (!Succeeded(drive.SetTargetVelocity(axis_number, *command.target_velocity, &error_code),
+                   "SetTargetVelocity", error_code, streams)) {
       return ExitStatus::kOperationFailed;
     }
     written.push_back(Named(kTargetVelocity, *command.target_velocity));
@@ -75,15 +77,16 @@ ExitStatus ProfileWrite(const Command& command, const NetworkSession& session, S
 
 ExitStatus HomingRead(const Command& command, const NetworkSession& session, Streams& streams) {
   const AxisRef& axis = command.axes.front();
-  const int32_t d = axis.number;
+  const int32_t axis_number = axis.number;
   int32_t error_code = 0;
   int16_t method = 0;
   int32_t switch_speed = 0, zero_speed = 0, acceleration = 0;
-  const bool mode = Reported(session.Drive().GetHomeMode(d, &method, &error_code), "GetHomeMode",
-                             error_code, streams);
-  const bool env = Reported(
-      session.Drive().GetHomeSpeedEnv(d, &switch_speed, &zero_speed, &acceleration, &error_code),
-      "GetHomeSpeedEnv", error_code, streams);
+  const bool mode = Succeeded(session.Drive().GetHomeMode(axis_number, &method, &error_code),
+                              "GetHomeMode", error_code, streams);
+  const bool env =
+      Succeeded(session.Drive().GetHomeSpeedEnv(axis_number, &switch_speed, &zero_speed,
+                                                &acceleration, &error_code),
+                "GetHomeSpeedEnv", error_code, streams);
   if (!mode || !env) return ExitStatus::kOperationFailed;
   Json json = AxisJson(axis);
   json["command"] = "homing read";
@@ -96,27 +99,29 @@ ExitStatus HomingRead(const Command& command, const NetworkSession& session, Str
 ExitStatus HomingWrite(const Command& command, const NetworkSession& session, Streams& streams) {
   const AxisRef& axis = command.axes.front();
   const SixAxisDrive& drive = session.Drive();
-  const int32_t d = axis.number;
+  const int32_t axis_number = axis.number;
   int32_t error_code = 0;
   std::vector<NamedValue> written;
   if (command.home_method) {
-    if (!Reported(drive.SetHomeMode(d, *command.home_method, &error_code), "SetHomeMode",
-                  error_code, streams)) {
+    if (!Succeeded(drive.SetHomeMode(axis_number, *command.home_method, &error_code), "SetHomeMode",
+                   error_code, streams)) {
       return ExitStatus::kOperationFailed;
     }
     written.push_back(Named(kHomeMethod, *command.home_method));
   }
   if (command.switch_speed || command.zero_speed || command.homing_acceleration) {
     int32_t switch_speed = 0, zero_speed = 0, acceleration = 0;
-    if (!Reported(drive.GetHomeSpeedEnv(d, &switch_speed, &zero_speed, &acceleration, &error_code),
-                  "GetHomeSpeedEnv", error_code, streams)) {
+    if (!Succeeded(drive.GetHomeSpeedEnv(axis_number, &switch_speed, &zero_speed, &acceleration,
+                                         &error_code),
+                   "GetHomeSpeedEnv", error_code, streams)) {
       return ExitStatus::kOperationFailed;
     }
     switch_speed = command.switch_speed.value_or(switch_speed);
     zero_speed = command.zero_speed.value_or(zero_speed);
     acceleration = command.homing_acceleration.value_or(acceleration);
-    if (!Reported(drive.SetHomeSpeedEnv(d, switch_speed, zero_speed, acceleration, &error_code),
-                  "SetHomeSpeedEnv", error_code, streams)) {
+    if (!Succeeded(
+            drive.SetHomeSpeedEnv(axis_number, switch_speed, zero_speed, acceleration, &error_code),
+            "SetHomeSpeedEnv", error_code, streams)) {
       return ExitStatus::kOperationFailed;
     }
     written.push_back(Named(kHomeSwitchSpeed, switch_speed));

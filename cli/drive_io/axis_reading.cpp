@@ -60,7 +60,7 @@ AxisReading ReadAxis(const SixAxisDrive& drive, const AxisRef& axis) {
   }
   if (axis.sdk) return reading;
 
-  const int32_t d = axis.number;
+  const int32_t axis_number = axis.number;
   int32_t error_code = 0;
   struct Read {
     const char* operation;
@@ -78,22 +78,23 @@ AxisReading ReadAxis(const SixAxisDrive& drive, const AxisRef& axis) {
   };
   const auto read_by_sdo = [&](const Read& read) {
     int32_t value = 0;
-    const int32_t ok = read.position ? drive.StGetPosition(d, read.selector, &value, &error_code)
-                                     : drive.StGetCurSpeed(d, read.selector, &value, &error_code);
+    const int32_t ok = read.position
+                           ? drive.StGetPosition(axis_number, read.selector, &value, &error_code)
+                           : drive.StGetCurSpeed(axis_number, read.selector, &value, &error_code);
     if (ok != 0) {
       reading.*read.field = value;
     } else {
       reading.failures.push_back(DriveFailureText(read.operation, error_code));
     }
   };
-  if (const auto snapshot = SnapshotInputs(drive, d)) {
+  if (const auto snapshot = SnapshotInputs(drive, axis_number)) {
     reading.status_word = snapshot->status_word;
     reading.feedback_position = snapshot->position_actual;
     reading.feedback_velocity = snapshot->velocity_actual;
   } else {
     // Without an input image every value goes its own way, with the panel's failure texts.
     uint16_t status_word = 0;
-    if (drive.StGetMotFlag(d, &status_word, &error_code) != 0) {
+    if (drive.StGetMotFlag(axis_number, &status_word, &error_code) != 0) {
       reading.status_word = status_word;
     } else {
       reading.failures.push_back(DriveFailureText("StGetMotFlag", error_code));

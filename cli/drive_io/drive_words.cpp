@@ -63,7 +63,7 @@ std::optional<cia402::PowerState> PowerStateByName(const std::string& name) {
   return std::nullopt;
 }
 
-std::string PowerStateWord(cia402::PowerState state) {
+std::string PowerStateScriptWord(cia402::PowerState state) {
   for (const StateName& known : kStates) {
     if (known.state == state) return known.name;
   }

@@ -14,7 +14,8 @@ namespace vexo_cli {
 std::optional<uint16_t> StatusBitByName(const std::string& name);
 // "operation-enabled" -> PowerState::kOperationEnabled.
 std::optional<cia402::PowerState> PowerStateByName(const std::string& name);
-std::string PowerStateWord(cia402::PowerState state);
+// PowerState::kOperationEnabled -> "operation-enabled", the word a script uses for it.
+std::string PowerStateScriptWord(cia402::PowerState state);
 // The names, comma-separated, for help texts and errors.
 std::string StatusBitNames();
 std::string PowerStateNames();

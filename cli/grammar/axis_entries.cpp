@@ -156,7 +156,7 @@ CommandFamily AxisCommands() {
        "that the drive took it",
        "Example: vexo-drive halt 1 --wait",
        CommandKind::kHalt,
-       handlers::Stop,
+       handlers::HaltOrQuickStop,
        [](CLI::App& command, RawValues& values) {
          AddAxis(command, values);
          AddWait(command, values, "Wait until the axis stands (velocity 0)");
@@ -168,7 +168,7 @@ CommandFamily AxisCommands() {
        "active, as 0x605A says). Confirms from the status word that the drive took it",
        "Example: vexo-drive quickstop 1 --wait",
        CommandKind::kQuickStop,
-       handlers::Stop,
+       handlers::HaltOrQuickStop,
        [](CLI::App& command, RawValues& values) {
          AddAxis(command, values);
          AddWait(command, values, "Wait until the axis stands in the state that 0x605A names");

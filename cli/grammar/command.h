@@ -36,7 +36,9 @@ enum class CommandKind {
   kSdoWrite,
   kWatch,
   kRun,
-  // What drive testers script (cli/grammar/scripting_entries.cpp and session_entries.cpp).
+  // Added for drive testers' scripts: params (grammar/session_entries.cpp), wait, sleep, expect,
+  // record, fault-reset and explain (grammar/scripting_entries.cpp), and the sdo read of a list
+  // (grammar/sdo_entries.cpp).
   kParamsSave,
   kParamsLoad,
   kParamsDiff,
