@@ -69,7 +69,8 @@ class AxisOutputImage {
 
 // One axis's 11-byte record in the drive's input image, rewritten by the SDK every cycle. Bytes 2-9
 // carry the feedback position and velocity: the panel's fields read them by SDO, as always; the
-// scope samples them here, from the image, without a bus transfer.
+// scope, and vexo-drive's state, watch, waits, expect and record, take them here, from the image,
+// without a bus transfer.
 class AxisInputImage {
  public:
   explicit AxisInputImage(const uint8_t* record) : record_(record) {}

@@ -8,6 +8,7 @@
 #include "drive/status_word_text.h"
 #include "platform/afx/file_dialog.h"
 #include "sdk/ecat_sdk.h"
+#include "sdk/sdk_network.h"
 
 namespace {
 
@@ -142,7 +143,7 @@ void CDiagnosisWindow::ShowErrorCode(int32_t nAxis) {
 
 void CDiagnosisWindow::ShowSdkAxis(int32_t nAxis) {
   // What the SDK reports of one of its own axes: its slave and that slave's AL state.
-  const int32_t nSlave = ecmGn_AxisToSlaveIndex(0, nAxis, nullptr);
+  const int32_t nSlave = ecmGn_AxisToSlaveIndex(sdk::kNetwork, nAxis, nullptr);
   ShowAlState(nSlave);
   CString sNote;
   if (nSlave < 0) {
@@ -164,7 +165,7 @@ void CDiagnosisWindow::ShowAlState(int32_t nSlave) {
     SetFieldText(IDC_DIAG_AL_STATUS, kNotApplicable);
     return;
   }
-  const int32_t nAlState = ecSlv_GetAlState_A(0, nSlave, nullptr);
+  const int32_t nAlState = ecSlv_GetAlState_A(sdk::kNetwork, nSlave, nullptr);
   char szTemp[50];
   FormatAlState(nAlState, szTemp, sizeof(szTemp));
   CString sState;

@@ -6,13 +6,7 @@
 #include "drive/drive_settings.h"
 #include "panel/about_dlg.h"
 #include "sdk/ecat_sdk.h"
-
-namespace {
-
-// Capacity of the SDK's axis list: the SDK stores at most this many one-byte axis numbers.
-constexpr int32_t kAxisListCapacity = 64;
-
-}  // namespace
+#include "sdk/sdk_network.h"
 
 CVexo_TestAppDlg::CVexo_TestAppDlg(CWnd* pParent)
     : CDialogEx(IDD_VEXO_TESTAPP_DIALOG, pParent),
@@ -87,12 +81,13 @@ BOOL CVexo_TestAppDlg::OnInitDialog() {
 }
 
 void CVexo_TestAppDlg::FillAxisList(CComboBox* pList) {
-  uint8_t AxisList[kAxisListCapacity] = {};
+  uint8_t AxisList[sdk::kAxisListCapacity] = {};
   int32_t nErrCode = 0;
-  int32_t nSdkAxisCount = ecmGn_GetAxisList(0, AxisList, kAxisListCapacity, &nErrCode);
+  int32_t nSdkAxisCount =
+      ecmGn_GetAxisList(sdk::kNetwork, AxisList, sdk::kAxisListCapacity, &nErrCode);
   // The list holds at most 64 numbers; a count beyond it would read past the list, and a negative
   // count stands for no axes.
-  if (nSdkAxisCount > kAxisListCapacity) nSdkAxisCount = kAxisListCapacity;
+  if (nSdkAxisCount > sdk::kAxisListCapacity) nSdkAxisCount = sdk::kAxisListCapacity;
   if (nSdkAxisCount < 0) nSdkAxisCount = 0;
 
   m_nDriveAxisCount = m_Drive.GetAxisCount();

@@ -8,6 +8,7 @@
 #include "panel/drive_call.h"
 #include "panel/vexo_testappdlg.h"
 #include "sdk/ecat_sdk.h"
+#include "sdk/sdk_network.h"
 
 using panel_detail::CallDrive;
 using panel_detail::IsDriveAxis;
@@ -31,7 +32,7 @@ void CVexo_TestAppDlg::OnBnClickedServoOn() {
       AfxMessageBox(ErrString, MB_OK, 0);
     }
   } else if (axis.kind == AxisKind::kSdk) {
-    if (ecmSxCtl_SetSvon(0, axis.n, bOn ? 1 : 0, &ErrCode) == 0) {
+    if (ecmSxCtl_SetSvon(sdk::kNetwork, axis.n, bOn ? 1 : 0, &ErrCode) == 0) {
       ecUtl_ShowError_A(GetSafeHwnd(), szFailure, ErrCode);
     }
   }

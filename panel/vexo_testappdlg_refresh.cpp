@@ -5,6 +5,7 @@
 #include "panel/drive_call.h"
 #include "panel/vexo_testappdlg.h"
 #include "sdk/ecat_sdk.h"
+#include "sdk/sdk_network.h"
 
 using panel_detail::CallDriveOperation;
 using panel_detail::DriveFailureText;
@@ -74,11 +75,11 @@ void CVexo_TestAppDlg::OnTimer(UINT_PTR nIDEvent) {
 
   const int32_t nSlaveIndex = axis.kind == AxisKind::kDrive
                                   ? static_cast<int32_t>(m_Drive.GetSlaveIndex())
-                                  : ecmGn_AxisToSlaveIndex(0, axis.n, nullptr);
+                                  : ecmGn_AxisToSlaveIndex(sdk::kNetwork, axis.n, nullptr);
   if (nSlaveIndex < 0) {
     SetDlgItemText(IDC_AXIS_AL_STATE, "Invalid Axis");
   } else {
-    AlStateText(ecSlv_GetAlState_A(0, nSlaveIndex, nullptr), szTemp, sizeof(szTemp));
+    AlStateText(ecSlv_GetAlState_A(sdk::kNetwork, nSlaveIndex, nullptr), szTemp, sizeof(szTemp));
     SetDlgItemText(IDC_AXIS_AL_STATE, szTemp);
   }
 

@@ -1,7 +1,6 @@
 // list, state, servo, move, home, halt, quickstop: what the panel's axis controls do.
-#include "cli/command_handlers.h"
+#include "cli/commands/handlers.h"
 #include "cli/grammar/entry_parts.h"
-#include "cli/scripting_handlers.h"
 
 namespace vexo_cli {
 namespace {
@@ -157,7 +156,7 @@ CommandFamily AxisCommands() {
        "that the drive took it",
        "Example: vexo-drive halt 1 --wait",
        CommandKind::kHalt,
-       handlers::Stop,
+       handlers::HaltOrQuickStop,
        [](CLI::App& command, RawValues& values) {
          AddAxis(command, values);
          AddWait(command, values, "Wait until the axis stands (velocity 0)");
@@ -169,7 +168,7 @@ CommandFamily AxisCommands() {
        "active, as 0x605A says). Confirms from the status word that the drive took it",
        "Example: vexo-drive quickstop 1 --wait",
        CommandKind::kQuickStop,
-       handlers::Stop,
+       handlers::HaltOrQuickStop,
        [](CLI::App& command, RawValues& values) {
          AddAxis(command, values);
          AddWait(command, values, "Wait until the axis stands in the state that 0x605A names");

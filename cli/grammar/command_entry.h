@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/command.h"
-#include "cli/exit_status.h"
-#include "cli/session.h"
-#include "cli/streams.h"
+#include "cli/grammar/command.h"
+#include "cli/program/exit_status.h"
+#include "cli/program/session.h"
+#include "cli/program/streams.h"
 
 namespace CLI {
 class App;

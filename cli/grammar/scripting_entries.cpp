@@ -1,9 +1,8 @@
 // wait, sleep, expect, record, fault-reset: what a sequence file checks and records between moves.
-#include "cli/command_handlers.h"
-#include "cli/drive_words.h"
+#include "cli/commands/handlers.h"
+#include "cli/drive_io/drive_words.h"
 #include "cli/grammar/entry_parts.h"
 #include "cli/grammar/values.h"
-#include "cli/scripting_handlers.h"
 
 namespace vexo_cli {
 namespace {

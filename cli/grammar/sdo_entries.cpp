@@ -3,11 +3,10 @@
 
 #include "cia402/cia402.h"
 #include "cia402/object_table.h"
-#include "cli/command_handlers.h"
+#include "cli/commands/handlers.h"
 #include "cli/grammar/entry_parts.h"
 #include "cli/grammar/object_list_read.h"
 #include "cli/grammar/values.h"
-#include "cli/scripting_handlers.h"
 
 namespace vexo_cli {
 namespace {

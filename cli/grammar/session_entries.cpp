@@ -1,8 +1,8 @@
 // watch, run and params: a stream of the axes, a sequence file, a parameter file.
+#include "cli/commands/handlers.h"
+#include "cli/commands/session_watch.h"
 #include "cli/grammar/entry_parts.h"
 #include "cli/grammar/values.h"
-#include "cli/scripting_handlers.h"
-#include "cli/watch.h"
 
 namespace vexo_cli {
 namespace {

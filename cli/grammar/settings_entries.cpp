@@ -1,6 +1,6 @@
 // profile and homing: the panel's "Axis Config" and "Home Config" reads and writes, their options
 // taken from the drive's settings table.
-#include "cli/command_handlers.h"
+#include "cli/commands/handlers.h"
 #include "cli/grammar/entry_parts.h"
 
 namespace vexo_cli {

@@ -27,7 +27,7 @@ void Fail(int32_t* err, int32_t code) {
 }
 
 // The open network 0, or null with the reason in the error word.
-std::shared_ptr<Network> OpenNetwork(int32_t net, int32_t* err) {
+std::shared_ptr<Network> NetworkIfOpen(int32_t net, int32_t* err) {
   if (net != 0) {
     Fail(err, sdk_error::kInvalidNetwork);
     return nullptr;
@@ -72,7 +72,7 @@ ZSIM_SDK_EXPORT int32_t ecGn_UnloadDevices(int32_t) {
 
 ZSIM_SDK_EXPORT int32_t ecNet_SetAlState(int32_t net, int32_t state, int32_t* err) {
   CountCall(EntryPoint::kSetAlState);
-  auto network = OpenNetwork(net, err);
+  auto network = NetworkIfOpen(net, err);
   if (!network) return 0;
   if (int32_t error = network->RequestAlState(state); error != 0) {
     Fail(err, error);
@@ -83,7 +83,7 @@ ZSIM_SDK_EXPORT int32_t ecNet_SetAlState(int32_t net, int32_t state, int32_t* er
 
 ZSIM_SDK_EXPORT int32_t ecNet_ScanSlaves(int32_t net, int32_t* err) {
   CountCall(EntryPoint::kScanSlaves);
-  auto network = OpenNetwork(net, err);
+  auto network = NetworkIfOpen(net, err);
   if (!network) return 0;
   int32_t count = 0;
   network->ScanSlaves(count);
@@ -95,7 +95,7 @@ ZSIM_SDK_EXPORT int32_t ecNet_ScanSlaves(int32_t net, int32_t* err) {
 ZSIM_SDK_EXPORT int32_t ecSlv_GetProdInfo_A(int32_t net, int32_t slave, void* record16,
                                             int32_t* err) {
   CountCall(EntryPoint::kGetProdInfo);
-  auto network = OpenNetwork(net, err);
+  auto network = NetworkIfOpen(net, err);
   if (!network) return 0;
   if (int32_t error = network->ProductRecord(slave, static_cast<uint8_t*>(record16)); error != 0) {
     Fail(err, error);
@@ -106,7 +106,7 @@ ZSIM_SDK_EXPORT int32_t ecSlv_GetProdInfo_A(int32_t net, int32_t slave, void* re
 
 ZSIM_SDK_EXPORT int32_t ecSlv_SlvIdx2PhysAddr(int32_t net, uint16_t slave, int32_t* err) {
   CountCall(EntryPoint::kSlvIdx2PhysAddr);
-  auto network = OpenNetwork(net, err);
+  auto network = NetworkIfOpen(net, err);
   if (!network) return kNoPhysicalAddress;
   uint16_t address = 0;
   if (int32_t error = network->StationAddress(slave, address); error != 0) {
@@ -118,7 +118,7 @@ ZSIM_SDK_EXPORT int32_t ecSlv_SlvIdx2PhysAddr(int32_t net, uint16_t slave, int32
 
 ZSIM_SDK_EXPORT int32_t ecSlv_GetAlState_A(int32_t net, int32_t slave, int32_t* err) {
   CountCall(EntryPoint::kGetAlState);
-  auto network = OpenNetwork(net, err);
+  auto network = NetworkIfOpen(net, err);
   if (!network) return 0;
   int32_t value = 0;
   if (int32_t error = network->AlStateValue(slave, value); error != 0) {
@@ -131,7 +131,7 @@ ZSIM_SDK_EXPORT int32_t ecSlv_GetAlState_A(int32_t net, int32_t slave, int32_t* 
 ZSIM_SDK_EXPORT int32_t ecSlv_ReadCoeSdo(int32_t net, uint16_t phys, uint16_t index, uint8_t sub,
                                          int32_t, int32_t size, void* data, int32_t* err) {
   CountCall(EntryPoint::kReadCoeSdo);
-  auto network = OpenNetwork(net, err);
+  auto network = NetworkIfOpen(net, err);
   if (!network) return 0;
   if (data == nullptr || !ReadSizeAllowed(size)) {
     Fail(err, sdk_error::kInvalidArgument);
@@ -148,7 +148,7 @@ ZSIM_SDK_EXPORT int32_t ecSlv_ReadCoeSdo(int32_t net, uint16_t phys, uint16_t in
 ZSIM_SDK_EXPORT int32_t ecSlv_WriteCoeSdo(int32_t net, uint16_t phys, uint16_t index, uint8_t sub,
                                           int32_t, int32_t size, const void* data, int32_t* err) {
   CountCall(EntryPoint::kWriteCoeSdo);
-  auto network = OpenNetwork(net, err);
+  auto network = NetworkIfOpen(net, err);
   if (!network) return 0;
   if (data == nullptr || !WriteSizeAllowed(size)) {
     Fail(err, sdk_error::kInvalidArgument);
@@ -165,20 +165,20 @@ ZSIM_SDK_EXPORT int32_t ecSlv_WriteCoeSdo(int32_t net, uint16_t phys, uint16_t i
 
 ZSIM_SDK_EXPORT uint8_t* ecSlv_InPDO_GetBufPtr(int32_t net, uint16_t phys, int32_t, int32_t) {
   CountCall(EntryPoint::kInPdoGetBufPtr);
-  auto network = OpenNetwork(net, nullptr);
+  auto network = NetworkIfOpen(net, nullptr);
   return network ? network->InputBuffer(phys) : nullptr;
 }
 
 ZSIM_SDK_EXPORT uint8_t* ecSlv_OutPDO_GetBufPtr(int32_t net, uint16_t phys, int32_t, int32_t) {
   CountCall(EntryPoint::kOutPdoGetBufPtr);
-  auto network = OpenNetwork(net, nullptr);
+  auto network = NetworkIfOpen(net, nullptr);
   return network ? network->OutputBuffer(phys) : nullptr;
 }
 
 ZSIM_SDK_EXPORT int32_t ecmGn_GetAxisList(int32_t net, uint8_t* list, int32_t capacity,
                                           int32_t* err) {
   CountCall(EntryPoint::kGetAxisList);
-  auto network = OpenNetwork(net, err);
+  auto network = NetworkIfOpen(net, err);
   if (!network) return 0;
   if (capacity < 0 || (list == nullptr && capacity > 0)) {
     Fail(err, sdk_error::kInvalidArgument);
@@ -192,7 +192,7 @@ ZSIM_SDK_EXPORT int32_t ecmGn_GetAxisList(int32_t net, uint8_t* list, int32_t ca
 
 ZSIM_SDK_EXPORT int32_t ecmGn_AxisToSlaveIndex(int32_t net, int32_t axis, int32_t* err) {
   CountCall(EntryPoint::kAxisToSlaveIndex);
-  auto network = OpenNetwork(net, err);
+  auto network = NetworkIfOpen(net, err);
   if (!network) return kNoSlaveIndex;
   int32_t slave = kNoSlaveIndex;
   if (int32_t error = network->AxisSlave(axis, slave); error != 0) {
@@ -204,7 +204,7 @@ ZSIM_SDK_EXPORT int32_t ecmGn_AxisToSlaveIndex(int32_t net, int32_t axis, int32_
 
 ZSIM_SDK_EXPORT int32_t ecmSxCtl_SetSvon(int32_t net, int32_t axis, int32_t on, int32_t* err) {
   CountCall(EntryPoint::kSetSvon);
-  auto network = OpenNetwork(net, err);
+  auto network = NetworkIfOpen(net, err);
   if (!network) return 0;
   if (int32_t error = network->SetServo(axis, on != 0); error != 0) {
     Fail(err, error);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/vexo_drive.h"
+#include "cli/program/vexo_drive.h"
 #include "tests/support/sim_harness.h"
 
 namespace clitest {

@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "cli/command_line.h"
+#include "cli/grammar/command_line.h"
 #include "cli/grammar/command_entry.h"
 
 namespace {

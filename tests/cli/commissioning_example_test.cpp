@@ -17,7 +17,7 @@
 #include <sys/wait.h>
 #endif
 
-#include "cli/plot.h"
+#include "cli/output/plot.h"
 #include "platform/winapi/dynamic_library.h"
 #include "tests/cli/cli_runner.h"
 

@@ -13,8 +13,8 @@
 #include <unistd.h>
 #endif
 
-#include "cli/interrupt.h"
-#include "cli/interruptible_input.h"
+#include "cli/program/interrupt.h"
+#include "cli/program/interruptible_input.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "cli/exit_status.h"
+#include "cli/program/exit_status.h"
 #include "tests/cli/sequence_case.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <random>
 #include <sstream>
 
-#include "cli/plot.h"
-#include "cli/vexo_drive.h"
+#include "cli/output/plot.h"
+#include "cli/program/vexo_drive.h"
 #include "tests/cli/cli_runner.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "cli/error_text.h"
+#include "cli/output/error_text.h"
 #include "sim/model/bus/sdk_error_codes.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <sstream>
 
-#include "cli/command_line.h"
-#include "cli/commands.h"
-#include "cli/session.h"
+#include "cli/grammar/command_line.h"
+#include "cli/commands/dispatch.h"
+#include "cli/program/session.h"
 #include "sdk/ecat_sdk.h"
 #include "tests/cli/cli_runner.h"
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <ostream>
 
-#include "cli/exit_status.h"
+#include "cli/program/exit_status.h"
 #include "tests/cli/cli_runner.h"
 
 namespace clitest {

@@ -7,8 +7,8 @@
 #include <csignal>
 #include <streambuf>
 
-#include "cli/exit_status.h"
-#include "cli/interrupt.h"
+#include "cli/program/exit_status.h"
+#include "cli/program/interrupt.h"
 #include "tests/cli/cli_runner.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <functional>
 #include <regex>
 
-#include "cli/exit_status.h"
-#include "cli/watch.h"
+#include "cli/program/exit_status.h"
+#include "cli/commands/session_watch.h"
 #include "tests/cli/sequence_case.h"
 
 namespace {

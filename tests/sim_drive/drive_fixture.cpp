@@ -18,7 +18,7 @@ DriveRig::DriveRig(const nlohmann::json& drive_options) {
   nlohmann::json slave = nlohmann::json::object();
   if (!drive_options.is_null()) slave["drive"] = drive_options;
   std::unique_ptr<SlaveDevice> device = MakeSixAxisDrive(slave, "test");
-  drive_.reset(dynamic_cast<SixAxisDrive*>(device.release()));
+  drive_.reset(dynamic_cast<SimulatedSixAxisDrive*>(device.release()));
   if (!drive_) throw std::logic_error("the factory made no six-axis drive");
 }
 

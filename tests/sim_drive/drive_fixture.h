@@ -20,7 +20,7 @@ class DriveRig {
   // drive_options: the "drive" member of the slave's configuration.
   explicit DriveRig(const nlohmann::json& drive_options = nullptr);
 
-  SixAxisDrive& Drive() { return *drive_; }
+  SimulatedSixAxisDrive& Drive() { return *drive_; }
   DriveAxis& Axis(int axis) { return drive_->Axis(axis); }
 
   void SetControlWord(int axis, uint16_t control_word);
@@ -66,7 +66,7 @@ class DriveRig {
   uint64_t Cycle() const { return cycle_; }
 
  private:
-  std::unique_ptr<SixAxisDrive> drive_;
+  std::unique_ptr<SimulatedSixAxisDrive> drive_;
   std::array<uint8_t, cia402::kImageSize> outputs_{};
   std::array<uint8_t, cia402::kImageSize> inputs_{};
   uint64_t cycle_ = 0;

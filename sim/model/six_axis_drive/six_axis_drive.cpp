@@ -61,7 +61,8 @@ bool IsPowered(cia402::PowerState state) {
 
 }  // namespace
 
-SixAxisDrive::SixAxisDrive(const SixAxisDriveOptions& options) : options_(options) {
+SimulatedSixAxisDrive::SimulatedSixAxisDrive(const SixAxisDriveOptions& options)
+    : options_(options) {
   default_parameters_.following_window = options.following_window;
   default_servo_lag_ = static_cast<uint16_t>(std::lround(options.servo_lag_ms * 100.0));
   servo_lag_ = default_servo_lag_;
@@ -83,12 +84,12 @@ SixAxisDrive::SixAxisDrive(const SixAxisDriveOptions& options) : options_(option
     trace_ = std::make_unique<DriveTrace>(options.trace->file, options.trace->axes);
 }
 
-Identity SixAxisDrive::GetIdentity() const {
+Identity SimulatedSixAxisDrive::GetIdentity() const {
   return {kSixAxisDriveVendorId, cia402::kSixAxisProductCode, kSixAxisDriveRevision, 1};
 }
 
-void SixAxisDrive::Cycle(const CycleContext& context, std::span<const uint8_t> outputs,
-                         std::span<uint8_t> inputs) {
+void SimulatedSixAxisDrive::Cycle(const CycleContext& context, std::span<const uint8_t> outputs,
+                                  std::span<uint8_t> inputs) {
   if (context.cycle_micros != timing_micros_ || servo_lag_ != timing_lag_) {
     timing_ = CycleTiming(context.cycle_micros * 1e-6, servo_lag_ * 1e-5);
     timing_micros_ = context.cycle_micros;
@@ -141,7 +142,7 @@ void SixAxisDrive::Cycle(const CycleContext& context, std::span<const uint8_t> o
   }
 }
 
-void SixAxisDrive::RecordTrace(const CycleContext& context) {
+void SimulatedSixAxisDrive::RecordTrace(const CycleContext& context) {
   // Once a second of bus time the rows reach the file, so that a trace can be watched as it grows.
   if (context.cycle % 1000 == 0) trace_flush_due_.store(true, std::memory_order_relaxed);
   for (int axis : trace_->Axes()) {
@@ -153,28 +154,29 @@ void SixAxisDrive::RecordTrace(const CycleContext& context) {
   }
 }
 
-void SixAxisDrive::AfterCycle() {
+void SimulatedSixAxisDrive::AfterCycle() {
   if (trace_ && trace_flush_due_.exchange(false, std::memory_order_relaxed)) trace_->Flush();
 }
 
-void SixAxisDrive::FlushTrace() {
+void SimulatedSixAxisDrive::FlushTrace() {
   if (trace_) trace_->Flush();
 }
 
-void SixAxisDrive::OnAlStateChange(AlState from, AlState to) {
+void SimulatedSixAxisDrive::OnAlStateChange(AlState from, AlState to) {
   // The master's outputs stop counting the moment the slave leaves Op.
   if (from == AlState::kOp && to != AlState::kOp) received_valid_ = false;
 }
 
-uint32_t SixAxisDrive::SdoUpload(uint16_t index, uint8_t sub, std::span<uint8_t> data) {
+uint32_t SimulatedSixAxisDrive::SdoUpload(uint16_t index, uint8_t sub, std::span<uint8_t> data) {
   return dictionary_.Upload(index, sub, data);
 }
 
-uint32_t SixAxisDrive::SdoDownload(uint16_t index, uint8_t sub, std::span<const uint8_t> data) {
+uint32_t SimulatedSixAxisDrive::SdoDownload(uint16_t index, uint8_t sub,
+                                            std::span<const uint8_t> data) {
   return dictionary_.Download(index, sub, data);
 }
 
-void SixAxisDrive::RestoreDefaults() {
+void SimulatedSixAxisDrive::RestoreDefaults() {
   for (DriveAxis& axis : axes_) axis.Parameters() = default_parameters_;
   safe_outputs_ = 0;
   input_inversion_ = 0;
@@ -182,7 +184,7 @@ void SixAxisDrive::RestoreDefaults() {
   loopback_ = 1;
 }
 
-void SixAxisDrive::RegisterObjects() {
+void SimulatedSixAxisDrive::RegisterObjects() {
   ObjectDictionary& od = dictionary_;
   TableEntries once(od, 1);
   once.Computed<objects::kDeviceType>([] { return kSixAxisDriveDeviceType; });
@@ -253,7 +255,7 @@ void SixAxisDrive::RegisterObjects() {
   for (int axis = 1; axis <= cia402::kAxisCount; ++axis) RegisterAxisObjects(axis);
 }
 
-void SixAxisDrive::RegisterAxisObjects(int axis) {
+void SimulatedSixAxisDrive::RegisterAxisObjects(int axis) {
   TableEntries entry(dictionary_, axis);
   DriveAxis* a = &Axis(axis);
   AxisParameters& p = a->Parameters();

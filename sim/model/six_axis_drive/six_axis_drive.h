@@ -39,11 +39,11 @@ inline constexpr uint32_t kSixAxisDriveDeviceType = 0x00020192;  // servo drive,
 inline constexpr char kSixAxisDriveName[] = "ZS6-402 six-axis servo drive";
 inline constexpr char kSixAxisDriveSoftwareVersion[] = "V1.02.07";  // 8 bytes
 
-class SixAxisDrive final : public SlaveDevice {
+class SimulatedSixAxisDrive final : public SlaveDevice {
  public:
-  explicit SixAxisDrive(const SixAxisDriveOptions& options);
-  SixAxisDrive(const SixAxisDrive&) = delete;
-  SixAxisDrive& operator=(const SixAxisDrive&) = delete;
+  explicit SimulatedSixAxisDrive(const SixAxisDriveOptions& options);
+  SimulatedSixAxisDrive(const SimulatedSixAxisDrive&) = delete;
+  SimulatedSixAxisDrive& operator=(const SimulatedSixAxisDrive&) = delete;
 
   Identity GetIdentity() const override;
   std::size_t OutputSize() const override { return cia402::kImageSize; }

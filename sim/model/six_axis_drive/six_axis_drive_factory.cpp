@@ -11,7 +11,7 @@ namespace zsim {
 
 std::unique_ptr<SlaveDevice> MakeSixAxisDrive(const nlohmann::json& params,
                                               const std::string& where) {
-  if (params.is_null()) return std::make_unique<SixAxisDrive>(SixAxisDriveOptions{});
+  if (params.is_null()) return std::make_unique<SimulatedSixAxisDrive>(SixAxisDriveOptions{});
   if (!params.is_object()) {
     throw ConfigError(where + ": expected the slave's settings as an object, found " +
                       std::string(params.type_name()));
@@ -21,7 +21,7 @@ std::unique_ptr<SlaveDevice> MakeSixAxisDrive(const nlohmann::json& params,
                                           ? SixAxisDriveOptions{}
                                           : ParseSixAxisDriveOptions(*drive, where + ".drive");
   try {
-    return std::make_unique<SixAxisDrive>(options);
+    return std::make_unique<SimulatedSixAxisDrive>(options);
   } catch (const TraceFileError& error) {
     // where already names the configuration file.
     throw ConfigError(where + ".drive.trace.file: " + error.what());

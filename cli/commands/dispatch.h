@@ -1,0 +1,15 @@
+// The commands that act on the network, each in the panel's manner: the same SixAxisDrive
+// operations, the same failure texts.
+#pragma once
+
+#include "cli/grammar/command.h"
+#include "cli/program/exit_status.h"
+#include "cli/program/session.h"
+#include "cli/program/streams.h"
+
+namespace vexo_cli {
+
+// Runs one command on an open session (every kind but run).
+ExitStatus ExecuteCommand(const Command& command, const NetworkSession& session, Streams& streams);
+
+}  // namespace vexo_cli

@@ -1,0 +1,118 @@
+// sdo: any object of the drive, or of another slave, by CoE SDO, with abort codes explained.
+#include <cstdio>
+
+#include "cia402/cia402.h"
+#include "cli/commands/handlers.h"
+#include "cli/drive_io/object_access.h"
+#include "cli/output/error_text.h"
+#include "sdk/ecat_sdk.h"
+
+namespace vexo_cli::handlers {
+namespace {
+
+std::string ObjectText(uint16_t index, uint8_t sub) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "0x%04X:%02X", static_cast<unsigned>(index),
+                static_cast<unsigned>(sub));
+  return text;
+}
+
+std::string HexBytes(uint64_t value, int32_t size) {
+  char text[24];
+  std::snprintf(text, sizeof(text), "0x%0*llX", static_cast<int>(size * 2),
+                static_cast<unsigned long long>(value));
+  return text;
+}
+
+}  // namespace
+
+ExitStatus Sdo(const Command& command, const NetworkSession& session, Streams& streams) {
+  const bool read = command.kind == CommandKind::kSdoRead;
+  uint16_t phys = 0;
+  Json json;
+  if (command.sdo_slave) {
+    int32_t error = 0;
+    const int32_t address =
+        ecSlv_SlvIdx2PhysAddr(kNetwork, static_cast<uint16_t>(*command.sdo_slave), &error);
+    if (error != 0) {
+      streams.err << "Slave " << *command.sdo_slave << " not found: " << DescribeCode(error)
+                  << '\n';
+      return ExitStatus::kDriveNotFound;
+    }
+    phys = static_cast<uint16_t>(address);
+    json["slave"] = *command.sdo_slave;
+  } else {
+    if (const ExitStatus checked = CheckAxis(AxisRef{false, 1}, session, streams);
+        checked != ExitStatus::kSuccess) {
+      return checked;
+    }
+    phys = session.Drive().GetPhysAddr();
+    json["slave"] = session.Drive().GetSlaveIndex();
+  }
+  const int32_t axis = command.sdo_axis.value_or(1);
+  const auto index =
+      static_cast<uint16_t>(command.sdo_index + (axis - 1) * cia402::kAxisIndexStride);
+  const std::string object = ObjectText(index, command.sdo_sub);
+  json["command"] = read ? "sdo read" : "sdo write";
+  json["object"] = object;
+  json["size"] = command.sdo_size;
+
+  // What a write sends: the value's lowest SIZE bytes.
+  const uint64_t written = static_cast<uint64_t>(command.sdo_value);
+  uint64_t raw =
+      command.sdo_size == 8 ? written : written & ((uint64_t{1} << (command.sdo_size * 8)) - 1);
+  int32_t error = 0;
+  const bool done =
+      read ? ReadSlaveObject(phys, index, command.sdo_sub, command.sdo_size, raw, error)
+           : WriteSlaveObject(phys, index, command.sdo_sub, command.sdo_size, raw, error);
+  if (!done) {
+    streams.err << "SDO " << (read ? "read of " : "write of ") << object << " (" << command.sdo_size
+                << " bytes) failed: " << DescribeCode(error) << '\n';
+    if (command.json) {
+      json["result"] = "error";
+      json["error_code"] = error;
+      json["error"] = DescribeCode(error);
+      PrintJson(streams.out, json);
+    }
+    return ExitStatus::kOperationFailed;
+  }
+
+  // Unsigned unless --signed asks for the two's complement of SIZE bytes, for every size.
+  std::string value_text;
+  if (!read) {
+    json["value"] = command.sdo_value;
+    value_text = std::to_string(command.sdo_value);
+  } else if (command.sdo_signed) {
+    const int64_t value = ValueFromRaw(raw, command.sdo_size, true);
+    json["value"] = value;
+    value_text = std::to_string(value);
+  } else {
+    json["value"] = raw;
+    value_text = std::to_string(raw);
+  }
+  json["hex"] = HexBytes(raw, command.sdo_size);
+  // Eight bytes are often a text (the software version); show it when it is one.
+  std::string as_text;
+  if (read && command.sdo_size == 8) {
+    bool printable = true;
+    for (int32_t at = 0; at < 8; ++at) {
+      const auto byte = static_cast<uint8_t>(raw >> (8 * at));
+      if (byte == 0) break;
+      if (byte < 0x20 || byte > 0x7E) printable = false;
+      as_text += static_cast<char>(byte);
+    }
+    if (!printable) as_text.clear();
+    if (!as_text.empty()) json["text"] = as_text;
+  }
+  if (command.json) {
+    PrintJson(streams.out, json);
+  } else {
+    streams.out << object << (read ? " = " : " <- ") << value_text << " ("
+                << json["hex"].get<std::string>() << ")";
+    if (!as_text.empty()) streams.out << " \"" << as_text << "\"";
+    streams.out << '\n' << std::flush;
+  }
+  return ExitStatus::kSuccess;
+}
+
+}  // namespace vexo_cli::handlers

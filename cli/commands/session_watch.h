@@ -1,0 +1,17 @@
+// The panel's refresh as a stream: one line per axis and period, CSV or JSON lines, paced on the
+// program's clock, for a duration or until Ctrl-C.
+#pragma once
+
+#include "cli/grammar/command.h"
+#include "cli/program/exit_status.h"
+#include "cli/program/session.h"
+#include "cli/program/streams.h"
+
+namespace vexo_cli {
+
+// The CSV header line (without its line end).
+extern const char* const kWatchCsvHeader;
+
+ExitStatus Watch(const Command& command, const NetworkSession& session, Streams& streams);
+
+}  // namespace vexo_cli

@@ -1,0 +1,33 @@
+// The names a script uses for what a drive axis shows: status-word bits and power states, as
+// wait and expect take them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "cia402/cia402.h"
+
+namespace vexo_cli {
+
+// "target-reached" -> 0x0400; none for a name it does not know.
+std::optional<uint16_t> StatusBitByName(const std::string& name);
+// "operation-enabled" -> PowerState::kOperationEnabled.
+std::optional<cia402::PowerState> PowerStateByName(const std::string& name);
+// PowerState::kOperationEnabled -> "operation-enabled", the word a script uses for it.
+std::string PowerStateScriptWord(cia402::PowerState state);
+// The names, comma-separated, for help texts and errors.
+std::string StatusBitNames();
+std::string PowerStateNames();
+
+// A wait condition: a status bit (or not-BIT), position=N, or velocity-zero.
+struct WaitCondition {
+  enum class Kind { kBitSet, kBitClear, kPosition, kVelocityZero };
+  Kind kind = Kind::kBitSet;
+  uint16_t mask = 0;
+  int64_t position = 0;
+};
+// Returns what is wrong, "" when the text is a condition.
+std::string ParseWaitCondition(const std::string& text, WaitCondition& condition);
+
+}  // namespace vexo_cli

@@ -1,0 +1,215 @@
+#include "cli/files/parameter_file.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "cia402/cia402.h"
+#include "cia402/object_table.h"
+#include "cli/grammar/command_line.h"
+#include "cli/grammar/values.h"
+#include "cli/output/error_text.h"
+
+namespace vexo_cli {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr const char* kFormat = "vexo-drive parameters";
+constexpr int kFormatVersion = 1;
+
+bool ParseHex32(const Json& json, uint32_t& value) {
+  if (!json.is_string()) return false;
+  int64_t parsed = 0;
+  if (!ParseInteger(json.get<std::string>(), parsed) || parsed < 0 || parsed > 0xFFFFFFFFLL) {
+    return false;
+  }
+  value = static_cast<uint32_t>(parsed);
+  return true;
+}
+
+bool InRange(int64_t value, int32_t size, bool is_signed) {
+  if (size == 8) return true;
+  const int bits = size * 8;
+  if (is_signed) {
+    return value >= -(int64_t{1} << (bits - 1)) && value < (int64_t{1} << (bits - 1));
+  }
+  return value >= 0 && value < (int64_t{1} << bits);
+}
+
+}  // namespace
+
+std::vector<Parameter> StandardParameters() {
+  using namespace cia402::objects;
+  std::vector<Parameter> parameters;
+  for (const cia402::ObjectDescription* object : {&kProfileVelocity,      &kProfileAcceleration,
+                                                  &kProfileDeceleration,  &kTargetVelocity,
+                                                  &kMaxProfileVelocity,   &kQuickStopDeceleration,
+                                                  &kHomingMethod,         &kHomingSwitchSpeed,
+                                                  &kHomingZeroSpeed,      &kHomingAcceleration,
+                                                  &kHomeOffset,           &kSoftwareLimitMin,
+                                                  &kSoftwareLimitMax,     &kPolarity,
+                                                  &kQuickStopOptionCode,  &kHaltOptionCode,
+                                                  &kFollowingErrorWindow, &kPositionWindow,
+                                                  &kVelocityWindow,       &kVelocityThreshold}) {
+    parameters.push_back(
+        {object->index, object->sub, object->Size(), object->IsSigned(), object->name, 0});
+  }
+  return parameters;
+}
+
+std::vector<Parameter> ParametersToSave(const std::vector<SizedObject>& extra) {
+  std::vector<Parameter> parameters = StandardParameters();
+  for (const SizedObject& object : extra) {
+    bool known = false;
+    for (const Parameter& parameter : parameters) {
+      known = known || (parameter.index == object.index && parameter.sub == object.sub);
+    }
+    if (known) continue;
+    // Named by INDEX:SUB alone, the object is kept in its type and under its name; with a SIZE,
+    // as the user's bytes, unsigned.
+    std::string name;
+    if (object.typed) name = cia402::FindObject(object.index, object.sub)->name;
+    parameters.push_back(
+        {object.index, object.sub, object.size, object.typed && object.is_signed, name, 0});
+  }
+  return parameters;
+}
+
+std::string ToJsonText(const ParameterFile& file) {
+  Json json;
+  json["format"] = kFormat;
+  json["version"] = kFormatVersion;
+  json["drive"] = {{"vendor_id", Hex32(file.identity.vendor_id)},
+                   {"product_code", Hex32(file.identity.product_code)},
+                   {"revision", Hex32(file.identity.revision)},
+                   {"serial", Hex32(file.identity.serial)}};
+  json["axis"] = file.axis;
+  json["parameters"] = Json::array();
+  for (const Parameter& parameter : file.parameters) {
+    Json entry;
+    entry["object"] = ObjectName(parameter.index, parameter.sub);
+    if (!parameter.name.empty()) entry["name"] = parameter.name;
+    entry["size"] = parameter.size;
+    entry["signed"] = parameter.is_signed;
+    entry["value"] = parameter.value;
+    json["parameters"].push_back(entry);
+  }
+  return json.dump(2) + "\n";
+}
+
+bool FromJsonText(const std::string& text, ParameterFile& file, std::string& error) {
+  const Json json = Json::parse(text, nullptr, false);
+  if (json.is_discarded()) {
+    error = "not JSON";
+    return false;
+  }
+  if (!json.is_object() || json.value("format", "") != kFormat) {
+    error = std::string("not a parameter file (its \"format\" is not \"") + kFormat + "\")";
+    return false;
+  }
+  if (!json.contains("version") || json["version"] != kFormatVersion) {
+    error = "a parameter file of another version (this program reads version " +
+            std::to_string(kFormatVersion) + ")";
+    return false;
+  }
+  ParameterFile parsed;
+  const Json drive = json.value("drive", Json());
+  if (!drive.is_object() ||
+      !ParseHex32(drive.value("vendor_id", Json()), parsed.identity.vendor_id) ||
+      !ParseHex32(drive.value("product_code", Json()), parsed.identity.product_code) ||
+      !ParseHex32(drive.value("revision", Json()), parsed.identity.revision) ||
+      !ParseHex32(drive.value("serial", Json()), parsed.identity.serial)) {
+    error = "\"drive\" needs vendor_id, product_code, revision and serial as \"0x...\" strings";
+    return false;
+  }
+  const Json axis = json.value("axis", Json());
+  if (!axis.is_number_integer() || axis.get<int64_t>() < 1 || axis.get<int64_t>() > 6) {
+    error = "\"axis\" must be 1 to 6";
+    return false;
+  }
+  parsed.axis = axis.get<int32_t>();
+  const Json parameters = json.value("parameters", Json());
+  if (!parameters.is_array()) {
+    error = "\"parameters\" must be a list";
+    return false;
+  }
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    const Json& entry = parameters[i];
+    const std::string where = "parameters[" + std::to_string(i) + "]";
+    if (!entry.is_object()) {
+      error = where + " is not an object";
+      return false;
+    }
+    Parameter parameter;
+    SizedObject object;
+    const Json size = entry.value("size", Json());
+    const Json value = entry.value("value", Json());
+    const Json is_signed = entry.value("signed", Json());
+    if (!entry.value("object", Json()).is_string() || !size.is_number_integer() ||
+        !ParseSizedObject(
+            entry["object"].get<std::string>() + ":" + std::to_string(size.get<int64_t>()),
+            object)) {
+      error = where + ": \"object\" must be \"INDEX:SUB\" and \"size\" 1, 2, 4 or 8";
+      return false;
+    }
+    if (!is_signed.is_boolean() || !value.is_number_integer()) {
+      error = where + ": \"signed\" must be true or false and \"value\" a whole number";
+      return false;
+    }
+    parameter.index = object.index;
+    parameter.sub = object.sub;
+    parameter.size = object.size;
+    parameter.is_signed = is_signed.get<bool>();
+    parameter.name = entry.value("name", "");
+    parameter.value = value.is_number_unsigned() && value.get<uint64_t>() > INT64_MAX
+                          ? static_cast<int64_t>(value.get<uint64_t>())
+                          : value.get<int64_t>();
+    if (!InRange(parameter.value, parameter.size, parameter.is_signed)) {
+      error = where + ": " + std::to_string(parameter.value) + " does not fit in " +
+              std::to_string(parameter.size) + (parameter.is_signed ? " signed" : " unsigned") +
+              " bytes";
+      return false;
+    }
+    parsed.parameters.push_back(parameter);
+  }
+  file = std::move(parsed);
+  return true;
+}
+
+bool ReadParameterFile(const std::string& path, ParameterFile& file, std::string& error) {
+  std::error_code directory_error;
+  if (std::filesystem::is_directory(path, directory_error)) {
+    error = path + ": " + std::strerror(EISDIR);
+    return false;
+  }
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": " + std::strerror(errno != 0 ? errno : ENOENT);
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) {
+    error = path + ": cannot be read";
+    return false;
+  }
+  if (!FromJsonText(text.str(), file, error)) {
+    error = path + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+uint64_t RawBits(const Parameter& parameter) {
+  const auto bits = static_cast<uint64_t>(parameter.value);
+  return parameter.size == 8 ? bits : bits & ((uint64_t{1} << (parameter.size * 8)) - 1);
+}
+
+}  // namespace vexo_cli
