@@ -176,8 +176,9 @@ TEST_P(StoppedFromOutside, WatchClosesTheNetworkBeforeItEnds) {
   int status = 0;
   {
     RunningProgram program({"watch", "1", "--period", "20"}, log);
-    // A row after the header: the network is up and the watch runs.
-    ASSERT_THAT(program.ReadUntil("\n0,1,OP,"), HasSubstr("\n0,1,OP,"));
+    // A row after the header: the network is up and the watch runs. Its time is not matched: on a
+    // loaded machine the first row may be stamped a millisecond late.
+    ASSERT_THAT(program.ReadUntil(",1,OP,"), HasSubstr(",1,OP,"));
     program.Signal(GetParam().signal);
     status = program.WaitForEnd();
   }
@@ -203,7 +204,7 @@ TEST(StoppedFromOutside, ClosedPipeEndsWatchWithSuccess) {
   int status = 0;
   {
     RunningProgram program({"watch", "1", "--period", "10"}, log);
-    ASSERT_THAT(program.ReadUntil("\n0,1,OP,"), HasSubstr("\n0,1,OP,"));
+    ASSERT_THAT(program.ReadUntil(",1,OP,"), HasSubstr(",1,OP,"));
     program.CloseOutput();
     status = program.WaitForEnd();
   }
