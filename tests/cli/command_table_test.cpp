@@ -4,8 +4,8 @@
 
 #include <sstream>
 
-#include "cli/grammar/command_line.h"
 #include "cli/grammar/command_entry.h"
+#include "cli/grammar/command_line.h"
 
 namespace {
 

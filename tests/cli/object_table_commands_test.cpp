@@ -9,9 +9,9 @@
 #include <set>
 #include <sstream>
 
-#include "cli/program/exit_status.h"
-#include "cli/grammar/values.h"
 #include "cli/files/parameter_file.h"
+#include "cli/grammar/values.h"
+#include "cli/program/exit_status.h"
 #include "tests/cli/sequence_case.h"
 
 namespace {

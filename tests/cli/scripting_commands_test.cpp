@@ -11,9 +11,9 @@
 #include <functional>
 #include <sstream>
 
-#include "cli/program/exit_status.h"
 #include "cli/output/plot.h"
 #include "cli/output/record_csv.h"
+#include "cli/program/exit_status.h"
 #include "tests/cli/sequence_case.h"
 
 namespace {

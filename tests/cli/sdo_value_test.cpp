@@ -7,8 +7,8 @@
 #include <cstring>
 #include <sstream>
 
-#include "cli/grammar/command_line.h"
 #include "cli/commands/dispatch.h"
+#include "cli/grammar/command_line.h"
 #include "cli/program/session.h"
 #include "sdk/ecat_sdk.h"
 #include "tests/cli/cli_runner.h"

@@ -9,8 +9,8 @@
 #include <functional>
 #include <regex>
 
-#include "cli/program/exit_status.h"
 #include "cli/commands/session_watch.h"
+#include "cli/program/exit_status.h"
 #include "tests/cli/sequence_case.h"
 
 namespace {
