@@ -85,28 +85,27 @@ struct CalledEntryPoint {
   const sdk::SlotBase* slot;
 };
 
-// The entry points the tool calls; an empty slot among them is what ErrSdkEntryMissing reports.
+// The entry points the program calls, from the one list; an empty slot among the tool's is what
+// ErrSdkEntryMissing reports.
+// clang-format off
 const CalledEntryPoint kCalledEntryPoints[] = {
-    {"ecGn_LoadDevice", &ecGn_LoadDevice},
-    {"ecGn_UnloadDevices", &ecGn_UnloadDevices},
-    {"ecNet_SetAlState", &ecNet_SetAlState},
-    {"ecNet_ScanSlaves", &ecNet_ScanSlaves},
-    {"ecSlv_GetProdInfo_A", &ecSlv_GetProdInfo_A},
-    {"ecSlv_SlvIdx2PhysAddr", &ecSlv_SlvIdx2PhysAddr},
-    {"ecSlv_GetAlState_A", &ecSlv_GetAlState_A},
-    {"ecSlv_ReadCoeSdo", &ecSlv_ReadCoeSdo},
-    {"ecSlv_WriteCoeSdo", &ecSlv_WriteCoeSdo},
-    {"ecSlv_InPDO_GetBufPtr", &ecSlv_InPDO_GetBufPtr},
-    {"ecSlv_OutPDO_GetBufPtr", &ecSlv_OutPDO_GetBufPtr},
-    {"ecmGn_GetAxisList", &ecmGn_GetAxisList},
-    {"ecmGn_AxisToSlaveIndex", &ecmGn_AxisToSlaveIndex},
-    {"ecmSxCtl_SetSvon", &ecmSxCtl_SetSvon},
+#define VEXO_SDK_CALLED(name) {#name, &name},
+#define VEXO_SDK_RESOLVED(name)
+#include "sdk/sdk_entry_points.inc"
+#undef VEXO_SDK_CALLED
+#undef VEXO_SDK_RESOLVED
 };
+// clang-format on
+
+// The library's own error display: the tool prints its own words instead and never calls it.
+bool ToolCalls(const CalledEntryPoint& entry) {
+  return entry.slot != static_cast<const sdk::SlotBase*>(&ecUtl_ShowError_A);
+}
 
 std::string MissingEntryPointsText() {
   std::string names;
   for (const CalledEntryPoint& entry : kCalledEntryPoints) {
-    if (*entry.slot) continue;
+    if (*entry.slot || !ToolCalls(entry)) continue;
     names += (names.empty() ? "" : ", ") + std::string(entry.name);
   }
   if (names.empty()) return "the controller library lacks an entry point";

@@ -194,14 +194,19 @@ INSTANTIATE_TEST_SUITE_P(
                     ExitStatus::kLibraryMissing,
                     "",
                     "DLL Library Load Fail!\n(no/such/ZerkaEcatSdk.DLL could not be loaded: "},
-        // A library that loads but is no controller library: the entry points it lacks are named.
+        // A library that loads but is no controller library: the entry points it lacks are named,
+        // every one the tool calls and no other (not the library's own error display).
         CommandCase{"library_without_entry_points",
                     NoChange,
                     {"--library", kNotAControllerLibrary, "list"},
                     ExitStatus::kBringUpFailed,
                     "",
                     "Device Load Fail! error-code = -700900 (the controller library lacks the "
-                    "entry points ecGn_LoadDevice, ecGn_UnloadDevices, ecNet_SetAlState,"},
+                    "entry points ecGn_LoadDevice, ecGn_UnloadDevices, ecNet_ScanSlaves, "
+                    "ecNet_SetAlState, ecSlv_GetProdInfo_A, ecSlv_GetAlState_A, ecSlv_ReadCoeSdo, "
+                    "ecSlv_WriteCoeSdo, ecSlv_SlvIdx2PhysAddr, ecSlv_InPDO_GetBufPtr, "
+                    "ecSlv_OutPDO_GetBufPtr, ecmGn_GetAxisList, ecmGn_AxisToSlaveIndex, "
+                    "ecmSxCtl_SetSvon)"},
         CommandCase{"sequence_file_missing",
                     NoChange,
                     {"run", "no/such/file.seq"},
