@@ -1,11 +1,10 @@
 #include "sdk/sdk_loader.h"
 
-#include "platform/trace/start_phase.h"
 #include "platform/winapi/dynamic_library.h"
 #include "platform/winapi/message_box.h"
 #include "sdk/ecat_sdk.h"
+#include "sdk/network_bring_up.h"
 #include "sdk/sdk_entry_table.h"
-#include "sdk/sdk_network.h"
 
 namespace {
 
@@ -56,27 +55,28 @@ void (*SdkLibraryExport(const char* name))() {
   return reinterpret_cast<void (*)()>(GetProcAddress(g_library, name));
 }
 
-int32_t OpenNetwork() {
-  int32_t ErrCode = 0;
-  const bool loaded = LoadSdkLibrary();
-  platform::MarkStartPhase("library loaded");
-  if (!loaded) {
-    // No main window exists yet, so the box has no owner; the caption is the application's name.
+namespace {
+
+// The panel's failures, as boxes: no main window exists yet, so they have no owner.
+class BoxReporter final : public sdk::BringUpReporter {
+ public:
+  void LibraryNotLoaded() override {
+    // The caption is the application's name.
     platform::ShowMessageBox(nullptr, "DLL Library Load Fail!", platform::ApplicationName(), MB_OK);
-    return 0;
   }
-  const uint8_t device = ecGn_LoadDevice(&ErrCode);
-  platform::MarkStartPhase("device loaded");
-  if (device == 0) {
-    ecUtl_ShowError_A(nullptr, "Device Load Fail! error-code = %d", ErrCode);
-    return 0;
+  void DeviceNotLoaded(int32_t error_code) override {
+    ecUtl_ShowError_A(nullptr, "Device Load Fail! error-code = %d", error_code);
   }
-  const int32_t operational = ecNet_SetAlState(sdk::kNetwork, sdk::kAlStateOperational, &ErrCode);
-  platform::MarkStartPhase("network operational");
-  if (operational == 0) {
-    ecUtl_ShowError_A(nullptr, "ecNet_SetAlState() function fail! error-code = %d", ErrCode);
+  void OperationalRefused(int32_t error_code) override {
+    ecUtl_ShowError_A(nullptr, "ecNet_SetAlState() function fail! error-code = %d", error_code);
   }
-  return 1;
+};
+
+}  // namespace
+
+int32_t OpenNetwork() {
+  BoxReporter reporter;
+  return sdk::BringUpNetwork(&LoadSdkLibrary, reporter) == sdk::BringUpEnd::kDeviceOpen ? 1 : 0;
 }
 
 int32_t CloseNetwork() {

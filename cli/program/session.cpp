@@ -6,9 +6,8 @@
 #include "cli/program/simulated_library.h"
 #include "platform/winapi/dynamic_library.h"
 #include "platform/winapi/message_box.h"
-#include "sdk/ecat_sdk.h"
+#include "sdk/network_bring_up.h"
 #include "sdk/sdk_loader.h"
-#include "sdk/sdk_network.h"
 
 namespace vexo_cli {
 namespace {
@@ -29,29 +28,50 @@ int ShowInProgramBox(void* owner, const char* text, const char* caption, unsigne
   return platform::ShowMessageBox(static_cast<HWND>(owner), text, caption, type);
 }
 
+// The panel's failure texts on the error stream, each code with its meaning.
+class StreamReporter final : public sdk::BringUpReporter {
+ public:
+  StreamReporter(const std::string& library, std::ostream& err, bool& library_loaded)
+      : library_(library), err_(err), library_loaded_(library_loaded) {}
+
+  void LibraryNotLoaded() override {
+    const std::string reason = platform::LastLibraryLoadFailure();
+    err_ << "DLL Library Load Fail!\n"
+         << "(" << (library_.empty() ? kSdkLibraryName : library_.c_str()) << " could not be loaded"
+         << (reason.empty() ? "" : ": " + reason) << ")\n";
+  }
+  void LibraryLoaded() override {
+    library_loaded_ = true;
+    SetSimulatedLibraryBoxDisplay(&ShowInProgramBox);
+  }
+  void DeviceNotLoaded(int32_t error_code) override {
+    err_ << "Device Load Fail! error-code = " << WithMeaning(error_code) << "\n";
+  }
+  void OperationalRefused(int32_t error_code) override {
+    err_ << "ecNet_SetAlState() function fail! error-code = " << WithMeaning(error_code) << "\n";
+  }
+
+ private:
+  const std::string& library_;
+  std::ostream& err_;
+  bool& library_loaded_;
+};
+
 }  // namespace
 
 ExitStatus NetworkSession::Open(const std::string& library, std::ostream& err) {
-  const bool loaded =
-      library.empty() ? LoadSdkLibrary() : LoadSdkLibraryFrom(LibraryPath(library).c_str());
-  if (!loaded) {
-    const std::string reason = platform::LastLibraryLoadFailure();
-    err << "DLL Library Load Fail!\n"
-        << "(" << (library.empty() ? kSdkLibraryName : library.c_str()) << " could not be loaded"
-        << (reason.empty() ? "" : ": " + reason) << ")\n";
-    return ExitStatus::kLibraryMissing;
-  }
-  library_loaded_ = true;
-  SetSimulatedLibraryBoxDisplay(&ShowInProgramBox);
-
-  int32_t error_code = 0;
-  if (ecGn_LoadDevice(&error_code) == 0) {
-    err << "Device Load Fail! error-code = " << WithMeaning(error_code) << "\n";
-    Close();
-    return ExitStatus::kBringUpFailed;
-  }
-  if (ecNet_SetAlState(sdk::kNetwork, sdk::kAlStateOperational, &error_code) == 0) {
-    err << "ecNet_SetAlState() function fail! error-code = " << WithMeaning(error_code) << "\n";
+  StreamReporter reporter(library, err, library_loaded_);
+  const auto load = [&library] {
+    return library.empty() ? LoadSdkLibrary() : LoadSdkLibraryFrom(LibraryPath(library).c_str());
+  };
+  switch (sdk::BringUpNetwork(load, reporter)) {
+    case sdk::BringUpEnd::kLibraryNotLoaded:
+      return ExitStatus::kLibraryMissing;
+    case sdk::BringUpEnd::kDeviceNotLoaded:
+      Close();
+      return ExitStatus::kBringUpFailed;
+    case sdk::BringUpEnd::kDeviceOpen:
+      break;
   }
   drive_.emplace();
   return ExitStatus::kSuccess;
