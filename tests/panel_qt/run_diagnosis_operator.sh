@@ -21,6 +21,7 @@ work=$2
 display=$3
 shot=${4:-}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/side_window_end.sh"
 launcher=/usr/libexec/at-spi-bus-launcher
 python=/usr/bin/python3
 for tool in Xvfb xdotool dbus-run-session gdbus "$launcher"; do
@@ -173,31 +174,7 @@ xdotool key space
 expect_text "Drive Diagnosis" "Power state" "Operation enabled" 10000
 expect_text Vexo_TestApp "Motion Flag Word" 0x0237 5000
 
-diagnosis=$(xdotool search --onlyvisible --name '^Drive Diagnosis' 2>/dev/null | head -n 1)
-xdotool windowfocus --sync "$diagnosis"
-xdotool key Escape
-sleep 0.7
-if xdotool search --onlyvisible --name '^Drive Diagnosis' >/dev/null 2>&1; then
-  fail "Escape did not close Drive Diagnosis"
-elif ! kill -0 "$app_pid" 2>/dev/null; then
-  fail "Escape in Drive Diagnosis ended the program"
-else
-  ok "Escape closed Drive Diagnosis alone"
-fi
-xdotool windowfocus --sync "$panel"
-xdotool key Escape
-for _ in $(seq 50); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$app_pid" 2>/dev/null; then
-  fail "the panel did not end on Escape"
-else
-  wait "$app_pid"
-  status=$?
-  app_pid=
-  [ "$status" -eq 0 ] && ok "the panel ended with status 0" || fail "the panel ended with $status"
-fi
+close_side_window_then_panel '^Drive Diagnosis' "Drive Diagnosis"
 [ "$failures" -eq 0 ] && echo "all steps passed" || {
   echo "$failures step(s) failed; the program's output:"
   cat "$work/app.log"

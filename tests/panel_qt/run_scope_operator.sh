@@ -22,6 +22,7 @@ for tool in Xvfb xdotool convert import identify; do
     exit 77
   }
 done
+source "$(dirname "${BASH_SOURCE[0]}")/side_window_end.sh"
 fixture="$(dirname "${BASH_SOURCE[0]}")/../../tools/xvfb_fixture.sh"
 if [ -n "$own_display" ]; then
   "$fixture" start "$own_display" || exit 1
@@ -126,29 +127,6 @@ else
   fail "Save PNG wrote nothing"
 fi
 
-xdotool windowfocus --sync "$scope"
-xdotool key Escape
-sleep 0.7
-if xdotool search --onlyvisible --name "^Scope\$" >/dev/null 2>&1; then
-  fail "Escape did not close the Scope"
-elif ! kill -0 "$app_pid" 2>/dev/null; then
-  fail "Escape in the Scope ended the program"
-else
-  ok "Escape closed the Scope alone"
-fi
-xdotool windowfocus --sync "$panel"
-xdotool key Escape
-for _ in $(seq 50); do
-  kill -0 "$app_pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$app_pid" 2>/dev/null; then
-  fail "the panel did not end on Escape"
-else
-  wait "$app_pid"
-  status=$?
-  app_pid=
-  [ "$status" -eq 0 ] && ok "the panel ended with status 0" || fail "the panel ended with $status"
-fi
+close_side_window_then_panel "^Scope\$" "the Scope"
 [ "$failures" -eq 0 ] && echo "all steps passed" || echo "$failures step(s) failed"
 exit $((failures > 0))
