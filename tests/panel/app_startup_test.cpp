@@ -91,6 +91,25 @@ INSTANTIATE_TEST_SUITE_P(
                                   1,
                                   kDefaultItems}));
 
+// What the devices and the library were once WM_ENDSESSION had been answered.
+struct SessionEndSeen {
+  uint32_t unloads_when_answered = 99;
+  int32_t library_when_answered = -1;
+};
+
+// Every box the program shows becomes the moment the session ends: the panel agrees to
+// WM_QUERYENDSESSION with nothing closed yet, then WM_ENDSESSION comes.
+void EndSessionInEveryBox(ScriptedUi& ui, SimHarness& sim, SessionEndSeen& seen) {
+  ui.OnBox([&sim, &seen](const afx::scripted::Box&, ScriptedUi& system) {
+    EXPECT_TRUE(system.QueryEndSession(ENDSESSION_LOGOFF));
+    EXPECT_EQ(sim.CallCount("ecGn_UnloadDevices"), 0u);
+    system.EndSession(TRUE, ENDSESSION_LOGOFF);
+    seen.unloads_when_answered = sim.CallCount("ecGn_UnloadDevices");
+    seen.library_when_answered = IsSdkLibraryLoaded();
+    return IDOK;
+  });
+}
+
 // Windows ends the session under the panel while a handler's failure box waits for the operator:
 // the network closes before WM_ENDSESSION has been answered (the system may end the process right
 // after), and not again when the dialog then closes and InitInstance goes on.
@@ -102,24 +121,16 @@ TEST(SessionEnd, NetworkClosesBeforeTheMessageIsAnsweredAndOnlyThen) {
   ScriptedUi ui;
   afx::UseResources(res::ProgramResources());
 
-  uint32_t unloads_when_answered = 99;
-  int32_t library_when_answered = -1;
-  ui.OnBox([&](const afx::scripted::Box&, ScriptedUi& system) {
-    EXPECT_TRUE(system.QueryEndSession(ENDSESSION_LOGOFF));
-    EXPECT_EQ(sim.CallCount("ecGn_UnloadDevices"), 0u);
-    system.EndSession(TRUE, ENDSESSION_LOGOFF);
-    unloads_when_answered = sim.CallCount("ecGn_UnloadDevices");
-    library_when_answered = IsSdkLibraryLoaded();
-    return IDOK;
-  });
+  SessionEndSeen seen;
+  EndSessionInEveryBox(ui, sim, seen);
   ui.OnDialog([&](CDialog&, ScriptedUi& operator_ui) {
     // The first drive axis: its settings are read, and the first read fails.
     operator_ui.SelectText(IDC_AXIS_LIST, "03");
   });
   afx::RunApplication(0, nullptr);
 
-  EXPECT_EQ(unloads_when_answered, 1u);
-  EXPECT_EQ(library_when_answered, 0);
+  EXPECT_EQ(seen.unloads_when_answered, 1u);
+  EXPECT_EQ(seen.library_when_answered, 0);
   EXPECT_EQ(sim.CallCount("ecGn_UnloadDevices"), 1u) << "exactly once";
   ASSERT_EQ(ui.Boxes().size(), 1u) << "the handler's later failures showed no box";
   EXPECT_EQ(ui.Boxes()[0].text, "GetSpeedEnv function fail!, ec = 100794368");
@@ -136,20 +147,12 @@ TEST(SessionEnd, DuringTheBringUpsBoxTheDevicesCloseAtOnceAndThePanelNeverOpens)
   ScriptedUi ui;
   afx::UseResources(res::ProgramResources());
 
-  uint32_t unloads_when_answered = 99;
-  int32_t library_when_answered = -1;
-  ui.OnBox([&](const afx::scripted::Box&, ScriptedUi& system) {
-    EXPECT_TRUE(system.QueryEndSession(ENDSESSION_LOGOFF));
-    EXPECT_EQ(sim.CallCount("ecGn_UnloadDevices"), 0u);
-    system.EndSession(TRUE, ENDSESSION_LOGOFF);
-    unloads_when_answered = sim.CallCount("ecGn_UnloadDevices");
-    library_when_answered = IsSdkLibraryLoaded();
-    return IDOK;
-  });
+  SessionEndSeen seen;
+  EndSessionInEveryBox(ui, sim, seen);
   afx::RunApplication(0, nullptr);
 
-  EXPECT_EQ(unloads_when_answered, 1u);
-  EXPECT_EQ(library_when_answered, 1) << "its box's code may still run";
+  EXPECT_EQ(seen.unloads_when_answered, 1u);
+  EXPECT_EQ(seen.library_when_answered, 1) << "its box's code may still run";
   ASSERT_EQ(ui.Boxes().size(), 1u);
   EXPECT_EQ(ui.Boxes()[0].text, "ecNet_SetAlState() function fail! error-code = -1041");
   EXPECT_TRUE(ui.DialogsOpened().empty());
