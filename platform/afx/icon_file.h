@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -26,5 +27,22 @@ std::vector<IconImage> ReadIconFile(std::span<const unsigned char> data);
 // themselves. Empty when there is nothing fit.
 std::span<const unsigned char> IconImageForSize(std::span<const unsigned char> data, int size,
                                                 bool png_only);
+
+// Whether the bytes are a PNG stream (else, inside an icon file, a device-independent bitmap).
+bool IsPngImage(std::span<const unsigned char> bytes);
+
+// An icon's picture, rows from the top, each pixel one 32-bit 0xAARRGGBB word, not premultiplied.
+struct IconPixels {
+  int width = 0;
+  int height = 0;
+  std::vector<uint32_t> argb;
+};
+
+// An icon file's bitmap image as pixels: a BITMAPINFOHEADER, the colour rows bottom-up, then the
+// 1-bit transparency mask, as icon files hold their small sizes. Reading one is a copy, where a
+// PNG image costs the program's start its decoder's set-up. 32 bits per pixel only, as the
+// program's icon has: their alpha channel, or the mask where every alpha is 0 (an icon made before
+// alpha channels). Empty for any other depth, a compressed bitmap or bytes that end too soon.
+std::optional<IconPixels> DecodeIconBitmap(std::span<const unsigned char> bytes);
 
 }  // namespace afx

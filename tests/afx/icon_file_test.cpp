@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/afx/icon_file.h"
@@ -84,15 +86,99 @@ TEST(IconFile, PngBytesAreTheirOwnImageAndBrokenFilesGiveNothing) {
   EXPECT_EQ(WidthOf(afx::IconImageForSize(only_bitmaps, 32, false)), 32);
 }
 
-TEST(IconFile, TheProgramsIconHasAPngImageForEachSizeItsWindowsAskFor) {
+// The program's windows ask for 16 and 32 pixels at its start: those are bitmaps it reads with a
+// copy; the large size stays a PNG.
+TEST(IconFile, TheProgramsIconHasBitmapsForTheSizesItsWindowsAskForAndAPngAt256) {
   const std::vector<afx::IconImage> images = afx::ReadIconFile(res::MainFrameIcon());
   ASSERT_FALSE(images.empty()) << "the embedded icon is not an icon file";
   for (int size : {16, 32, 48, 256}) {
-    bool found = false;
+    const afx::IconImage* found = nullptr;
     for (const afx::IconImage& image : images) {
-      found = found || (image.png && image.width == size && image.height == size);
+      if (image.width == size && image.height == size) found = &image;
     }
-    EXPECT_TRUE(found) << size << " pixels";
+    ASSERT_NE(found, nullptr) << size << " pixels";
+    EXPECT_EQ(found->png, size == 256) << size << " pixels";
+    if (!found->png) {
+      const std::optional<afx::IconPixels> pixels = afx::DecodeIconBitmap(found->bytes);
+      ASSERT_TRUE(pixels.has_value()) << size << " pixels";
+      EXPECT_EQ(pixels->width, size);
+      EXPECT_EQ(pixels->height, size);
+    }
+  }
+}
+
+// A 32-bit icon bitmap of `width` x `height` pixels: header, colour rows bottom-up, mask rows
+// bottom-up padded to 32 bits. `top_down` lists the pixels from the top row, as 0xAARRGGBB.
+Bytes IconBitmap(int width, int height, const std::vector<uint32_t>& top_down,
+                 const std::vector<bool>& transparent_top_down = {}) {
+  Bytes out(40);
+  PutDoubleWord(out, 0, 40);
+  PutDoubleWord(out, 4, static_cast<uint32_t>(width));
+  PutDoubleWord(out, 8, static_cast<uint32_t>(2 * height));
+  PutWord(out, 12, 1);
+  PutWord(out, 14, 32);
+  for (int row = height - 1; row >= 0; --row) {
+    for (int x = 0; x < width; ++x) {
+      const uint32_t pixel = top_down[static_cast<std::size_t>(row * width + x)];
+      for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(pixel >> (8 * i)));
+    }
+  }
+  const int mask_row = (width + 31) / 32 * 4;
+  for (int row = height - 1; row >= 0; --row) {
+    Bytes mask(static_cast<std::size_t>(mask_row));
+    for (int x = 0; x < width && !transparent_top_down.empty(); ++x) {
+      if (transparent_top_down[static_cast<std::size_t>(row * width + x)]) {
+        mask[static_cast<std::size_t>(x / 8)] |= static_cast<unsigned char>(0x80 >> (x % 8));
+      }
+    }
+    out.insert(out.end(), mask.begin(), mask.end());
+  }
+  return out;
+}
+
+TEST(IconFile, BitmapsReadTopRowFirstWithTheirAlphaOrElseTheirMask) {
+  // 3 x 2: rows must come out flipped, and a row's pixels in order.
+  const std::vector<uint32_t> with_alpha = {0x80FF0000u, 0xFF00FF00u, 0x000000FFu,
+                                            0x11223344u, 0xFFFFFFFFu, 0x01020304u};
+  const std::optional<afx::IconPixels> read = afx::DecodeIconBitmap(IconBitmap(3, 2, with_alpha));
+  ASSERT_TRUE(read.has_value());
+  EXPECT_EQ(read->width, 3);
+  EXPECT_EQ(read->height, 2);
+  EXPECT_EQ(read->argb, with_alpha);
+
+  // Every alpha 0: an icon without an alpha channel, whose mask says what is transparent.
+  const std::vector<uint32_t> no_alpha = {0x00FF0000u, 0x0000FF00u, 0x000000FFu,
+                                          0x00123456u, 0x00ABCDEFu, 0x00000000u};
+  const std::optional<afx::IconPixels> masked =
+      afx::DecodeIconBitmap(IconBitmap(3, 2, no_alpha, {false, true, false, true, false, false}));
+  ASSERT_TRUE(masked.has_value());
+  EXPECT_EQ(masked->argb,
+            (std::vector<uint32_t>{0xFFFF0000u, 0, 0xFF0000FFu, 0, 0xFFABCDEFu, 0xFF000000u}));
+}
+
+TEST(IconFile, BitmapsTheFrameworkDoesNotReadGiveNothing) {
+  const Bytes good = IconBitmap(2, 2, {1, 2, 3, 4});
+  auto changed = [&](std::size_t at, uint32_t value) {
+    Bytes bytes = good;
+    PutDoubleWord(bytes, at, value);
+    return bytes;
+  };
+  Bytes eight_bits = good;
+  PutWord(eight_bits, 14, 8);
+  const std::vector<std::pair<const char*, Bytes>> cases = {
+      {"empty", {}},
+      {"header only", Bytes(good.begin(), good.begin() + 40)},
+      {"mask cut short", Bytes(good.begin(), good.end() - 1)},
+      {"8 bits per pixel", eight_bits},
+      {"compressed", changed(16, 3)},
+      {"odd height", changed(8, 3)},
+      {"no width", changed(4, 0)},
+      {"negative height", changed(8, 0xFFFFFFFCu)},
+      {"huge width", changed(4, 0x7FFFFFFFu)},
+      {"header size past the end", changed(0, 0xFFFFFF00u)},
+  };
+  for (const auto& [name, bytes] : cases) {
+    EXPECT_FALSE(afx::DecodeIconBitmap(bytes).has_value()) << name;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,7 +21,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/afx/icon_file.h"
 #include "platform/afx/qt/qt_native.h"
+#include "res/embedded_icon.h"
 #include "tests/afx/qt_test_support.h"
 
 namespace afx_test {
@@ -625,6 +628,37 @@ TEST(QtBackend, IconPngsDecodeToTheSamePixelsAsQtsOwnReader) {
   EXPECT_TRUE(afx::qt::DecodePng(SpanOf(not_png)).isNull());
   EXPECT_TRUE(afx::qt::DecodePng({}).isNull());
   EXPECT_TRUE(afx::qt::DecodePng(SpanOf(whole.left(whole.size() / 2))).isNull());
+}
+
+// The icon file's bitmaps (the sizes the windows ask for at start) give the pixels Qt's own icon
+// file reader gives for them.
+TEST(QtBackend, IconBitmapsDecodeToTheSamePixelsAsQtsIconReader) {
+  const std::span<const unsigned char> icon = res::MainFrameIcon();
+  QByteArray bytes(reinterpret_cast<const char*>(icon.data()), static_cast<qsizetype>(icon.size()));
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "ICO");
+  ASSERT_TRUE(reader.canRead()) << "Qt's icon reader is missing";
+  int bitmaps = 0;
+  const std::vector<afx::IconImage> images = afx::ReadIconFile(icon);
+  for (std::size_t i = 0; i < images.size(); ++i) {
+    if (images[i].png) continue;
+    SCOPED_TRACE(images[i].width);
+    ++bitmaps;
+    ASSERT_TRUE(reader.jumpToImage(static_cast<int>(i)));
+    const QImage expected = reader.read().convertToFormat(QImage::Format_ARGB32);
+    const QImage decoded = afx::qt::ImageOfBitmap(images[i].bytes);
+    ASSERT_EQ(decoded.size(), expected.size());
+    int differing = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+      for (int x = 0; x < expected.width(); ++x) {
+        differing += decoded.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(differing, 0);
+  }
+  EXPECT_EQ(bitmaps, 3);
+  EXPECT_TRUE(afx::qt::ImageOfBitmap({}).isNull());
 }
 
 }  // namespace

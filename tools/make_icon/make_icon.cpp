@@ -1,7 +1,7 @@
 // Draws the program's icon: a servo dial with six spokes (the drive's six axes) on a dark blue
 // tile, with a green "enabled" lamp. Writes a 256-pixel PNG for the program and a Windows ICO
-// holding PNG images at 16, 32, 48 and 256 pixels, each drawn at its own size so small sizes stay
-// sharp.
+// holding the picture at 16, 32, 48 (bitmaps) and 256 pixels (PNG), each drawn at its own size so
+// small sizes stay sharp.
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
@@ -78,10 +78,44 @@ void PutLe32(QByteArray& out, qint64 value) {
   for (int i = 0; i < 4; ++i) out.append(char((value >> (8 * i)) & 0xFF));
 }
 
-// ICONDIR, one ICONDIRENTRY per image, then the PNG streams.
+// A 32-bit device-independent bitmap as icon files hold it: BITMAPINFOHEADER with the height
+// doubled, the colour rows bottom-up (B, G, R, A, alpha not premultiplied), then the 1-bit mask
+// (set where the picture is fully transparent), each mask row padded to 32 bits.
+QByteArray IconBitmap(const QImage& picture) {
+  const QImage image = picture.convertToFormat(QImage::Format_ARGB32);
+  const int size = image.width();
+  QByteArray out;
+  PutLe32(out, 40);
+  PutLe32(out, size);
+  PutLe32(out, 2 * size);
+  PutLe16(out, 1);   // planes
+  PutLe16(out, 32);  // bits per pixel
+  PutLe32(out, 0);   // uncompressed
+  const int mask_row_bytes = (size + 31) / 32 * 4;
+  PutLe32(out, qint64(size) * size * 4 + qint64(mask_row_bytes) * size);
+  for (int i = 0; i < 4; ++i) PutLe32(out, 0);  // resolution, palette
+  for (int row = size - 1; row >= 0; --row) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(row));
+    for (int x = 0; x < size; ++x) PutLe32(out, line[x]);
+  }
+  for (int row = size - 1; row >= 0; --row) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(row));
+    QByteArray mask(mask_row_bytes, char(0));
+    for (int x = 0; x < size; ++x) {
+      if (qAlpha(line[x]) == 0) mask[x / 8] = char(mask[x / 8] | (0x80 >> (x % 8)));
+    }
+    out.append(mask);
+  }
+  return out;
+}
+
+// ICONDIR, one ICONDIRENTRY per image, then the images: bitmaps below 256 pixels, which the
+// program reads with a copy at its start, and a PNG stream at 256, where a bitmap would be large.
 QByteArray Ico(const std::vector<int>& sizes) {
   std::vector<QByteArray> images;
-  for (int size : sizes) images.push_back(Png(DrawIcon(size)));
+  for (int size : sizes) {
+    images.push_back(size >= 256 ? Png(DrawIcon(size)) : IconBitmap(DrawIcon(size)));
+  }
   QByteArray out;
   PutLe16(out, 0);
   PutLe16(out, 1);

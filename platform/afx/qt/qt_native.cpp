@@ -4,6 +4,8 @@
 
 #include <QImage>
 #include <QPixmapCache>
+#include <cstring>
+#include <optional>
 #include <span>
 
 #include "platform/afx/icon_file.h"
@@ -48,6 +50,19 @@ QImage DecodePng(std::span<const unsigned char> data) {
   return image;
 }
 
+QImage ImageOfBitmap(std::span<const unsigned char> data) {
+  const std::optional<IconPixels> pixels = DecodeIconBitmap(data);
+  if (!pixels) return QImage();
+  QImage image(pixels->width, pixels->height, QImage::Format_ARGB32);
+  if (image.isNull()) return image;
+  for (int row = 0; row < pixels->height; ++row) {
+    std::memcpy(image.scanLine(row),
+                pixels->argb.data() + static_cast<std::size_t>(row) * pixels->width,
+                static_cast<std::size_t>(pixels->width) * sizeof(uint32_t));
+  }
+  return image;
+}
+
 QPixmap IconPixmap(HICON icon, int size) {
   const IconResource* resource = IconFromHandle(icon);
   QPixmap pixmap;
@@ -59,9 +74,9 @@ QPixmap IconPixmap(HICON icon, int size) {
   if (QPixmapCache::find(key, &pixmap)) return pixmap;
   // The image made for this size where the resource has one: decoding a large picture and
   // smoothing it down cost the program's start a few milliseconds for each size.
-  const std::span<const unsigned char> image = IconImageForSize(resource->image, size, true);
+  const std::span<const unsigned char> image = IconImageForSize(resource->image, size, false);
   if (image.empty()) return pixmap;
-  pixmap = QPixmap::fromImage(DecodePng(image));
+  pixmap = QPixmap::fromImage(IsPngImage(image) ? DecodePng(image) : ImageOfBitmap(image));
   if (!pixmap.isNull() && size > 0 && (pixmap.width() != size || pixmap.height() != size)) {
     pixmap = pixmap.scaled(size, size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
   }

@@ -24,5 +24,7 @@ DialogWidget* DialogWidgetOf(const CWnd& wnd);
 QPixmap IconPixmap(HICON icon, int size);
 // A PNG image as ARGB32 (straight alpha), or a null image when the bytes are no PNG.
 QImage DecodePng(std::span<const unsigned char> data);
+// An icon file's 32-bit bitmap image (icon_file.h); a null image for any other.
+QImage ImageOfBitmap(std::span<const unsigned char> data);
 
 }  // namespace afx::qt
