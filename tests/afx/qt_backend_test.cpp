@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QImageReader>
 #include <QKeyEvent>
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 #include "platform/afx/icon_file.h"
+#include "platform/afx/qt/font_family.h"
 #include "platform/afx/qt/qt_native.h"
 #include "res/embedded_icon.h"
 #include "tests/afx/qt_test_support.h"
@@ -628,6 +630,37 @@ TEST(QtBackend, IconPngsDecodeToTheSamePixelsAsQtsOwnReader) {
   EXPECT_TRUE(afx::qt::DecodePng(SpanOf(not_png)).isNull());
   EXPECT_TRUE(afx::qt::DecodePng({}).isNull());
   EXPECT_TRUE(afx::qt::DecodePng(SpanOf(whole.left(whole.size() / 2))).isNull());
+}
+
+// The font family a face maps to is the same whether it was looked up ahead, on a thread of its
+// own, or when first asked for; a lookup still running is waited for.
+TEST(QtBackend, FontFamiliesLookedUpAheadAreTheOnesLookedUpWhenAsked) {
+  const QString installed = QFontDatabase::families().value(0);
+  ASSERT_FALSE(installed.isEmpty()) << "no font is installed";
+  const std::string stand_in =
+      QFontDatabase::hasFamily(QStringLiteral("NanumGothic"))
+          ? "NanumGothic"
+          : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family().toStdString();
+  struct Case {
+    std::string face;
+    bool ahead;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"MS Shell Dlg 2", true, stand_in},
+      {"A face nobody installed", true, stand_in},
+      {"Another face nobody installed", false, stand_in},
+      {installed.toStdString(), true, installed.toStdString()},
+  };
+  for (const Case& c : cases) {
+    if (c.ahead) afx::qt::LookUpFontFamilyAhead(c.face.c_str());
+  }
+  afx::qt::LookUpFontFamilyAhead("Yet another face nobody installed");
+  afx::qt::FinishFontFamilyLookups();  // keeps the answers
+  for (const Case& c : cases) {
+    EXPECT_EQ(afx::qt::MappedFontFamily(c.face.c_str()), c.expected) << c.face;
+  }
+  EXPECT_EQ(afx::qt::MappedFontFamily("Yet another face nobody installed"), stand_in);
 }
 
 // The icon file's bitmaps (the sizes the windows ask for at start) give the pixels Qt's own icon

@@ -10,6 +10,7 @@
 
 #include "panel/about_dlg.h"
 #include "panel/vexo_testappdlg.h"
+#include "platform/afx/qt/font_family.h"
 #include "res/dialog_templates.h"
 #include "res/program_resources.h"
 #include "tests/panel_qt/qt_panel_support.h"

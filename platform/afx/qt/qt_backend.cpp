@@ -26,6 +26,7 @@
 #include "platform/afx/file_dialog.h"
 #include "platform/afx/program_end.h"
 #include "platform/afx/qt/dialog_widget.h"
+#include "platform/afx/qt/font_family.h"
 #include "platform/afx/qt/qt_controls.h"
 #include "platform/afx/qt/qt_message_box.h"
 #include "platform/afx/qt/qt_native.h"
@@ -36,6 +37,9 @@
 
 namespace afx::qt {
 namespace {
+
+// The Windows alias for its dialog font, which the application's font stands in for.
+constexpr const char kShellFace[] = "MS Shell Dlg";
 
 BaseUnits BaseUnitsOfFont(const QFont& font) {
   const QFontMetrics metrics(font);
@@ -77,12 +81,18 @@ class QtBackend final : public Backend {
     if (QStyle* style = QStyleFactory::create(QStringLiteral("Windows"))) {
       QApplication::setStyle(style);
     }
-    QApplication::setFont(QFont(FromUtf8(MappedFontFamily("MS Shell Dlg")), 9));
+    // The application font is set before the first window is made; its family is looked up
+    // meanwhile, while the program brings its network up.
+    LookUpFontFamilyAhead(kShellFace);
   }
 
-  ~QtBackend() override { qInstallMessageHandler(g_previous_handler); }
+  ~QtBackend() override {
+    FinishFontFamilyLookups();
+    qInstallMessageHandler(g_previous_handler);
+  }
 
   void CreateDialogWindow(CDialog& dialog) override {
+    UseApplicationFont();
     WindowState* state = WindowAccess::State(dialog);
     const DialogTemplate* tmpl = state->dialog_template;
     QFont font(FromUtf8(MappedFontFamily(tmpl->font_face)));
@@ -187,6 +197,7 @@ class QtBackend final : public Backend {
   }
 
   bool AskSaveFileName(const SaveFileRequest& request, std::string& path) override {
+    UseApplicationFont();
     QWidget* parent = nullptr;
     if (CWnd* owner = CWnd::FromHandle(request.owner)) parent = NativeOf(*owner);
     if (parent != nullptr) parent = parent->window();
@@ -287,6 +298,7 @@ class QtBackend final : public Backend {
       // Widgets live on the GUI thread only; a box from elsewhere is written out instead.
       return platform::PresentOnStandardError(request);
     }
+    UseApplicationFont();
     QWidget* parent = nullptr;
     if (CWnd* owner = CWnd::FromHandle(request.owner)) parent = NativeOf(*owner);
     if (parent == nullptr && !open_dialogs_.empty()) parent = open_dialogs_.back();
@@ -367,17 +379,27 @@ class QtBackend final : public Backend {
   int argc_ = 1;
   char arg0_[256] = {};
   char* argv_[2] = {arg0_, nullptr};
-  static QFont FontOf(const CWnd* font_window) {
+  QFont FontOf(const CWnd* font_window) const {
     const CWnd* dialog = font_window;
     if (dialog != nullptr && dialog->GetParent() != nullptr && WidgetFor(dialog) != nullptr &&
         !WidgetFor(dialog)->isWindow()) {
       dialog = dialog->GetParent();
     }
     QWidget* widget = dialog != nullptr ? NativeOf(*dialog) : nullptr;
-    return widget != nullptr ? widget->font() : QApplication::font();
+    if (widget != nullptr) return widget->font();
+    UseApplicationFont();
+    return QApplication::font();
+  }
+
+  // Before the first widget: a widget takes the application font it finds when it is made.
+  void UseApplicationFont() const {
+    if (application_font_set_) return;
+    QApplication::setFont(QFont(FromUtf8(MappedFontFamily(kShellFace)), 9));
+    application_font_set_ = true;
   }
 
   std::unique_ptr<QApplication> app_;
+  mutable bool application_font_set_ = false;  // the application's, set on first need
   std::vector<DialogWidget*> open_dialogs_;
   WheelGuard wheel_guard_;
   WindowTimers timers_;  // after app_: stopped before the application goes
@@ -418,32 +440,6 @@ bool RenderToPng(const CWnd* wnd, const std::string& path) {
   QWidget* widget = WidgetFor(wnd);
   if (widget == nullptr) return false;
   return widget->window()->grab().save(QString::fromStdString(path), "PNG");
-}
-
-namespace {
-
-std::string LookUpFontFamily(const char* face_name) {
-  // The dialog templates name "MS Shell Dlg", the Windows alias for its dialog font.
-  // Linux has no such face; NanumGothic (fonts-nanum) has similar metrics and renders the
-  // Korean texts, and the system's sans-serif font stands in where it is missing. A face that is
-  // installed is used as it is.
-  const QString face = face_name != nullptr ? QString::fromUtf8(face_name) : QString();
-  const bool shell_alias = face.isEmpty() || face == QStringLiteral("MS Shell Dlg") ||
-                           face == QStringLiteral("MS Shell Dlg 2");
-  if (!shell_alias && QFontDatabase::hasFamily(face)) return face.toStdString();
-  if (QFontDatabase::hasFamily(QStringLiteral("NanumGothic"))) return "NanumGothic";
-  return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family().toStdString();
-}
-
-}  // namespace
-
-std::string MappedFontFamily(const char* face_name) {
-  // The toolkit's set-up and every dialog ask for the same face; each answer is looked up in the
-  // font database once.
-  static std::map<std::string, std::string, std::less<>> answers;
-  const std::string_view key = face_name != nullptr ? face_name : "";
-  if (auto known = answers.find(key); known != answers.end()) return known->second;
-  return answers.emplace(std::string(key), LookUpFontFamily(face_name)).first->second;
 }
 
 }  // namespace afx::qt

@@ -2,6 +2,8 @@
 //
 // - A QApplication is created if none exists, with the program's name as its only argument, so
 //   the program's own command line changes nothing; the application style is Qt's "Windows" style.
+//   The application font (the dialog font's family at 9 points) is set before the first window;
+//   its family is looked up on a thread of its own meanwhile (font_family.h).
 // - Dialog units become pixels from the dialog font's metrics (see BaseUnitsOf). The template's
 //   "MS Shell Dlg" has no file on Linux; it maps to NanumGothic (renders Korean), else the
 //   system's sans-serif font, at the template's point size.
@@ -39,8 +41,6 @@ CRect ControlPixelRect(const CWnd* dialog, int id);
 // Renders a window (dialog) as it is now to a PNG file; false when it has no window or the
 // file cannot be written.
 bool RenderToPng(const CWnd* wnd, const std::string& path);
-// The font family that a template's face name maps to on this system.
-std::string MappedFontFamily(const char* face_name);
 // Calls `on_readable` from the event loop in which the program waits (a dialog's, a box's)
 // whenever file descriptor `fd` has something to read, for as long as the back end exists. The
 // call must read what is there, or it comes again.
