@@ -1,7 +1,9 @@
 // What both start-up probes report on standard output, read by probe_start.cpp: one line
-// "phase <name> <ns> <cpu ns>" per step of start-up that has finished (the monotonic clock when
-// it did, and the CPU time the process had used by then: on a busy machine the wall times of
-// short steps scatter, their CPU times much less),
+// "phase <name> <ns> <cpu ns> <own cpu ns>" per step of start-up that has finished (the monotonic
+// clock when it did, the CPU time the process had used by then, and the CPU time of the thread
+// that ended the step: on a busy machine the wall times of short steps scatter, their CPU times
+// much less; where another of the program's threads works beside start-up, only the last says
+// what the step itself cost),
 // then "shown <ns>" once the dialog is visible. Also the application both probes create, which
 // marks the end of the dialog's first paint: the end of the outermost event whose handling
 // delivered the first paint event (Qt paints a window and its controls inside one expose or
@@ -23,9 +25,9 @@ inline long long MonotonicNanos() {
   return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-inline long long ProcessCpuNanos() {
+inline long long CpuNanos(clockid_t clock) {
   timespec used{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+  clock_gettime(clock, &used);
   return static_cast<long long>(used.tv_sec) * 1000000000LL + used.tv_nsec;
 }
 
@@ -42,14 +44,15 @@ class Phases {
     if (count_ == names_.size()) return;
     names_[count_] = name;
     times_[count_] = now;
-    cpu_[count_] = ProcessCpuNanos();
+    cpu_[count_] = CpuNanos(CLOCK_PROCESS_CPUTIME_ID);
+    own_cpu_[count_] = CpuNanos(CLOCK_THREAD_CPUTIME_ID);
     ++count_;
   }
   // Written once, after the dialog is up, so that writing costs start-up nothing.
   void Print() {
     const std::lock_guard lock(mutex_);
     for (std::size_t i = 0; i < count_; ++i) {
-      std::printf("phase %s %lld %lld\n", names_[i], times_[i], cpu_[i]);
+      std::printf("phase %s %lld %lld %lld\n", names_[i], times_[i], cpu_[i], own_cpu_[i]);
     }
   }
 
@@ -57,6 +60,7 @@ class Phases {
   std::array<const char*, 32> names_{};
   std::array<long long, 32> times_{};
   std::array<long long, 32> cpu_{};
+  std::array<long long, 32> own_cpu_{};
   std::size_t count_ = 0;
   std::mutex mutex_;
 };

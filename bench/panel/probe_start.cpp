@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <sstream>
+#include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -59,16 +61,23 @@ std::string StartProbe(const std::string& probe, ProbeRun& run) {
   std::istringstream lines(output);
   std::string line;
   while (std::getline(lines, line)) {
-    // "phase <name of several words> <ns> <cpu ns>"
+    // "phase <name of several words> <ns> <cpu ns> <own cpu ns>"; an older probe writes no own
+    // CPU time (then -1).
     if (line.rfind("phase ", 0) != 0) continue;
-    const auto cpu_space = line.rfind(' ');
-    const auto at_space =
-        cpu_space == std::string::npos ? cpu_space : line.rfind(' ', cpu_space - 1);
-    if (at_space == std::string::npos || at_space <= 6) continue;
-    const long long at_ns = std::atoll(line.c_str() + at_space + 1);
-    const long long cpu_ns = std::atoll(line.c_str() + cpu_space + 1);
-    run.phases.push_back({line.substr(6, at_space - 6), static_cast<double>(at_ns - start) * 1e-6,
-                          static_cast<double>(cpu_ns) * 1e-6});
+    std::vector<long long> numbers;
+    std::string name = line.substr(6);
+    while (numbers.size() < 3) {
+      const auto space = name.rfind(' ');
+      if (space == std::string::npos) break;
+      const std::string token = name.substr(space + 1);
+      if (token.empty() || token.find_first_not_of("0123456789") != std::string::npos) break;
+      numbers.insert(numbers.begin(), std::atoll(token.c_str()));
+      name.resize(space);
+    }
+    if (numbers.size() < 2) continue;
+    run.phases.push_back({name, static_cast<double>(numbers[0] - start) * 1e-6,
+                          static_cast<double>(numbers[1]) * 1e-6,
+                          numbers.size() > 2 ? static_cast<double>(numbers[2]) * 1e-6 : -1.0});
   }
   run.peak_rss_kib = usage.ru_maxrss;
   run.cpu_millis = (static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +

@@ -13,12 +13,13 @@ namespace panel_bench {
 struct ProbeRun {
   double millis = 0;        // start to dialog shown
   double ended_millis = 0;  // start to the process's end (its exit status collected)
-  // Each step the probe reported, in its order: its name, the time from the start to its end and
-  // the process's CPU time by then.
+  // Each step the probe reported, in its order: its name, the time from the start to its end,
+  // the process's CPU time by then and that of the thread that ended the step.
   struct Phase {
     std::string name;
     double at_millis = 0;
     double cpu_millis = 0;
+    double own_cpu_millis = 0;
   };
   std::vector<Phase> phases;
   double cpu_millis = 0;

@@ -12,6 +12,9 @@
 // plus the bring-up's bus waits plus 1 ms. The bus waits are the median length of the step
 // "network operational" (the Operational request), the least of these medians over the probes
 // but the yardstick: whatever else runs during the wait on the same core only lengthens it.
+// Last, the time to the dialog shown less what the SDK library's own steps cost start-up's
+// thread (loading the library and its device: the simulated controller's costs here, a real
+// controller library's own with the hardware), against the same floor.
 //
 //   panel_start_compare [runs] [probe ...]
 //     runs: default 15; probes: programs beside this one (or paths with a '/', such as an older
@@ -52,6 +55,7 @@ struct StepFigures {
   std::vector<double> at;      // start to the step's end
   std::vector<double> length;  // the step's end less the end of the step before it
   std::vector<double> cpu;     // the process's CPU time in the step (all its threads)
+  std::vector<double> own;     // the CPU time of start-up's thread in the step; empty: not written
 };
 
 // The steps of one probe in the order its first run reported them, with every run's figures.
@@ -65,14 +69,17 @@ Breakdown BreakdownOf(const std::vector<ProbeRun>& runs) {
   for (const ProbeRun& run : runs) {
     double previous = 0;
     double previous_cpu = 0;
+    double previous_own = 0;
     for (const ProbeRun::Phase& phase : run.phases) {
       if (!breakdown.steps.contains(phase.name)) breakdown.order.push_back(phase.name);
       StepFigures& figures = breakdown.steps[phase.name];
       figures.at.push_back(phase.at_millis);
       figures.length.push_back(phase.at_millis - previous);
       figures.cpu.push_back(phase.cpu_millis - previous_cpu);
+      if (phase.own_cpu_millis >= 0) figures.own.push_back(phase.own_cpu_millis - previous_own);
       previous = phase.at_millis;
       previous_cpu = phase.cpu_millis;
+      previous_own = phase.own_cpu_millis;
     }
   }
   return breakdown;
@@ -82,14 +89,19 @@ void PrintBreakdown(const std::string& name, const std::vector<ProbeRun>& runs) 
   const Breakdown breakdown = BreakdownOf(runs);
   std::printf(
       "\n%s: step                   at (median)   length: median  [quartiles]     cpu: median  "
-      "[quartiles]\n",
+      "[quartiles]   start-up's thread\n",
       name.c_str());
   for (const std::string& step : breakdown.order) {
     const StepFigures& f = breakdown.steps.at(step);
-    std::printf("  %-28s %8.2f ms   %8.2f ms  [%6.2f .. %6.2f]  %8.2f ms  [%6.2f .. %6.2f]\n",
+    std::printf("  %-28s %8.2f ms   %8.2f ms  [%6.2f .. %6.2f]  %8.2f ms  [%6.2f .. %6.2f]",
                 step.c_str(), Median(f.at), Median(f.length), Quantile(f.length, 0.25),
                 Quantile(f.length, 0.75), Median(f.cpu), Quantile(f.cpu, 0.25),
                 Quantile(f.cpu, 0.75));
+    if (f.own.size() == f.at.size()) {
+      std::printf("   %8.2f ms\n", Median(f.own));
+    } else {
+      std::printf("          -\n");
+    }
   }
   std::vector<double> shown, ended;
   for (const ProbeRun& run : runs) {
@@ -120,6 +132,32 @@ double BusWaitMillis(const std::vector<std::vector<ProbeRun>>& probes) {
     found = true;
   }
   return least;
+}
+
+// The steps whose work is the SDK library's own (loading it and its device), which the simulated
+// controller stands in for: a program run with a controller's real library pays that library's
+// costs instead. Per run, the CPU time start-up's thread spent in them (their length where the
+// probe wrote no thread's CPU time: then nothing else runs beside them).
+constexpr const char* kLibrarySteps[] = {"library loaded", "device loaded"};
+
+std::vector<double> LibraryStepCosts(const std::vector<ProbeRun>& runs) {
+  std::vector<double> costs;
+  for (const ProbeRun& run : runs) {
+    double cost = 0;
+    double previous_at = 0;
+    double previous_own = 0;
+    for (const ProbeRun::Phase& phase : run.phases) {
+      for (const char* step : kLibrarySteps) {
+        if (phase.name != step) continue;
+        cost += phase.own_cpu_millis >= 0 ? phase.own_cpu_millis - previous_own
+                                          : phase.at_millis - previous_at;
+      }
+      previous_at = phase.at_millis;
+      previous_own = phase.own_cpu_millis;
+    }
+    costs.push_back(cost);
+  }
+  return costs;
 }
 
 }  // namespace
@@ -190,6 +228,17 @@ int main(int argc, char** argv) {
         names[p].c_str(), summaries[p].median_ms, floor, yardstick.median_ms, bus,
         summaries[p].median_ms <= floor ? "within" : "over",
         std::abs(summaries[p].median_ms - floor));
+    const std::vector<double> library = LibraryStepCosts(results[p]);
+    std::vector<double> without_library;
+    for (std::size_t r = 0; r < results[p].size(); ++r) {
+      without_library.push_back(results[p][r].millis - library[r]);
+    }
+    const double program = Median(without_library);
+    std::printf(
+        "%s: the SDK library's own steps (library loaded, device loaded) %.2f ms; dialog shown "
+        "less those %.2f ms: %s the floor by %.2f ms\n",
+        names[p].c_str(), Median(library), program, program <= floor ? "within" : "over",
+        std::abs(program - floor));
   }
   return 0;
 }
