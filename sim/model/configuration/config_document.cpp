@@ -1,8 +1,9 @@
 #include "sim/model/configuration/config_document.h"
 
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -238,17 +239,24 @@ std::string ReadConfigFile(const std::string& path) {
       !error && size > kMaxConfigFileBytes) {
     throw ConfigError(too_large);
   }
-  std::ifstream file(fs::path(path), std::ios::binary);
+  // C's stream, not a C++ file stream: the first C++ stream a process opens sets up the C++
+  // locale's facets, which cost the device load half a millisecond of a program that has no
+  // other use for them.
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                             &std::fclose);
   if (!file) throw ConfigError(path + ": cannot open the configuration file");
   // The size may change between the look and the read; read no more than the bound in any case,
   // in pieces, so that a small file costs no more than its size.
   std::string text;
   char piece[16 * 1024];
-  while (file.read(piece, sizeof(piece)) || file.gcount() > 0) {
-    text.append(piece, static_cast<std::size_t>(file.gcount()));
+  std::size_t got = 0;
+  while ((got = std::fread(piece, 1, sizeof(piece), file.get())) > 0) {
+    text.append(piece, got);
     if (text.size() > kMaxConfigFileBytes) throw ConfigError(too_large);
   }
-  if (file.bad()) throw ConfigError(path + ": cannot read the configuration file");
+  if (std::ferror(file.get()) != 0) {
+    throw ConfigError(path + ": cannot read the configuration file");
+  }
   return text;
 }
 
