@@ -11,35 +11,14 @@
 # " Servo ON" sends nothing to any axis; letters in a field give the integer prompt and no move;
 # Escape ends the program with status 0.
 set -uo pipefail
-source "$(dirname "${BASH_SOURCE[0]}")/program_end.sh"
 app=$1
 probe_exe=$2
 shot=${3:-}
-wine=${VEXO_WINE:?VEXO_WINE names the Wine loader for this program}
-export WINEDEBUG=${WINEDEBUG:--all}
+source "$(dirname "${BASH_SOURCE[0]}")/operator_support.sh"
 
 readonly target=20000
 readonly axis_list=1000 servo_on=1002 work_speed=1010 target_position=1015 absolute_move=1017
 readonly target_velocity=1018 home_list=1022
-failures=0
-state=
-
-work=$(mktemp -d)
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-ok() { echo "ok: $*"; }
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-probe() { "$wine" "$probe_exe" "$@" 2>/dev/null | tr -d '\r'; }
-snapshot() { state=$(probe state); }
-value() { sed -n "s/^$1=//p" <<<"$state"; }
 
 # Waits until the probe's state shows key=value.
 wait_for() {

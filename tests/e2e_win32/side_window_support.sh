@@ -1,31 +1,11 @@
 # Sourced by the operator's runs of the windows beside the Windows panel (Drive Diagnosis, Scope)
-# under Wine: the probe that only reads (panel_probe.exe), the pointer on its controls, the
-# program's start with a configuration of the simulated controller, and its end by Escape.
+# under Wine: besides operator_support.sh, the pointer on the probe's controls, the program's start
+# with a configuration of the simulated controller, and its end by Escape.
 # Needs DISPLAY (a virtual X server), WINEPREFIX and VEXO_WINE, the loader of the program's kind;
 # the caller sets app and probe_exe.
-source "$(dirname "${BASH_SOURCE[0]}")/program_end.sh"
-wine=${VEXO_WINE:?VEXO_WINE names the Wine loader for this program}
-export WINEDEBUG=${WINEDEBUG:--all}
+source "$(dirname "${BASH_SOURCE[0]}")/operator_support.sh"
 readonly axis_list=1000 servo_on=1002
 
-failures=0
-state=
-work=$(mktemp -d)
-app_pid=
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-ok() { echo "ok: $*"; }
-fail() {
-  echo "FAIL: $*"
-  failures=$((failures + 1))
-}
-probe() { "$wine" "$probe_exe" "$@" 2>/dev/null | tr -d '\r'; }
-snapshot() { state=$(probe state); }
-value() { sed -n "s/^$1=//p" <<<"$state"; }
 # The panel's state shows key=value within $3 ms.
 wait_for() {
   local out
