@@ -279,14 +279,15 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCase{"save_into_missing_directory",
                                [](const Scratch& s) { return s / "no/such/dir/set.json"; },
                                {"params", "save", "1"},
-                               "set.json: No such file or directory\n"},
+                               "set.json: creating a new file in its folder failed: No such file "
+                               "or directory\n"},
                       FileCase{"save_over_a_directory",
                                [](const Scratch& s) {
                                  fs::create_directory(s / "taken");
                                  return s / "taken";
                                },
                                {"params", "save", "1"},
-                               "taken: Is a directory\n"}),
+                               "taken: it is a folder\n"}),
     [](const ::testing::TestParamInfo<FileCase>& param_info) {
       return std::string(param_info.param.name);
     });
@@ -454,7 +455,8 @@ TEST(Record, AMissingDirectoryIsToldAndCtrlCKeepsWhatWasRecorded) {
       RunCli({"record", "1", "--duration", "10", "--out", scratch / "no/such.csv"});
   EXPECT_EQ(missing.status, ToInt(ExitStatus::kOperationFailed));
   EXPECT_THAT(missing.err, HasSubstr("cannot write " + (scratch / "no/such.csv") +
-                                     ": No such file or directory\n"));
+                                     ": creating a new file in its folder failed: No such file "
+                                     "or directory\n"));
 
   const std::string file = scratch / "part.csv";
   const CliRun run = WithCtrlCAfter(sim, 2000, [&] {

@@ -1,6 +1,8 @@
 #include "platform/afx/qt/qt_backend.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -33,6 +35,7 @@
 #include "platform/afx/qt/qt_painting.h"
 #include "platform/afx/qt/qt_timers.h"
 #include "platform/afx/window_state.h"
+#include "platform/files/replacing_file.h"
 #include "platform/winapi/dynamic_library.h"
 
 namespace afx::qt {
@@ -67,6 +70,19 @@ void WatchForLostDisplay(QtMsgType type, const QMessageLogContext& context, cons
       QThread::currentThread() == app->thread()) {
     EndSession();
   }
+}
+
+// Encoded into memory first, then saved whole or not at all: a failure at any step leaves an
+// earlier file of that name as it was.
+bool SavePng(const QImage& image, const std::string& path, std::string& error) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+    error = path + ": encoding the image as PNG failed";
+    return false;
+  }
+  return platform::WriteFileReplacing(
+      path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())), error);
 }
 
 class QtBackend final : public Backend {
@@ -368,11 +384,7 @@ class QtBackend final : public Backend {
       } pop;
       paint(reinterpret_cast<HDC>(&painter));
     }
-    if (!image.save(QString::fromStdString(path), "PNG")) {
-      error = "the image could not be written to " + path;
-      return false;
-    }
-    return true;
+    return SavePng(image, path, error);
   }
 
  private:
@@ -439,7 +451,8 @@ CRect ControlPixelRect(const CWnd* dialog, int id) {
 bool RenderToPng(const CWnd* wnd, const std::string& path) {
   QWidget* widget = WidgetFor(wnd);
   if (widget == nullptr) return false;
-  return widget->window()->grab().save(QString::fromStdString(path), "PNG");
+  std::string error;
+  return SavePng(widget->window()->grab().toImage(), path, error);
 }
 
 }  // namespace afx::qt
