@@ -229,15 +229,37 @@ class QtBackend final : public Backend {
                       : parts[i]) +
                      QStringLiteral(" (") + patterns + QLatin1Char(')');
     }
-    // Qt's own dialog, not the desktop's: the same on every desktop and reachable by robots.
-    QFileDialog::Options options = QFileDialog::DontUseNativeDialog;
-    if (!request.overwrite_prompt) options |= QFileDialog::DontConfirmOverwrite;
-    const QString chosen =
-        QFileDialog::getSaveFileName(parent, QStringLiteral("Save As"), FromUtf8(request.file_name),
-                                     filters.join(QStringLiteral(";;")), nullptr, options);
-    if (chosen.isEmpty()) return false;
-    path = chosen.toStdString();
+    // Qt's own dialog, not the desktop's: the same on every desktop and reachable by robots. It
+    // adds the default suffix to a name typed without one before it asks about replacing a file.
+    QFileDialog dialog(parent, QStringLiteral("Save As"), FromUtf8(request.file_name),
+                       filters.join(QStringLiteral(";;")));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(FromUtf8(request.default_extension));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwrite_prompt);
+    save_dialogs_.push_back(&dialog);
+    struct Forget {
+      std::vector<QFileDialog*>& open;
+      QFileDialog* dialog;
+      ~Forget() { std::erase(open, dialog); }
+    } forget{save_dialogs_, &dialog};
+    if (dialog.exec() != QDialog::Accepted || ClosingEveryWindow()) return false;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.first().isEmpty()) return false;
+    path = chosen.first().toStdString();
     return true;
+  }
+
+  void CloseSaveDialogs() override {
+    // Innermost first: a box of the dialog's own (its question about replacing a file) runs a
+    // loop above the dialog's.
+    for (auto it = save_dialogs_.rbegin(); it != save_dialogs_.rend(); ++it) {
+      for (QDialog* inner : (*it)->findChildren<QDialog*>()) {
+        if (inner->isVisible()) inner->reject();
+      }
+      (*it)->reject();
+    }
   }
 
   void ShowWindowCommand(CWnd& wnd, int command) override {
@@ -412,6 +434,7 @@ class QtBackend final : public Backend {
 
   std::unique_ptr<QApplication> app_;
   mutable bool application_font_set_ = false;  // the application's, set on first need
+  std::vector<QFileDialog*> save_dialogs_;     // open, innermost last
   std::vector<DialogWidget*> open_dialogs_;
   WheelGuard wheel_guard_;
   WindowTimers timers_;  // after app_: stopped before the application goes
