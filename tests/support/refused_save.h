@@ -2,7 +2,8 @@
 // the earlier file byte for byte. On POSIX the file's folder takes no new file: it is made
 // read-only, and a test run as root also gives up, on the calling thread and for the object's
 // life, the capabilities that pass over permissions. On Windows, where a read-only folder still
-// takes new files, the file itself is made read-only, which the system will not replace.
+// takes new files, the file itself is made read-only and held open without sharing, as another
+// program holding it would (Wine replaces a read-only file, but not one that is open).
 #pragma once
 
 #include <filesystem>
@@ -23,6 +24,8 @@ class RefusedSave {
   explicit RefusedSave(const std::filesystem::path& file) : file_(file) {
 #ifdef _WIN32
     SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_READONLY);
+    held_ = CreateFileW(file_.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                        FILE_ATTRIBUTE_NORMAL, nullptr);
 #else
     std::filesystem::permissions(file_.parent_path(),
                                  std::filesystem::perms::owner_write |
@@ -40,6 +43,7 @@ class RefusedSave {
   }
   ~RefusedSave() {
 #ifdef _WIN32
+    if (held_ != INVALID_HANDLE_VALUE) CloseHandle(held_);
     SetFileAttributesW(file_.c_str(), FILE_ATTRIBUTE_NORMAL);
 #else
     if (dropped_) syscall(SYS_capset, &header_, saved_);
@@ -53,7 +57,9 @@ class RefusedSave {
 
  private:
   std::filesystem::path file_;
-#ifndef _WIN32
+#ifdef _WIN32
+  HANDLE held_ = INVALID_HANDLE_VALUE;
+#else
   __user_cap_header_struct header_{};
   __user_cap_data_struct saved_[2]{};
   bool dropped_ = false;
