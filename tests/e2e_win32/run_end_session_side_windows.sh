@@ -22,7 +22,23 @@ start_program ""
 
 pick_from_window_menu d
 expect_in "$diagnosis" "$diagnosis_axis" "" 10000 && ok "Drive Diagnosis is open"
-pointer_at point "$axis_list"
+# The panel takes the keyboard again by a click on one of its read-only fields (which changes
+# nothing) that Drive Diagnosis does not lie over: left or right of it, or below it.
+read -r dx _ dw dh < <(probe window "$diagnosis" | sed -n 's/^plots=//p')
+read -r _ dtop _ _ < <(probe window "$diagnosis" | sed -n 's/^plots=//p')
+clicked=
+for field in 1001 1003 1004 1005 1006 1007 1008; do
+  read -r px py < <(probe point "$field")
+  if [ -n "${px:-}" ] && { [ "$px" -lt "$dx" ] || [ "$px" -gt $((dx + dw)) ] ||
+    [ "$py" -gt $((dtop + dh)) ]; }; then
+    xdotool mousemove --sync "$px" "$py" click 1
+    clicked=$field
+    break
+  fi
+done
+[ -n "$clicked" ] && ok "the panel took the keyboard again (a click on field $clicked)" ||
+  fail "Drive Diagnosis lies over every read-only field of the panel"
+sleep 0.5
 # The system's own "Size" comes first with the Scope's mnemonic: Up from the top reaches the last
 # item, "Scope...".
 pick_from_window_menu Up Return
