@@ -6,6 +6,9 @@
 // The handler only writes the signal's number into a pipe; the GUI thread reads it when it waits
 // for the operator (an event loop watching ReadDescriptor), or before a window opens. A blocking
 // call the signal arrives in is resumed (SA_RESTART), so an SDK call in progress runs to its end.
+// A second request while the first is being served (a close that hangs) is not waited on: the
+// signal's own default action ends the process at once. Once the panel has closed, the process
+// ends by the first signal (EndByTheSignal), so its parent sees what ended it.
 #pragma once
 
 namespace vexo_app {
@@ -22,9 +25,9 @@ class EndingSignals {
   int ReadDescriptor() const { return read_end_; }
   // Takes the requests that wait; true when at least one did. Never blocks.
   bool Take();
-  // 128 + the first signal's number, as a shell reports a process that the signal ended; or
-  // `status` when none arrived (those still waiting are taken first).
-  int ExitStatus(int status);
+  // Ends the process by the first signal that arrived, its default action restored (a shell then
+  // reports 128 + its number); returns when none arrived (those still waiting are taken first).
+  void EndByTheSignal();
 
  private:
   int read_end_ = -1;

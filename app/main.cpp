@@ -1,7 +1,7 @@
 // Runs the application object with the Qt back end and the program's resources. The program takes
 // no arguments: whatever the command line holds changes nothing. A signal that asks it to end
 // closes its windows, so the application closes the network as after the operator's close, and
-// the process ends with the status a shell gives for that signal.
+// the process then ends by that signal.
 #include "app/ending_signals.h"
 #include "app/vexo_testapp.h"
 #include "platform/afx/qt/qt_backend.h"
@@ -20,5 +20,6 @@ int main(int argc, char** argv) {
   }
   const int status = afx::RunApplication(argc, argv);
   afx::SetEndRequestCheck(nullptr);
-  return ending.ExitStatus(status);
+  ending.EndByTheSignal();
+  return status;
 }

@@ -30,9 +30,15 @@ enum class Network {
 };
 Network g_network = Network::kClosed;
 
+// Every reader of the drive's process image that runs beside the windows stops here, after the
+// windows have gone and before the library that owns the image is freed. The windows' own readers
+// (the panel's refresh, the Scope, the history) stopped with their timers.
+void StopImageReaders() {}
+
 void CloseNetworkOnce() {
   switch (std::exchange(g_network, Network::kClosed)) {
     case Network::kOpen:
+      StopImageReaders();
       CloseNetwork();
       break;
     case Network::kClosedInBringUp:

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 
@@ -17,7 +18,25 @@ std::array<struct sigaction, kEndingSignals.size()> g_previous{};
 // The pipe's write end, for the handler; -1 while no object catches the signals.
 volatile sig_atomic_t g_write_end = -1;
 
+// Set by the first request: a later one is not queued behind it. Lock-free, so that handlers
+// running at once on two threads agree on which came first.
+std::atomic_flag g_requested = ATOMIC_FLAG_INIT;
+
+// The signal's default action, at once (async-signal-safe: sigaction, sigprocmask, raise).
+void DieBy(int signal) {
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  sigset_t unblocked;
+  sigemptyset(&unblocked);
+  sigaddset(&unblocked, signal);
+  sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+  raise(signal);
+}
+
 extern "C" void OnEndingSignal(int signal) {
+  if (g_requested.test_and_set()) DieBy(signal);
   // Only async-signal-safe work: one byte into a non-blocking pipe. A full pipe already holds a
   // request, so a byte that does not fit loses nothing.
   const int saved_errno = errno;
@@ -40,6 +59,7 @@ EndingSignals::EndingSignals() {
   action.sa_handler = OnEndingSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
+  g_requested.clear();
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
     sigaction(kEndingSignals[i], &action, &g_previous[i]);
   }
@@ -68,9 +88,12 @@ bool EndingSignals::Take() {
   return took;
 }
 
-int EndingSignals::ExitStatus(int status) {
+void EndingSignals::EndByTheSignal() {
   Take();
-  return first_ != 0 ? 128 + first_ : status;
+  if (first_ == 0) return;
+  std::fflush(nullptr);
+  DieBy(first_);
+  _exit(128 + first_);  // only if the default action were to let the process live on
 }
 
 }  // namespace vexo_app

@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 
+#include "cli/files/replacing_file.h"
 #include "cli/output/record_csv.h"
 
 namespace vexo_cli {
@@ -116,9 +117,12 @@ bool PlotRecording(const std::string& csv, const std::string& png, const std::ve
   const std::string stem = "vexo-drive-plot-" + std::to_string(random() % 100000000);
   const fs::path script = directory / (stem + ".gp");
   const fs::path log = directory / (stem + ".log");
+  // gnuplot draws into a picture of its own; the one asked for is then saved whole or not at all
+  // from it, so a drawing that fails halfway leaves an earlier picture as it was.
+  const fs::path drawn = directory / (stem + ".png");
   {
     std::ofstream out(script);
-    out << Script(csv, png, axes);
+    out << Script(csv, drawn.string(), axes);
     if (!out) {
       reason = "cannot draw " + png + ": " + script.string() + " cannot be written";
       return false;
@@ -131,9 +135,23 @@ bool PlotRecording(const std::string& csv, const std::string& png, const std::ve
   const std::string said = Slurp(log);
   fs::remove(script, error);
   fs::remove(log, error);
-  if (status != 0 || !fs::is_regular_file(png, error)) {
+  if (status != 0 || !fs::is_regular_file(drawn, error)) {
+    fs::remove(drawn, error);
     reason = "gnuplot could not draw " + png + (said.empty() ? std::string() : ":\n" + said);
     while (!reason.empty() && reason.back() == '\n') reason.pop_back();
+    return false;
+  }
+  std::string picture;
+  {
+    std::ifstream in(drawn, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    picture = bytes.str();
+  }
+  fs::remove(drawn, error);
+  std::string why;
+  if (!WriteFileReplacing(png, picture, why)) {
+    reason = "cannot write " + why;
     return false;
   }
   return true;

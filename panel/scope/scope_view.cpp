@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <limits>
-#include <system_error>
+#include <sstream>
+
+#include "platform/files/replacing_file.h"
 
 namespace scope {
 
@@ -73,46 +73,11 @@ void WriteCsv(std::ostream& out, const SampleRing& ring, const ViewSettings& vie
   }
 }
 
-namespace {
-
-std::filesystem::path PathOfUtf8(const std::string& utf8) {
-  return std::filesystem::path(
-      std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
-}
-
-}  // namespace
-
 bool SaveCsvFile(const std::string& path, const SampleRing& ring, const ViewSettings& view,
                  std::string& error) {
-  namespace fs = std::filesystem;
-  const fs::path target = PathOfUtf8(path);
-  fs::path temporary = target;
-  temporary += ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      error = "cannot write " + path + ".tmp";
-      return false;
-    }
-    WriteCsv(out, ring, view);
-    out.flush();
-    if (!out) {
-      error = "writing " + path + ".tmp failed";
-      out.close();
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      return false;
-    }
-  }
-  std::error_code failure;
-  fs::rename(temporary, target, failure);
-  if (failure) {
-    error = "cannot replace " + path + ": " + failure.message();
-    std::error_code ignored;
-    fs::remove(temporary, ignored);
-    return false;
-  }
-  return true;
+  std::ostringstream csv;
+  WriteCsv(csv, ring, view);
+  return platform::WriteFileReplacing(path, csv.str(), error);
 }
 
 }  // namespace scope

@@ -46,8 +46,8 @@ PlotModel BuildPlot(const SampleRing& ring, Quantity quantity, const ViewSetting
 // seconds before the window's end and, for each shown axis, position and velocity.
 void WriteCsv(std::ostream& out, const SampleRing& ring, const ViewSettings& view);
 
-// Writes `path` through a temporary file beside it and a rename, so that a failed save leaves an
-// earlier file whole; false with `error` set when it could not.
+// Saves what is shown to `path`, whole or not at all (platform/files); false with `error` (which
+// step failed and why) when it could not.
 bool SaveCsvFile(const std::string& path, const SampleRing& ring, const ViewSettings& view,
                  std::string& error);
 

@@ -97,6 +97,10 @@ class Backend {
   // (the program, or a library through the system); each returns afx::ClosedBoxAnswer of its
   // type to its caller once the caller's loop is back. For afx::CloseEveryWindow.
   virtual void CloseMessageBoxes() = 0;
+  // Closes the save dialogs open now (AskSaveFileName), with any box of their own, as cancelled:
+  // their loops return once the caller's loop is back. A back end whose CloseMessageBoxes closes
+  // them too (Win32: they are the system's dialogs as the boxes are) needs nothing here.
+  virtual void CloseSaveDialogs() {}
 
   virtual CRect ClientRect(const CWnd& wnd) const = 0;  // pixels
   virtual BOOL IsIconic(const CWnd& wnd) const = 0;

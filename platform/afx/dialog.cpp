@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "platform/afx/backend.h"
@@ -84,6 +86,55 @@ void DestroyAllModelessDialogs() {
   }
 }
 
+namespace {
+
+// Handlers running per modeless dialog, and the dialogs to destroy once none runs.
+std::map<const CWnd*, int>& RunningHandlers() {
+  static std::map<const CWnd*, int> running;
+  return running;
+}
+
+std::set<const CWnd*>& DestroyWhenIdle() {
+  static std::set<const CWnd*> waiting;
+  return waiting;
+}
+
+}  // namespace
+
+HandlerScope::HandlerScope(CWnd* wnd) : wnd_(wnd) {
+  ++RunningHandlers()[wnd_];
+}
+
+HandlerScope::~HandlerScope() {
+  // Only the pointer's value is used until the dialog is found still open: the handler may have
+  // destroyed, even deleted, it.
+  auto it = RunningHandlers().find(wnd_);
+  if (it == RunningHandlers().end() || --it->second > 0) return;
+  RunningHandlers().erase(it);
+  if (DestroyWhenIdle().erase(wnd_) == 0) return;
+  for (CDialog* dialog : Modeless()) {
+    if (dialog == wnd_) {
+      dialog->DestroyWindow();
+      break;
+    }
+  }
+}
+
+void EndModelessDialogs() {
+  const std::vector<CDialog*> open = Modeless();
+  for (CDialog* dialog : open) WindowAccess::KillAllTimers(*dialog);
+  for (auto it = open.rbegin(); it != open.rend(); ++it) {
+    CDialog* dialog = *it;
+    if (std::find(Modeless().begin(), Modeless().end(), dialog) == Modeless().end()) continue;
+    if (RunningHandlers().contains(dialog)) {
+      dialog->ShowWindow(SW_HIDE);
+      DestroyWhenIdle().insert(dialog);
+    } else {
+      dialog->DestroyWindow();
+    }
+  }
+}
+
 CWnd* WindowAccess::NextTabStop(const CDialog& dialog, const CWnd* from, bool backwards) {
   if (!dialog.state_) return nullptr;
   const auto& children = dialog.state_->children;
@@ -148,6 +199,7 @@ CDialog::~CDialog() {
     // The object goes with its window still open: the window goes first (no PostNcDestroy:
     // the object is already being destroyed).
     std::erase(afx::Modeless(), this);
+    afx::DestroyWhenIdle().erase(this);
     if (afx::Backend* backend = afx::CurrentBackend(); backend != nullptr && modeless_created_) {
       backend->DestroyDialogWindow(*this);
     }
@@ -200,6 +252,7 @@ void CDialog::MapDialogRect(LPRECT rect) const {
 BOOL CDialog::DestroyWindow() {
   if (!modeless_ || !state_) return FALSE;
   std::erase(afx::Modeless(), this);
+  afx::DestroyWhenIdle().erase(this);
   // Windows this one owns go first.
   afx::DestroyModelessDialogsOf(this);
   if (afx::Backend* backend = afx::CurrentBackend(); backend != nullptr && modeless_created_) {

@@ -78,4 +78,21 @@ std::vector<CDialog*> ModelessDialogs();
 void DestroyModelessDialogsOf(const CWnd* owner);
 // Destroys every modeless dialog, newest first: for a program that is ending.
 void DestroyAllModelessDialogs();
+// For a program that is ending, from wherever the request reaches it: every modeless dialog's
+// timers stop and it is destroyed, newest first; one whose handler is running (in a nested loop
+// that the ending closes) is hidden now and destroyed as soon as that handler returns, so that no
+// code of a window runs on after its window has gone under it.
+void EndModelessDialogs();
+
+// Counts a modeless dialog's handlers while they run (CWnd::SendMessage).
+class HandlerScope {
+ public:
+  explicit HandlerScope(CWnd* wnd);
+  ~HandlerScope();
+  HandlerScope(const HandlerScope&) = delete;
+  HandlerScope& operator=(const HandlerScope&) = delete;
+
+ private:
+  CWnd* wnd_;
+};
 }  // namespace afx

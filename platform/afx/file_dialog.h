@@ -5,7 +5,8 @@
 //   if (dlg.DoModal() == IDOK) Save(dlg.GetPathName());
 //
 // Only saving is offered. The filter is "description|patterns|...|" as the class library takes it.
-// Timers keep firing while it is open, as in every modal loop.
+// Timers keep firing while it is open, as in every modal loop. Once the program has begun to end
+// (afx::CloseEveryWindow) it opens no more, and an open one closes as cancelled.
 #pragma once
 
 #include <string>
@@ -21,13 +22,21 @@ inline constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
 
 namespace afx {
 
+// What a back end's save dialog is asked. Every back end hands the default extension to the
+// dialog itself (Win32's lpstrDefExt, Qt's default suffix, the scripted back end through
+// WithDefaultExtension), which adds it to a name typed without one before it checks for an existing
+// file: so the question about replacing a file is asked about the name that will be written, and
+// the path it returns is final.
 struct SaveFileRequest {
   HWND owner = nullptr;
-  std::string default_extension;  // without the dot; added when the name has none
+  std::string default_extension;  // without the dot
   std::string file_name;          // suggested
   std::string filter;             // "CSV files (*.csv)|*.csv||"
   bool overwrite_prompt = true;
 };
+
+// The rule the dialogs follow: `extension` is added to a file name that has no dot.
+std::string WithDefaultExtension(const std::string& path, const std::string& extension);
 
 }  // namespace afx
 

@@ -7,6 +7,7 @@
 #include "platform/afx/backend.h"
 #include "platform/afx/dialog.h"
 #include "platform/afx/win_app.h"
+#include "platform/afx/window_state.h"
 
 namespace afx {
 namespace {
@@ -24,10 +25,19 @@ std::function<bool()>& EndRequestCheck() {
 
 void CloseEveryWindow() {
   if (g_closing.exchange(true)) return;
-  // Boxes first: each is the innermost window of the loop it runs.
-  if (Backend* backend = CurrentBackend()) backend->CloseMessageBoxes();
+  // Boxes and save dialogs first: each is the innermost window of the loop it runs.
+  if (Backend* backend = CurrentBackend()) {
+    backend->CloseMessageBoxes();
+    backend->CloseSaveDialogs();
+  }
+  // The windows beside the modal ones go now, their timers first: nothing of theirs runs on while
+  // the loops return, nor after the application has closed what they read.
+  EndModelessDialogs();
   const std::vector<CDialog*> dialogs = ModalDialogs();
-  for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) (*it)->EndDialog(IDCANCEL);
+  for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
+    WindowAccess::KillAllTimers(**it);
+    (*it)->EndDialog(IDCANCEL);
+  }
 }
 
 bool ClosingEveryWindow() {

@@ -10,10 +10,11 @@
 namespace afx {
 
 // Closes every window of the program, innermost first: the open message boxes (each answered as
-// ClosedBoxAnswer says), then the modal dialogs (ended with IDCANCEL). From then on none opens:
-// DoModal returns IDCANCEL without a window, and a box is answered at once, its text written to
-// standard error so that it is not lost. The loops return once the caller goes back to them. Only
-// the first call does anything.
+// ClosedBoxAnswer says) and save dialogs (cancelled), then the modeless dialogs (their timers
+// stopped, destroyed: EndModelessDialogs), then the modal dialogs (their timers stopped, ended with
+// IDCANCEL). From then on none opens: DoModal and a save dialog return IDCANCEL without a window,
+// and a box is answered at once, its text written to standard error so that it is not lost. The
+// loops return once the caller goes back to them. Only the first call does anything.
 void CloseEveryWindow();
 // True once CloseEveryWindow has run (from any thread).
 bool ClosingEveryWindow();

@@ -80,6 +80,8 @@ class WindowAccess {
   // Marks every timer of `wnd` and its controls whose time has come; returns every pending one
   // (due now, or due earlier and not yet delivered), window by window in id order.
   static std::vector<std::pair<CWnd*, UINT_PTR>> CollectDue(CWnd& wnd, uint64_t now_ms);
+  // Stops every timer of `wnd` and its controls; no tick of theirs is delivered afterwards.
+  static void KillAllTimers(CWnd& wnd);
 
   // Creating and destroying window state; handles are unique while the window exists. Attach
   // numbers the window unless the back end uses the system's handles; such a back end gives the

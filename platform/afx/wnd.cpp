@@ -142,6 +142,14 @@ void WindowAccess::Dispatch(CWnd& wnd, UINT_PTR id) {
   }
 }
 
+void WindowAccess::KillAllTimers(CWnd& wnd) {
+  if (!wnd.state_) return;
+  std::vector<UINT_PTR> ids;
+  for (const auto& [id, timer] : wnd.state_->timers) ids.push_back(id);
+  for (UINT_PTR id : ids) wnd.KillTimer(id);
+  for (auto& child : wnd.state_->children) KillAllTimers(*child);
+}
+
 std::vector<std::pair<CWnd*, UINT_PTR>> WindowAccess::CollectDue(CWnd& wnd, uint64_t now_ms) {
   std::vector<std::pair<CWnd*, UINT_PTR>> due;
   if (!wnd.state_) return due;
@@ -479,6 +487,10 @@ int CWnd::MessageBox(const char* text, const char* caption, UINT type) {
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wparam, LPARAM lparam) {
   if (!state_) return 0;
+  if (!state_->modeless) return WindowProc(message, wparam, lparam);
+  // A modeless window that the program's ending destroys while one of its handlers runs (a nested
+  // loop: a box, a save dialog) goes when that handler has returned.
+  const afx::HandlerScope handling(this);
   return WindowProc(message, wparam, lparam);
 }
 

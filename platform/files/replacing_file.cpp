@@ -1,86 +1,90 @@
 #include "platform/files/replacing_file.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <random>
 #include <system_error>
 
+#include "platform/files/temporary_file.h"
+
 namespace platform {
 namespace {
 
-std::string Reason(const std::string& path, int error) {
-  return path + ": " + std::strerror(error);
+// Written to the system in pieces of this size at most: a recording of minutes stays out of
+// memory, and one of a few rows a millisecond costs few calls.
+constexpr std::size_t kBufferBytes = 64 * 1024;
+
+std::string Failed(const std::string& path, const char* step, const std::string& why) {
+  return path + ": " + step + " failed: " + why;
 }
 
 }  // namespace
 
-ReplacingFile::~ReplacingFile() {
-  if (file_ != nullptr) std::fclose(file_);
-  if (!temporary_.empty()) std::remove(temporary_.c_str());
-}
+ReplacingFile::ReplacingFile() = default;
+ReplacingFile::~ReplacingFile() = default;
 
 bool ReplacingFile::Open(const std::string& path, std::string& reason) {
   path_ = path;
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) {
-    reason = Reason(path, EISDIR);
+  buffer_.clear();
+  failure_.clear();
+  std::error_code ignored;
+  if (std::filesystem::is_directory(
+          std::u8string(reinterpret_cast<const char8_t*>(path.data()), path.size()), ignored)) {
+    reason = path + ": it is a folder";
     return false;
   }
-  // Beside the target, so that the rename stays on one file system; a random part keeps two runs
-  // from writing the same temporary.
+  file_ = std::make_unique<files::TemporaryFile>();
   std::random_device random;
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    temporary_ = path + ".tmp-" + std::to_string(random() % 1000000);
-    if (!std::filesystem::exists(temporary_, error)) break;
+  std::string why;
+  // A name that exists already is someone else's: another is tried, never that one reused.
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    bool exists = false;
+    if (file_->Create(files::TemporaryNameFor(path, random()), exists, why)) return true;
+    if (!exists) break;
   }
-  errno = 0;
-  file_ = std::fopen(temporary_.c_str(), "wb");
-  if (file_ == nullptr) {
-    reason = Reason(path, errno != 0 ? errno : EIO);
-    temporary_.clear();
-    return false;
-  }
-  return true;
+  file_.reset();
+  reason = Failed(path, "creating a new file in its folder", why);
+  return false;
 }
 
-void ReplacingFile::Write(std::string_view text) {
-  if (file_ == nullptr || write_error_ != 0 || text.empty()) return;
-  errno = 0;
-  if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
-    write_error_ = errno != 0 ? errno : EIO;
-  }
+bool ReplacingFile::Drain() {
+  if (!failure_.empty() || buffer_.empty()) return failure_.empty();
+  std::string why;
+  if (!file_->Write(buffer_, why)) failure_ = Failed(path_, "writing", why);
+  buffer_.clear();
+  return failure_.empty();
+}
+
+void ReplacingFile::Write(std::string_view bytes) {
+  if (!file_ || !failure_.empty() || bytes.empty()) return;
+  buffer_.append(bytes);
+  if (buffer_.size() >= kBufferBytes) Drain();
 }
 
 bool ReplacingFile::Commit(std::string& reason) {
-  if (file_ == nullptr) {
+  if (!file_) {
     reason = path_ + ": not open";
     return false;
   }
-  errno = 0;
-  if (write_error_ == 0 && std::fflush(file_) != 0) write_error_ = errno != 0 ? errno : EIO;
-  errno = 0;
-  const int closed = std::fclose(file_);
-  file_ = nullptr;
-  if (write_error_ == 0 && closed != 0) write_error_ = errno != 0 ? errno : EIO;
-  if (write_error_ != 0) {
-    reason = Reason(path_, write_error_);
+  std::string why;
+  if (Drain()) {
+    if (!file_->FlushAndClose(why)) {
+      failure_ = Failed(path_, "flushing to disk", why);
+    } else if (!file_->Replace(path_, why)) {
+      failure_ = Failed(path_, "renaming the new file into place", why);
+    }
+  }
+  file_.reset();  // removes the new file unless it replaced the target
+  if (!failure_.empty()) {
+    reason = failure_;
     return false;
   }
-  std::error_code error;
-  std::filesystem::rename(temporary_, path_, error);
-  if (error) {
-    reason = path_ + ": " + error.message();
-    return false;
-  }
-  temporary_.clear();
   return true;
 }
 
-bool WriteFileReplacing(const std::string& path, std::string_view text, std::string& reason) {
+bool WriteFileReplacing(const std::string& path, std::string_view bytes, std::string& reason) {
   ReplacingFile file;
   if (!file.Open(path, reason)) return false;
-  file.Write(text);
+  file.Write(bytes);
   return file.Commit(reason);
 }
 

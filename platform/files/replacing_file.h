@@ -1,39 +1,49 @@
-// A file written whole or not at all: the text goes into a temporary file beside the target,
-// which replaces the target by a rename only once everything is written. A failure at any point
-// leaves an existing target as it was, and says why in the system's words. The command-line tool
-// saves parameter sets and recordings through it, the panel its fault history.
+// The one way the programs save a file: whole or not at all. The bytes go into a new file with a
+// name of its own in the target's folder (so a file of the operator's, "<name>.tmp" included, is
+// never touched), reach the disk, and only then replace the target by a rename, so that a reader
+// or a power loss sees either the earlier file or the new one. Any failure leaves an earlier
+// target byte for byte as it was, removes what the save made, and says which step failed and why
+// in the system's words. Paths are UTF-8 (wide on Windows inside), so a folder named in any
+// language works. The panel saves its history and the Scope's CSV and PNG through it, the
+// command-line tool its parameter sets, recordings and plots.
 #pragma once
 
-#include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace platform {
+namespace files {
+class TemporaryFile;
+}
 
 class ReplacingFile {
  public:
-  ReplacingFile() = default;
-  ~ReplacingFile();  // removes the temporary file unless committed
+  ReplacingFile();
+  ~ReplacingFile();  // gives up: removes the new file unless committed
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-  // False, with the reason ("<path>: <system's message>"), when the temporary cannot be created.
+  // False, with the reason ("<path>: <step> failed: <system's words>"), when the new file cannot
+  // be made in the target's folder.
   bool Open(const std::string& path, std::string& reason);
-  // Writes are checked at Commit; after a failed write the rest is dropped.
-  void Write(std::string_view text);
-  // Flushes, closes and renames over the target.
+  // Buffered; a failure is told by Commit, and the rest is dropped.
+  void Write(std::string_view bytes);
+  // Writes what is buffered, flushes to disk, closes and renames over the target.
   bool Commit(std::string& reason);
 
   const std::string& path() const { return path_; }
 
  private:
+  bool Drain();
+
   std::string path_;
-  std::string temporary_;
-  std::FILE* file_ = nullptr;
-  int write_error_ = 0;
+  std::unique_ptr<files::TemporaryFile> file_;
+  std::string buffer_;
+  std::string failure_;  // the first step that failed, with its reason
 };
 
-// The whole text at once.
-bool WriteFileReplacing(const std::string& path, std::string_view text, std::string& reason);
+// The whole content at once.
+bool WriteFileReplacing(const std::string& path, std::string_view bytes, std::string& reason);
 
 }  // namespace platform

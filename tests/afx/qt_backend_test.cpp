@@ -16,6 +16,9 @@
 #include <QRawFont>
 #include <QTest>
 #include <QWheelEvent>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <span>
 #include <vector>
 
@@ -27,6 +30,7 @@
 #include "platform/afx/qt/qt_native.h"
 #include "res/embedded_icon.h"
 #include "tests/afx/qt_test_support.h"
+#include "tests/support/refused_save.h"
 
 namespace afx_test {
 namespace {
@@ -570,6 +574,39 @@ TEST(QtBackend, AnEndRequestClosesAnOpenWindowMenu) {
   afx::ResetClosingEveryWindow();
   EXPECT_EQ(result, IDCANCEL);
   EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// Over yesterday's picture: a PNG save that the system refuses (the folder takes no new file)
+// keeps it byte for byte; one that it takes replaces it with the whole image, and nothing else is
+// left in the folder.
+TEST(QtBackend, APngSavedOverAnEarlierOneIsWholeOrNotAtAll) {
+  namespace fs = std::filesystem;
+  const fs::path folder =
+      fs::temp_directory_path() / ("qt_png_" + std::to_string(std::random_device{}()));
+  fs::create_directories(folder);
+  const fs::path file = folder / "scope.png";
+  const std::string earlier("yesterday\r\n\0", 12);
+  std::ofstream(file, std::ios::binary) << earlier;
+  const auto read = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const auto paint = [](CDC& dc) { dc.FillSolidRect(0, 0, 20, 30, RGB(213, 94, 0)); };
+  std::string error;
+  {
+    const test_support::RefusedSave refused(file);
+    EXPECT_FALSE(afx::PaintToPng(nullptr, 40, 30, paint, file.string(), error));
+  }
+  EXPECT_EQ(read(), earlier);
+  EXPECT_EQ(error, file.string() + ": creating a new file in its folder failed: Permission denied");
+
+  ASSERT_TRUE(afx::PaintToPng(nullptr, 40, 30, paint, file.string(), error)) << error;
+  const QImage saved(QString::fromStdString(file.string()));
+  EXPECT_EQ(saved.size(), QSize(40, 30));
+  EXPECT_EQ(saved.pixel(5, 5), qRgb(213, 94, 0));
+  EXPECT_EQ(saved.pixel(30, 5), qRgb(255, 255, 255));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  fs::remove_all(folder);
 }
 
 // Icons are read with the system's PNG library directly: each kind of PNG gives the pixels Qt's

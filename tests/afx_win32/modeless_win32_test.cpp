@@ -17,6 +17,7 @@
 #include "res/program_resources.h"
 #include "res/resource.h"
 #include "tests/afx_win32/ui_script.h"
+#include "tests/support/refused_save.h"
 
 namespace afx_win32_test {
 namespace {
@@ -169,7 +170,39 @@ TEST_F(ModelessWin32Test, AnImagePaintedWithGdiIsWrittenAsPng) {
 
   EXPECT_FALSE(afx::PaintToPng(
       nullptr, 4, 4, [](CDC&) {}, platform::WideToUtf8(folder) + "no such folder\\x.png", error));
-  EXPECT_NE(error.find("cannot be opened"), std::string::npos) << error;
+  EXPECT_NE(error.find("creating a new file in its folder failed: "), std::string::npos) << error;
+}
+
+// In a folder named in Korean ("scope pictures"), over yesterday's picture: a save that the system
+// refuses keeps it byte for byte, one that it takes replaces it, and nothing else is left there.
+TEST_F(ModelessWin32Test, APngSavedOverAnEarlierOneIsWholeOrNotAtAll) {
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  const std::filesystem::path folder =
+      std::filesystem::path(temp) / L"\uC2A4\uCF54\uD504 \uADF8\uB9BC";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path file = folder / L"scope.png";
+  const std::string path = platform::WideToUtf8(file.wstring());
+  const std::string earlier("yesterday\r\n\0", 12);
+  std::ofstream(file, std::ios::binary) << earlier;
+  const auto read = [&] {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const auto paint = [](CDC& dc) { dc.FillSolidRect(0, 0, 20, 30, RGB(213, 94, 0)); };
+  std::string error;
+  {
+    const test_support::RefusedSave refused(file);
+    EXPECT_FALSE(afx::PaintToPng(nullptr, 40, 30, paint, path, error));
+  }
+  EXPECT_EQ(read(), earlier);
+  EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+  ASSERT_TRUE(afx::PaintToPng(nullptr, 40, 30, paint, path, error)) << error;
+  EXPECT_EQ(read().substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                          std::filesystem::directory_iterator()),
+            1);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

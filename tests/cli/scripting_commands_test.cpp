@@ -4,12 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 #include "cli/output/plot.h"
 #include "cli/output/record_csv.h"
@@ -17,6 +26,23 @@
 #include "tests/cli/sequence_case.h"
 
 namespace {
+
+// Why a save into a folder that is not there failed, in the system's words: Windows' own (which
+// differ between Windows and Wine), the C library's on POSIX.
+std::string NoSuchFolderWords() {
+#ifdef _WIN32
+  char* text = nullptr;
+  FormatMessageA(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, ERROR_PATH_NOT_FOUND, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  std::string words = text != nullptr ? text : "";
+  if (text != nullptr) LocalFree(text);
+  while (!words.empty() && std::strchr("\r\n .", words.back()) != nullptr) words.pop_back();
+  return words;
+#else
+  return std::strerror(ENOENT);
+#endif
+}
 
 using clitest::CliRun;
 using clitest::RunCli;
@@ -203,7 +229,7 @@ struct FileCase {
   const char* name;
   std::function<std::string(const Scratch&)> setup;  // returns the FILE argument
   std::vector<std::string> command;                  // FILE appended
-  const char* err;
+  std::string err;
 };
 
 void PrintTo(const FileCase& c, std::ostream* os) {
@@ -279,14 +305,15 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCase{"save_into_missing_directory",
                                [](const Scratch& s) { return s / "no/such/dir/set.json"; },
                                {"params", "save", "1"},
-                               "set.json: No such file or directory\n"},
+                               "set.json: creating a new file in its folder failed: " +
+                                   NoSuchFolderWords() + "\n"},
                       FileCase{"save_over_a_directory",
                                [](const Scratch& s) {
                                  fs::create_directory(s / "taken");
                                  return s / "taken";
                                },
                                {"params", "save", "1"},
-                               "taken: Is a directory\n"}),
+                               "taken: it is a folder\n"}),
     [](const ::testing::TestParamInfo<FileCase>& param_info) {
       return std::string(param_info.param.name);
     });
@@ -454,7 +481,8 @@ TEST(Record, AMissingDirectoryIsToldAndCtrlCKeepsWhatWasRecorded) {
       RunCli({"record", "1", "--duration", "10", "--out", scratch / "no/such.csv"});
   EXPECT_EQ(missing.status, ToInt(ExitStatus::kOperationFailed));
   EXPECT_THAT(missing.err, HasSubstr("cannot write " + (scratch / "no/such.csv") +
-                                     ": No such file or directory\n"));
+                                     ": creating a new file in its folder failed: " +
+                                     NoSuchFolderWords() + "\n"));
 
   const std::string file = scratch / "part.csv";
   const CliRun run = WithCtrlCAfter(sim, 2000, [&] {

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "panel/scope/scope_ring.h"
 #include "panel/scope/scope_scale.h"
 #include "panel/scope/scope_view.h"
+#include "tests/support/refused_save.h"
 
 namespace {
 
@@ -228,27 +230,40 @@ TEST(ScopeView, CsvHoldsTheShownAxesInsideTheWindow) {
             "0.000,30,-3\n");
 }
 
-TEST(ScopeView, ASaveThatCannotBeWrittenSaysWhyAndLeavesNoFile) {
+// The Scope's CSV over yesterday's, in a folder that refuses the save, and then one that takes it
+// beside a file of the operator's named "<name>.tmp".
+TEST(ScopeView, AFailedCsvSaveKeepsTheEarlierFileAndASaveTouchesNoOtherFile) {
+  namespace fs = std::filesystem;
   SampleRing ring(2);
   scope::ViewSettings view;
-  std::string error;
-  const auto dir = std::filesystem::temp_directory_path() / "scope_model_test_missing";
-  std::filesystem::remove_all(dir);
-  EXPECT_FALSE(scope::SaveCsvFile((dir / "x.csv").string(), ring, view, error));
-  EXPECT_NE(error.find("cannot write"), std::string::npos) << error;
-  EXPECT_FALSE(std::filesystem::exists(dir / "x.csv"));
-
-  const auto path = std::filesystem::temp_directory_path() / "scope_model_test.csv";
-  ASSERT_TRUE(scope::SaveCsvFile(path.string(), ring, view, error)) << error;
-  std::string header;
-  {
+  const fs::path dir =
+      fs::temp_directory_path() / ("scope_model_test_" + std::to_string(std::random_device{}()));
+  fs::create_directories(dir);
+  const fs::path path = dir / "keep.csv";
+  const auto read = [](const fs::path& file) {
     // Closed before the removal: Windows refuses to remove a file that is still open.
-    std::ifstream in(path);
-    std::getline(in, header);
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  };
+  std::ofstream(path, std::ios::binary) << "yesterday's recording\r\n";
+  std::ofstream(dir / "keep.csv.tmp", std::ios::binary) << "the operator's";
+  std::string error;
+  {
+    const test_support::RefusedSave refused(path);
+    EXPECT_FALSE(scope::SaveCsvFile(path.string(), ring, view, error));
   }
-  EXPECT_EQ(header, "time_s");
-  EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
-  std::filesystem::remove(path);
+  EXPECT_EQ(error.rfind(path.string() + ": ", 0), 0u) << error;
+  EXPECT_NE(error.find(" failed: "), std::string::npos) << error;
+  EXPECT_EQ(read(path), "yesterday's recording\r\n");
+
+  ASSERT_TRUE(scope::SaveCsvFile(path.string(), ring, view, error)) << error;
+  EXPECT_EQ(read(path), "time_s\n");
+  EXPECT_EQ(read(dir / "keep.csv.tmp"), "the operator's");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
 }
 
 }  // namespace

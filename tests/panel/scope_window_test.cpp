@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/afx/afxwin.h"
 #include "platform/afx/scripted/scripted_ui.h"
 #include "res/program_resources.h"
+#include "tests/support/refused_save.h"
 #include "tests/support/sim_harness.h"
 
 namespace {
@@ -243,6 +245,55 @@ TEST_F(ScopeWindowTest, PauseHoldsTheViewWhileSamplingGoesOnAndSavesWhatIsShown)
     EXPECT_GT(scope.View().end_ms, held);
   });
   std::filesystem::remove_all(dir);
+}
+
+// In a folder named in Korean ("scope"), over yesterday's CSV, a name typed without its extension:
+// a save that the system refuses keeps yesterday's byte for byte and says why; one that it takes
+// replaces it, and a file of the operator's named "scope.csv.tmp" beside it stays as it was.
+TEST_F(ScopeWindowTest, ACsvSaveIsWholeOrNotAtAllAndTouchesNoOtherFile) {
+  namespace fs = std::filesystem;
+  const fs::path top =
+      fs::temp_directory_path() / ("scope_window_save_" + std::to_string(std::random_device{}()));
+  const fs::path dir = top / std::u8string(u8"\uC2A4\uCF54\uD504");
+  fs::create_directories(dir);
+  const fs::path target = dir / "scope.csv";
+  const auto utf8 = [](const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+  };
+  const std::string earlier("yesterday\r\n\0,", 13);
+  std::ofstream(target, std::ios::binary) << earlier;
+  std::ofstream(dir / "scope.csv.tmp", std::ios::binary) << "the operator's";
+  const auto read = [](const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  RunPanel([&](ScriptedUi& ui) {
+    ui.SelectText(IDC_AXIS_LIST, "03");
+    OpenScope();
+    ui.AdvanceTime(200);
+    ui.OnSaveFile([&](const afx::SaveFileRequest& request, ScriptedUi&) {
+      EXPECT_EQ(request.default_extension, "csv");
+      return utf8(dir / "scope");
+    });
+    {
+      const test_support::RefusedSave refused(target);
+      ui.Click(IDC_SCOPE_SAVE_CSV);
+    }
+    EXPECT_EQ(read(target), earlier);
+    EXPECT_EQ(ui.Text(IDC_SCOPE_STATUS).rfind("Not saved: " + utf8(target) + ": ", 0), 0u)
+        << ui.Text(IDC_SCOPE_STATUS);
+    ASSERT_EQ(ui.Boxes().size(), 1u);
+    EXPECT_EQ(ui.Boxes()[0].text.rfind("The scope's data was not saved: " + utf8(target), 0), 0u)
+        << ui.Boxes()[0].text;
+
+    ui.Click(IDC_SCOPE_SAVE_CSV);
+    EXPECT_EQ(ui.Text(IDC_SCOPE_STATUS), "Saved " + utf8(target));
+  });
+  EXPECT_EQ(read(target).rfind("time_s,axis1_position_counts", 0), 0u) << read(target);
+  EXPECT_EQ(read(dir / "scope.csv.tmp"), "the operator's");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+  fs::remove_all(top);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <regex>
 #include <sstream>
 
+#include "tests/support/refused_save.h"
+
 namespace {
 
 HistoryEntry Edge(int32_t axis, HistoryEvent event, uint16_t status, uint16_t code) {
@@ -59,28 +61,36 @@ TEST(DriveHistory, WritesCsvWithTheWordsAndQuotesWhatNeedsIt) {
 
 TEST(DriveHistory, AFailedSaveKeepsTheEarlierFile) {
   namespace fs = std::filesystem;
-  const fs::path dir =
+  // A Korean operator's folder ("history").
+  const fs::path top =
       fs::temp_directory_path() / ("vexo_history_" + std::to_string(std::random_device{}()));
+  const fs::path dir = top / std::u8string(u8"\uAE30\uB85D");
   fs::create_directories(dir);
-  const std::string path = (dir / "history.csv").string();
+  const std::u8string utf8 = (dir / "history.csv").u8string();
+  const std::string path(utf8.begin(), utf8.end());
   DriveHistory history;
   history.Add(Edge(1, HistoryEvent::kFaultRose, 0x0218, 0x8611));
   std::string reason;
   ASSERT_TRUE(history.SaveCsv(path, reason)) << reason;
   const auto read = [&] {
-    std::ifstream file(path);
+    std::ifstream file(fs::path(utf8), std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
   };
   EXPECT_EQ(read(), history.Csv());
-  // A save that cannot be written (into a directory that is not there) leaves the file alone.
+  // A save over it that the system refuses leaves it byte for byte, and says why.
   const std::string earlier = read();
   history.Add(BoxEntry("later"));
-  EXPECT_FALSE(history.SaveCsv((dir / "gone" / "history.csv").string(), reason));
+  {
+    const test_support::RefusedSave refused{fs::path(utf8)};
+    EXPECT_FALSE(history.SaveCsv(path, reason));
+  }
+  EXPECT_EQ(reason.rfind(path + ": ", 0), 0u) << reason;
   EXPECT_EQ(read(), earlier);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
   std::error_code ignored;
-  fs::remove_all(dir, ignored);
+  fs::remove_all(top, ignored);
 }
 
 TEST(DriveHistory, TheWallClockIsUtcToTheMillisecond) {

@@ -1,8 +1,10 @@
 // The Linux panel itself, ended from outside as a desktop's log-out, a service manager, a closed
 // terminal or Ctrl-C would end it: it closes the network before the process ends, which the
 // simulated library tells in its device log (ZERKA_SIM_DEVICE_LOG: "load", then "unload" once),
-// and it ends with the status a shell gives for the signal; and when its display goes away. POSIX
-// only; the Windows program's endings are the session's (tests/e2e_win32/run_end_session.sh).
+// and it ends by the signal itself (a shell shows 128 + its number); with the Scope's save dialog
+// open (its own nested loop) too; a second signal while it closes ends it at once; and when its
+// display goes away. POSIX only; the Windows program's endings are the session's
+// (tests/e2e_win32/run_end_session.sh).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -70,6 +72,7 @@ class RunningPanel {
   RunningPanel& operator=(const RunningPanel&) = delete;
 
   void Signal(int signal) { kill(pid_, signal); }
+  pid_t Pid() const { return pid_; }
   bool Running() {
     int raw = 0;
     if (waitpid(pid_, &raw, WNOHANG) != pid_) return true;
@@ -107,7 +110,6 @@ bool WaitForText(const std::string& path, const std::string& text) {
 struct EndingCase {
   const char* name;
   int signal;
-  int status;  // 128 + the signal's number
   // Where the panel is when the signal comes: its dialog open, or the bring-up's failure box
   // open before the dialog exists (the network refuses Operational).
   bool during_bring_up_box;
@@ -115,7 +117,7 @@ struct EndingCase {
 
 class PanelEndedFromOutside : public ::testing::TestWithParam<EndingCase> {};
 
-TEST_P(PanelEndedFromOutside, ClosesTheNetworkOnceAndEndsWithTheSignalsStatus) {
+TEST_P(PanelEndedFromOutside, ClosesTheNetworkOnceAndEndsByTheSignal) {
   const EndingCase& c = GetParam();
   const std::string scratch =
       testing::TempDir() + "panel_ending_" + c.name + "_" + std::to_string(getpid());
@@ -136,22 +138,20 @@ TEST_P(PanelEndedFromOutside, ClosesTheNetworkOnceAndEndsWithTheSignalsStatus) {
     panel.Signal(c.signal);
     status = panel.WaitForEnd();
   }
-  EXPECT_EQ(status, c.status);
+  EXPECT_EQ(status, -c.signal) << "the process ended by exit(), not by the signal";
   EXPECT_EQ(ReadFile(log), "load\nunload\n");
   std::remove(log.c_str());
   if (!config.empty()) std::remove(config.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, PanelEndedFromOutside,
-                         ::testing::Values(EndingCase{"SIGTERM", SIGTERM, 128 + SIGTERM, false},
-                                           EndingCase{"SIGINT", SIGINT, 128 + SIGINT, false},
-                                           EndingCase{"SIGHUP", SIGHUP, 128 + SIGHUP, false},
-                                           EndingCase{"SIGQUIT", SIGQUIT, 128 + SIGQUIT, false},
-                                           EndingCase{"SIGTERM_over_the_bring_up_box", SIGTERM,
-                                                      128 + SIGTERM, true}),
-                         [](const ::testing::TestParamInfo<EndingCase>& param_info) {
-                           return std::string(param_info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, PanelEndedFromOutside,
+    ::testing::Values(EndingCase{"SIGTERM", SIGTERM, false}, EndingCase{"SIGINT", SIGINT, false},
+                      EndingCase{"SIGHUP", SIGHUP, false}, EndingCase{"SIGQUIT", SIGQUIT, false},
+                      EndingCase{"SIGTERM_over_the_bring_up_box", SIGTERM, true}),
+    [](const ::testing::TestParamInfo<EndingCase>& param_info) {
+      return std::string(param_info.param.name);
+    });
 
 // A virtual X server of the test's own, on a display number nobody holds.
 class VirtualDisplay {
@@ -218,6 +218,88 @@ TEST(PanelLosesItsDisplay, ClosesTheNetworkBeforeQtEndsTheProcess) {
   }
   EXPECT_EQ(status, 1) << "Qt's own status for a broken display connection";
   EXPECT_EQ(ReadFile(log), "load\nunload\n");
+  std::remove(log.c_str());
+}
+
+// xdotool on `display`, given at most 20 s; true when it succeeded.
+bool Xdo(const std::string& display, const std::string& arguments) {
+  const std::string line =
+      "DISPLAY=" + display + " timeout 20 xdotool " + arguments + " >/dev/null 2>&1";
+  return std::system(line.c_str()) == 0;
+}
+
+// The operator opens the Scope from the window menu and its "Save CSV..." dialog, and leaves it
+// open (its own nested loop runs).
+bool OpenTheScopesSaveDialog(const std::string& display) {
+  return Xdo(display,
+             "search --sync --onlyvisible --name '^Vexo_TestApp$' windowfocus --sync sleep 0.5 "
+             "key alt+space sleep 0.7 key s") &&
+         Xdo(display,
+             "search --sync --onlyvisible --name '^Scope$' windowfocus --sync sleep 0.5 "
+             "key alt+c") &&
+         Xdo(display, "search --sync --onlyvisible --name '^Save As$'");
+}
+
+bool HaveXTools() {
+  return access("/usr/bin/Xvfb", X_OK) == 0 && access("/usr/bin/xdotool", X_OK) == 0;
+}
+
+class PanelWithASaveDialogEndedFromOutside : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(PanelWithASaveDialogEndedFromOutside, ClosesItAndTheNetworkOnceAndEndsByTheSignal) {
+  if (!HaveXTools()) GTEST_SKIP() << "no Xvfb or xdotool (tools/deps.sh wine) here";
+  const EndingCase& c = GetParam();
+  const std::string log = testing::TempDir() + "panel_save_dialog_" + c.name + "_" +
+                          std::to_string(getpid()) + ".device.log";
+  std::remove(log.c_str());
+  int status = 0;
+  {
+    VirtualDisplay display;
+    ASSERT_TRUE(display.Up()) << "Xvfb did not come up";
+    RunningPanel panel(log, "", display.Name());
+    ASSERT_TRUE(WaitForText(log, "load\n")) << "the panel never loaded the device";
+    ASSERT_TRUE(OpenTheScopesSaveDialog(display.Name())) << "no save dialog came up";
+    ASSERT_TRUE(panel.Running()) << "the panel ended by itself";
+    EXPECT_EQ(ReadFile(log), "load\n");
+    panel.Signal(c.signal);
+    status = panel.WaitForEnd();
+  }
+  EXPECT_EQ(status, -c.signal) << "-1000: still running 20 s after the signal";
+  EXPECT_EQ(ReadFile(log), "load\nunload\n");
+  std::remove(log.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, PanelWithASaveDialogEndedFromOutside,
+                         ::testing::Values(EndingCase{"SIGTERM", SIGTERM, false},
+                                           EndingCase{"SIGINT", SIGINT, false},
+                                           EndingCase{"SIGHUP", SIGHUP, false},
+                                           EndingCase{"SIGQUIT", SIGQUIT, false}),
+                         [](const ::testing::TestParamInfo<EndingCase>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
+
+// A second request while the first is being served (as when the close hangs) is not queued
+// behind it: the process ends by the second signal at once, whatever the first one's close does.
+TEST(PanelEndedTwice, ASecondSignalWhileTheFirstIsServedEndsTheProcessAtOnce) {
+  const std::string log =
+      testing::TempDir() + "panel_second_signal_" + std::to_string(getpid()) + ".device.log";
+  std::remove(log.c_str());
+  int status = 0;
+  {
+    RunningPanel panel(log, "");
+    ASSERT_TRUE(WaitForText(log, "load\n")) << "the panel never loaded the device";
+    std::this_thread::sleep_for(milliseconds(1500));
+    ASSERT_TRUE(panel.Running()) << "the panel ended by itself";
+    // Both requests are pending before the panel runs again: the second finds the first being
+    // served.
+    kill(panel.Pid(), SIGSTOP);
+    panel.Signal(SIGTERM);
+    panel.Signal(SIGINT);
+    kill(panel.Pid(), SIGCONT);
+    status = panel.WaitForEnd();
+  }
+  EXPECT_TRUE(status == -SIGTERM || status == -SIGINT) << status;
+  EXPECT_EQ(ReadFile(log), "load\n") << "the process waited for the close";
   std::remove(log.c_str());
 }
 

@@ -113,7 +113,12 @@ sleep 0.5
 xdotool key ctrl+a
 xdotool type --delay 20 "$work/scope.png"
 xdotool key Return
-sleep 1
+# The file is flushed to disk before it takes its name: on a busy disk that takes a moment.
+for _ in $(seq 100); do
+  [ -s "$work/scope.png" ] && break
+  sleep 0.1
+done
+sleep 0.3
 if [ -s "$work/scope.png" ]; then
   saved=$(identify -format "%wx%h" "$work/scope.png")
   columns=$(convert "$work/scope.png" txt:- | awk -v c="$axis_color" \

@@ -1,6 +1,8 @@
 #include "platform/afx/qt/qt_backend.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -33,6 +35,7 @@
 #include "platform/afx/qt/qt_painting.h"
 #include "platform/afx/qt/qt_timers.h"
 #include "platform/afx/window_state.h"
+#include "platform/files/replacing_file.h"
 #include "platform/winapi/dynamic_library.h"
 
 namespace afx::qt {
@@ -67,6 +70,19 @@ void WatchForLostDisplay(QtMsgType type, const QMessageLogContext& context, cons
       QThread::currentThread() == app->thread()) {
     EndSession();
   }
+}
+
+// Encoded into memory first, then saved whole or not at all: a failure at any step leaves an
+// earlier file of that name as it was.
+bool SavePng(const QImage& image, const std::string& path, std::string& error) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+    error = path + ": encoding the image as PNG failed";
+    return false;
+  }
+  return platform::WriteFileReplacing(
+      path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())), error);
 }
 
 class QtBackend final : public Backend {
@@ -213,15 +229,37 @@ class QtBackend final : public Backend {
                       : parts[i]) +
                      QStringLiteral(" (") + patterns + QLatin1Char(')');
     }
-    // Qt's own dialog, not the desktop's: the same on every desktop and reachable by robots.
-    QFileDialog::Options options = QFileDialog::DontUseNativeDialog;
-    if (!request.overwrite_prompt) options |= QFileDialog::DontConfirmOverwrite;
-    const QString chosen =
-        QFileDialog::getSaveFileName(parent, QStringLiteral("Save As"), FromUtf8(request.file_name),
-                                     filters.join(QStringLiteral(";;")), nullptr, options);
-    if (chosen.isEmpty()) return false;
-    path = chosen.toStdString();
+    // Qt's own dialog, not the desktop's: the same on every desktop and reachable by robots. It
+    // adds the default suffix to a name typed without one before it asks about replacing a file.
+    QFileDialog dialog(parent, QStringLiteral("Save As"), FromUtf8(request.file_name),
+                       filters.join(QStringLiteral(";;")));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(FromUtf8(request.default_extension));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwrite_prompt);
+    save_dialogs_.push_back(&dialog);
+    struct Forget {
+      std::vector<QFileDialog*>& open;
+      QFileDialog* dialog;
+      ~Forget() { std::erase(open, dialog); }
+    } forget{save_dialogs_, &dialog};
+    if (dialog.exec() != QDialog::Accepted || ClosingEveryWindow()) return false;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty() || chosen.first().isEmpty()) return false;
+    path = chosen.first().toStdString();
     return true;
+  }
+
+  void CloseSaveDialogs() override {
+    // Innermost first: a box of the dialog's own (its question about replacing a file) runs a
+    // loop above the dialog's.
+    for (auto it = save_dialogs_.rbegin(); it != save_dialogs_.rend(); ++it) {
+      for (QDialog* inner : (*it)->findChildren<QDialog*>()) {
+        if (inner->isVisible()) inner->reject();
+      }
+      (*it)->reject();
+    }
   }
 
   void ShowWindowCommand(CWnd& wnd, int command) override {
@@ -368,11 +406,7 @@ class QtBackend final : public Backend {
       } pop;
       paint(reinterpret_cast<HDC>(&painter));
     }
-    if (!image.save(QString::fromStdString(path), "PNG")) {
-      error = "the image could not be written to " + path;
-      return false;
-    }
-    return true;
+    return SavePng(image, path, error);
   }
 
  private:
@@ -400,6 +434,7 @@ class QtBackend final : public Backend {
 
   std::unique_ptr<QApplication> app_;
   mutable bool application_font_set_ = false;  // the application's, set on first need
+  std::vector<QFileDialog*> save_dialogs_;     // open, innermost last
   std::vector<DialogWidget*> open_dialogs_;
   WheelGuard wheel_guard_;
   WindowTimers timers_;  // after app_: stopped before the application goes
@@ -439,7 +474,8 @@ CRect ControlPixelRect(const CWnd* dialog, int id) {
 bool RenderToPng(const CWnd* wnd, const std::string& path) {
   QWidget* widget = WidgetFor(wnd);
   if (widget == nullptr) return false;
-  return widget->window()->grab().save(QString::fromStdString(path), "PNG");
+  std::string error;
+  return SavePng(widget->window()->grab().toImage(), path, error);
 }
 
 }  // namespace afx::qt

@@ -148,7 +148,11 @@ class ScriptedUi::Backend final : public afx::Backend {
     ui_.save_requests_.push_back(request);
     if (!ui_.save_file_handler_) return false;
     SaveFileHandler handler = ui_.save_file_handler_;
+    // What the operator typed, as the system's dialog completes it; a dialog that the program's
+    // ending closed while it was open is cancelled.
     path = handler(request, ui_);
+    if (afx::ClosingEveryWindow()) return false;
+    if (!path.empty()) path = afx::WithDefaultExtension(path, request.default_extension);
     return !path.empty();
   }
 

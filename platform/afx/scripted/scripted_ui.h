@@ -79,7 +79,8 @@ class ScriptedUi {
   using Steps = std::function<void(ScriptedUi&)>;
   using DialogHandler = std::function<void(CDialog&, ScriptedUi&)>;
   using BoxHandler = std::function<int(const Box&, ScriptedUi&)>;
-  // Answers a save-file dialog with a path; an empty one cancels.
+  // Answers a save-file dialog with the path the operator types (completed with the default
+  // extension as the system's dialog completes it); an empty one cancels.
   using SaveFileHandler = std::function<std::string(const afx::SaveFileRequest&, ScriptedUi&)>;
 
   // The fixed base units of this back end (a classic 8-point dialog font at 96 dpi), used for

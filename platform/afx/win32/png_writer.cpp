@@ -1,11 +1,10 @@
 #include "platform/afx/win32/png_writer.h"
 
-#include <cstdio>
+#include "platform/files/replacing_file.h"
 
-#include "platform/winapi/text_encoding.h"
-
-// The writer's own file functions would open the path in the ANSI code page; it writes through a
-// callback into a file opened here by its UTF-16 name instead.
+// The image is encoded into memory through the writer's callback and saved whole or not at all,
+// by its UTF-16 name inside platform/files: the writer's own file functions would truncate an
+// earlier file first and open the path in the ANSI code page.
 #define STBI_WRITE_NO_STDIO
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
@@ -14,9 +13,10 @@
 namespace afx::win32 {
 namespace {
 
-void WriteToFile(void* context, void* data, int size) {
-  auto* file = static_cast<FILE*>(context);
-  if (size > 0) std::fwrite(data, 1, static_cast<size_t>(size), file);
+void AppendToMemory(void* context, void* data, int size) {
+  if (size > 0)
+    static_cast<std::string*>(context)->append(static_cast<const char*>(data),
+                                               static_cast<size_t>(size));
 }
 
 }  // namespace
@@ -28,20 +28,12 @@ bool WriteRgbPng(const std::string& path, int width, int height, const std::vect
     error = "the image has no pixels";
     return false;
   }
-  FILE* file = _wfopen(platform::Utf8ToWide(path).c_str(), L"wb");
-  if (file == nullptr) {
-    error = "the file " + path + " cannot be opened for writing";
+  std::string png;
+  if (stbi_write_png_to_func(&AppendToMemory, &png, width, height, 3, rgb.data(), width * 3) == 0) {
+    error = path + ": encoding the image as PNG failed";
     return false;
   }
-  const int written =
-      stbi_write_png_to_func(&WriteToFile, file, width, height, 3, rgb.data(), width * 3);
-  const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
-  std::fclose(file);
-  if (written == 0 || !flushed) {
-    error = "the image could not be written to " + path;
-    return false;
-  }
-  return true;
+  return platform::WriteFileReplacing(path, png, error);
 }
 
 }  // namespace afx::win32

@@ -7,8 +7,8 @@
 
 namespace afx::win32 {
 
-// Rows top to bottom, three bytes per pixel; false with `error` set when the file cannot be
-// written.
+// Rows top to bottom, three bytes per pixel; saved whole or not at all (platform/files), false
+// with `error` (which step failed and why) when it was not.
 bool WriteRgbPng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgb,
                  std::string& error);
 
