@@ -239,7 +239,8 @@ TEST(TableAgreement, ASizeAgainstTheTableIsRefusedBeforeTheNetwork) {
   SimHarness sim(SimHarness::DefaultConfig(), ToolOwnsTheNetwork());
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"params", "save", "1", "f.json", "0x2012:0:4"},
-        std::vector<std::string>{"sdo", "read", "1", "0x2012:0:4"}}) {
+        std::vector<std::string>{"sdo", "read", "1", "0x2012:0:4"},
+        std::vector<std::string>{"expect", "1", "0x2012:0:4", "5"}}) {
     const CliRun run = RunCli(args);
     EXPECT_EQ(run.status, ToInt(ExitStatus::kBadArguments));
     EXPECT_THAT(run.err, HasSubstr("'0x2012:0:4': 0x2012:00 servo lag is 2 bytes, not 4"));
