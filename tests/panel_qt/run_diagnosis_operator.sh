@@ -10,7 +10,8 @@
 # the D-Bus session tools, the accessibility bus or Python's AT-SPI binding are missing.
 # Steps: the axis list takes "03" (drive axis 1) with the arrow keys; " Servo ON" with Space until
 # the panel's status word says operation enabled; the window menu opens with Alt+Space and "Drive
-# Diagnosis..." is picked with its mnemonic; the fault comes: the window's fields say 0x8611 and
+# Diagnosis..." is picked with its mnemonic; its "Fault Reset" is disabled, the reason beside it,
+# while the axis is healthy; the fault comes: the window's fields say 0x8611 and
 # "following error", its history holds the fault; "Fault Reset" is clicked with the pointer and
 # says "fault reset"; " Servo ON" in the panel, clicked with the pointer, brings the power state
 # back to "Operation enabled"; Escape closes the window alone, and Escape then ends the panel with
@@ -135,6 +136,13 @@ xdotool key d
 expect_text "Drive Diagnosis" Axis "drive axis 1" 10000
 ok "Drive Diagnosis opened from the window menu for the panel's axis"
 expect_text "Drive Diagnosis" "Power state" "Operation enabled" 5000
+# A healthy axis takes no Fault Reset: the button is disabled, the reason stands beside it.
+[ "$(probe has "Drive Diagnosis" "Fault Reset" enabled)" = 0 ] &&
+  ok "\"Fault Reset\" is disabled in operation enabled" ||
+  fail "\"Fault Reset\" is enabled in operation enabled"
+probe dump "Drive Diagnosis" | grep $'^label\taxis 1 is not in fault (Operation enabled)' >/dev/null &&
+  ok "beside it: axis 1 is not in fault (Operation enabled)" ||
+  fail "no reason beside \"Fault Reset\" in operation enabled"
 
 # The injected following error.
 expect_text "Drive Diagnosis" "Error code" 0x8611 15000
@@ -147,6 +155,12 @@ if [ -n "$shot" ]; then
     echo "screenshot: $shot"
 fi
 
+for _ in $(seq 50); do
+  [ "$(probe has "Drive Diagnosis" "Fault Reset" enabled)" = 1 ] && break
+  sleep 0.1
+done
+[ "$(probe has "Drive Diagnosis" "Fault Reset" enabled)" = 1 ] && ok "\"Fault Reset\" is enabled in fault" ||
+  fail "\"Fault Reset\" stayed disabled in fault"
 pointer_click "Drive Diagnosis" "Fault Reset"
 # The outcome stands in a label of its own, named by what it says.
 for _ in $(seq 50); do
