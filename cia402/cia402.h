@@ -81,6 +81,19 @@ constexpr uint16_t AxisObject(uint16_t index, int32_t axis) {
   return static_cast<uint16_t>(index + (static_cast<uint32_t>(axis) - 1u) * kAxisIndexStride);
 }
 
+// The one rule of which objects move with the axis: the CiA 402 profile objects, named by axis
+// 1's index 0x6000-0x67FF. The drive's own objects and the communication objects stay where they
+// are for every axis.
+constexpr bool ShiftsWithAxis(uint16_t index) {
+  return index >= 0x6000 && index < 0x6000 + kAxisIndexStride;
+}
+
+// The object that index (axis 1's) names on axis n: moved for a profile object, as it is for any
+// other.
+constexpr uint16_t IndexForAxis(uint16_t index, int32_t axis) {
+  return ShiftsWithAxis(index) ? AxisObject(index, axis) : index;
+}
+
 // Modes of operation.
 namespace mode {
 inline constexpr int8_t kNone = 0;

@@ -23,6 +23,8 @@ std::optional<ObjectDescription> FindObject(uint16_t index, uint8_t sub) {
     if (sub >= object->sub && sub <= object->last_sub) {
       ObjectDescription found = *object;
       found.index = index;
+      found.sub = sub;
+      found.last_sub = sub;
       return found;
     }
     has_entries = has_entries || object->sub >= 1;

@@ -52,7 +52,7 @@ struct ObjectDescription {
     return IsSigned() ? (int64_t{1} << (Size() * 8 - 1)) - 1 : (int64_t{1} << (Size() * 8)) - 1;
   }
   // The CiA 402 profile objects repeat for each axis (AxisObject); the others exist once.
-  constexpr bool PerAxis() const { return index >= 0x6000 && index < 0x6000 + kAxisIndexStride; }
+  constexpr bool PerAxis() const { return ShiftsWithAxis(index); }
 };
 
 // The C++ type that holds an object's value, for code that keeps it in a variable of its own.
@@ -264,9 +264,9 @@ inline constexpr std::array kObjectTable{
     &objects::kSupportedModes,
 };
 
-// The description of index:sub, a per-axis object found at any of the six axes' indexes; sub-index
-// 0 of an object whose entries start at 1 is its one-byte entry count. Nothing for an object the
-// drive does not have.
+// The description of the one entry index:sub, a per-axis object found at any of the six axes'
+// indexes; sub-index 0 of an object whose entries start at 1 is its one-byte entry count. Nothing
+// for an object the drive does not have.
 std::optional<ObjectDescription> FindObject(uint16_t index, uint8_t sub);
 
 }  // namespace cia402

@@ -153,6 +153,9 @@ class SixAxisDrive {
   int32_t DoPutMulti(int32_t first, int32_t count, uint16_t value, int32_t* err) const;
 
   // Object dictionary, by CoE SDO. Per-axis objects of axis n lie at index + (n - 1) * 0x800.
+  // Every transfer has the size of its object's type in the object table, checked at compile time
+  // against the caller's variable (a getter's has to hold that type) and the 32-bit value of a
+  // setter (whose low-order bytes go out).
   int32_t SetSpeedEnv(int32_t axis, int32_t velocity, int32_t acceleration, int32_t deceleration,
                       int32_t* err) const;
   int32_t GetSpeedEnv(int32_t axis, int32_t* velocity, int32_t* acceleration, int32_t* deceleration,
@@ -215,7 +218,6 @@ class SixAxisDrive {
   // The same for SetSvon and GetSvon, which first clear the code and test for the drive.
   std::optional<AxisOutputImage> ServoRecord(int32_t axis, int32_t* err) const;
   bool ChangeMode(int32_t index, const AxisOutputImage& out, int8_t mode, int32_t* err) const;
-  void EnsureOptionCode(uint16_t index, int32_t wanted) const;
 
   static constexpr int32_t kNotFound = 0xFFFF;
 

@@ -2,6 +2,7 @@
 // returns; none waits for the drive to acknowledge, reach a target or change its power state. The
 // only wait is for the mode of operation, which the drive must show before a set-point means
 // anything in that mode.
+#include "cia402/object_table.h"
 #include "drive/drive_internal.h"
 #include "drive/six_axis_drive.h"
 #include "platform/winapi/clock.h"
@@ -20,9 +21,26 @@ constexpr DWORD kModePollMillis = 1;
 constexpr uint32_t kModeTimeoutMillis = 1000;
 
 // Halt: slow down on the profile deceleration and stay in operation enabled.
-constexpr int32_t kHaltOnSlowDownRamp = 1;
+constexpr cia402::ValueOf<cia402::objects::kHaltOptionCode> kHaltOnSlowDownRamp = 1;
 // Quick stop: slow down on the quick-stop ramp, then switch on disabled.
-constexpr int32_t kQuickStopOnQuickStopRamp = 2;
+constexpr cia402::ValueOf<cia402::objects::kQuickStopOptionCode> kQuickStopOnQuickStopRamp = 2;
+
+// Sets the axis's option code (halt, quick stop) unless it already holds the wanted one, in the
+// object's type from the table. Neither transfer is judged: a failed read leaves the preset 0,
+// which leads to the write, and the stop that follows must happen whatever the object dictionary
+// said.
+template <const cia402::ObjectDescription& object>
+void EnsureOptionCode(uint16_t phys, int32_t axis, cia402::ValueOf<object> wanted) {
+  using Value = cia402::ValueOf<object>;
+  const uint16_t index = drive_internal::AxisObject(object.index, axis);
+  Value value = 0;
+  int32_t transfer_error = 0;
+  ecSlv_ReadCoeSdo(kNetwork, phys, index, object.sub, 0, sizeof(Value), &value, &transfer_error);
+  if (value != wanted) {
+    ecSlv_WriteCoeSdo(kNetwork, phys, index, object.sub, 0, sizeof(Value), &wanted,
+                      &transfer_error);
+  }
+}
 
 void PulseSetPoint(const AxisOutputImage& out) {
   if ((out.ControlWord() & cia402::cw::kNewSetPoint) != 0) {
@@ -91,17 +109,6 @@ int32_t SixAxisDrive::StartPositionMove(int32_t axis, int32_t target, bool relat
   return 1;
 }
 
-void SixAxisDrive::EnsureOptionCode(uint16_t index, int32_t wanted) const {
-  // Neither transfer is judged: a failed read leaves the preset 0, which leads to the write, and
-  // the stop that follows must happen whatever the object dictionary said.
-  int32_t value = 0;
-  int32_t transfer_error = 0;
-  ecSlv_ReadCoeSdo(kNetwork, Address16(), index, 0, 0, 2, &value, &transfer_error);
-  if (value != wanted) {
-    ecSlv_WriteCoeSdo(kNetwork, Address16(), index, 0, 0, 2, &wanted, &transfer_error);
-  }
-}
-
 int32_t SixAxisDrive::SetSvon(int32_t axis, int32_t on, int32_t* err) const {
   const auto out = ServoRecord(axis, err);
   if (!out) return 0;
@@ -151,8 +158,7 @@ int32_t SixAxisDrive::Stop(int32_t axis, int32_t* err) const {
   const auto out = CommandRecord(axis, err);
   if (!out) return 0;
   out->SetTargetVelocity(0);
-  EnsureOptionCode(drive_internal::AxisObject(cia402::obj::kHaltOptionCode, axis),
-                   kHaltOnSlowDownRamp);
+  EnsureOptionCode<cia402::objects::kHaltOptionCode>(Address16(), axis, kHaltOnSlowDownRamp);
   out->SetControlBits(cia402::cw::kHalt);
   Sleep(kPulseLevelMillis);
   out->ClearControlBits(cia402::cw::kHalt);
@@ -162,8 +168,8 @@ int32_t SixAxisDrive::Stop(int32_t axis, int32_t* err) const {
 int32_t SixAxisDrive::EmgStop(int32_t axis, int32_t* err) const {
   const auto out = CommandRecord(axis, err);
   if (!out) return 0;
-  EnsureOptionCode(drive_internal::AxisObject(cia402::obj::kQuickStopOptionCode, axis),
-                   kQuickStopOnQuickStopRamp);
+  EnsureOptionCode<cia402::objects::kQuickStopOptionCode>(Address16(), axis,
+                                                          kQuickStopOnQuickStopRamp);
   // Bit 2 ends at 0, which is the quick-stop command itself; the set level before it only makes
   // sure the drive sees a change.
   out->SetControlBits(cia402::cw::kQuickStop);

@@ -1,5 +1,6 @@
 // The drive's object dictionary, by CoE SDO. Each operation makes its transfers in a fixed order
 // and stops at the first that fails, passing the SDK's code on unchanged; nothing is undone.
+#include <cstring>
 #include <initializer_list>
 
 #include "cia402/object_table.h"
@@ -13,14 +14,15 @@ using drive_internal::Report;
 
 namespace {
 
-// One SDO transfer. A read stores size bytes at data; a write sends size bytes from data, which for
-// a value the caller passed is a local copy, so the low-order bytes go out (little-endian host).
+// One SDO transfer. A read stores size bytes at data, the caller's variable; a write sends the
+// object's size of bytes of raw, the value already in the object's type.
 struct Transfer {
   bool write;
   uint16_t index;
   uint8_t sub;
   int32_t size;
   void* data;
+  uint64_t raw = 0;
 };
 
 // Objects whose entries count from 0 at the interface and from sub-index 1 in the drive.
@@ -34,7 +36,7 @@ uint8_t Sub(int32_t sub) {
 
 int32_t Call(uint16_t phys, const Transfer& t, int32_t* transfer_error) {
   if (t.write) {
-    return ecSlv_WriteCoeSdo(kNetwork, phys, t.index, t.sub, 0, t.size, t.data, transfer_error);
+    return ecSlv_WriteCoeSdo(kNetwork, phys, t.index, t.sub, 0, t.size, &t.raw, transfer_error);
   }
   return ecSlv_ReadCoeSdo(kNetwork, phys, t.index, t.sub, 0, t.size, t.data, transfer_error);
 }
@@ -61,14 +63,15 @@ int32_t RunTransfers(bool found, uint16_t phys, std::initializer_list<Transfer> 
 }
 
 // Writes 0 and then 1 to one object, both whatever the first write did; the error word is judged
-// once, after the second. T has the object's size.
-template <typename T>
-int32_t WritePulse(uint16_t phys, uint16_t index, uint8_t sub, int32_t* err) {
+// once, after the second.
+template <const cia402::ObjectDescription& object>
+int32_t WritePulse(uint16_t phys, uint8_t sub, int32_t* err) {
+  using Value = cia402::ValueOf<object>;
   int32_t transfer_error = 0;
-  T data = 0;
-  ecSlv_WriteCoeSdo(kNetwork, phys, index, sub, 0, sizeof(T), &data, &transfer_error);
+  Value data = 0;
+  ecSlv_WriteCoeSdo(kNetwork, phys, object.index, sub, 0, sizeof(Value), &data, &transfer_error);
   data = 1;
-  ecSlv_WriteCoeSdo(kNetwork, phys, index, sub, 0, sizeof(T), &data, &transfer_error);
+  ecSlv_WriteCoeSdo(kNetwork, phys, object.index, sub, 0, sizeof(Value), &data, &transfer_error);
   if (transfer_error != 0) {
     Report(err, transfer_error);
     return 0;
@@ -79,15 +82,49 @@ int32_t WritePulse(uint16_t phys, uint16_t index, uint8_t sub, int32_t* err) {
 constexpr bool kRead = false;
 constexpr bool kWrite = true;
 
-// A transfer of the axis's entry of a per-axis object, at the sub-index and in the size the object
-// table gives it.
-Transfer OfAxis(bool write, const cia402::ObjectDescription& object, int32_t axis, void* data) {
-  return {write, AxisObject(object.index, axis), object.sub, object.Size(), data};
+// A read of index:sub, an entry of `object`, into the caller's variable, in the object's size from
+// the table; the table's type has to fit in the variable.
+template <const cia402::ObjectDescription& object, typename Destination>
+Transfer Read(uint16_t index, uint8_t sub, Destination* destination) {
+  using Value = cia402::ValueOf<object>;
+  static_assert(sizeof(Value) <= sizeof(Destination),
+                "the object's type from the table does not fit the caller's variable");
+  return {kRead, index, sub, static_cast<int32_t>(sizeof(Value)), destination};
 }
 
-// A transfer of one of the drive's own objects at the sub-index the caller gives, in its size.
-Transfer OfDrive(bool write, const cia402::ObjectDescription& object, uint8_t sub, void* data) {
-  return {write, object.index, sub, object.Size(), data};
+// A write of `value` to index:sub, an entry of `object`, in the object's type from the table: the
+// value's low-order bytes of that type's size go out. The operations carry every value in 32
+// signed bits, so an object wider than that could not be written whole. Whether the value lies
+// within the object's range is its caller's to check (cia402/object_gate.h), before it calls.
+template <const cia402::ObjectDescription& object>
+Transfer Write(uint16_t index, uint8_t sub, int32_t value) {
+  using Value = cia402::ValueOf<object>;
+  static_assert(sizeof(Value) <= sizeof(int32_t),
+                "the object's type from the table is wider than the operation's 32-bit value");
+  const auto typed = static_cast<Value>(value);
+  uint64_t raw = 0;
+  std::memcpy(&raw, &typed, sizeof(Value));
+  return {kWrite, index, sub, static_cast<int32_t>(sizeof(Value)), nullptr, raw};
+}
+
+// The axis's entry of a per-axis object.
+template <const cia402::ObjectDescription& object, typename Destination>
+Transfer ReadOfAxis(int32_t axis, Destination* destination) {
+  return Read<object>(AxisObject(object.index, axis), object.sub, destination);
+}
+template <const cia402::ObjectDescription& object>
+Transfer WriteOfAxis(int32_t axis, int32_t value) {
+  return Write<object>(AxisObject(object.index, axis), object.sub, value);
+}
+
+// An entry of one of the drive's own objects, at the sub-index the caller gives.
+template <const cia402::ObjectDescription& object, typename Destination>
+Transfer ReadOfDrive(uint8_t sub, Destination* destination) {
+  return Read<object>(object.index, sub, destination);
+}
+template <const cia402::ObjectDescription& object>
+Transfer WriteOfDrive(uint8_t sub, int32_t value) {
+  return Write<object>(object.index, sub, value);
 }
 
 namespace objects = cia402::objects;
@@ -97,172 +134,176 @@ namespace objects = cia402::objects;
 int32_t SixAxisDrive::SetSpeedEnv(int32_t axis, int32_t velocity, int32_t acceleration,
                                   int32_t deceleration, int32_t* err) const {
   return RunTransfers(Found(), Address16(),
-                      {OfAxis(kWrite, objects::kProfileVelocity, axis, &velocity),
-                       OfAxis(kWrite, objects::kProfileAcceleration, axis, &acceleration),
-                       OfAxis(kWrite, objects::kProfileDeceleration, axis, &deceleration)},
+                      {WriteOfAxis<objects::kProfileVelocity>(axis, velocity),
+                       WriteOfAxis<objects::kProfileAcceleration>(axis, acceleration),
+                       WriteOfAxis<objects::kProfileDeceleration>(axis, deceleration)},
                       err);
 }
 
 int32_t SixAxisDrive::GetSpeedEnv(int32_t axis, int32_t* velocity, int32_t* acceleration,
                                   int32_t* deceleration, int32_t* err) const {
   return RunTransfers(Found(), Address16(),
-                      {OfAxis(kRead, objects::kProfileVelocity, axis, velocity),
-                       OfAxis(kRead, objects::kProfileAcceleration, axis, acceleration),
-                       OfAxis(kRead, objects::kProfileDeceleration, axis, deceleration)},
+                      {ReadOfAxis<objects::kProfileVelocity>(axis, velocity),
+                       ReadOfAxis<objects::kProfileAcceleration>(axis, acceleration),
+                       ReadOfAxis<objects::kProfileDeceleration>(axis, deceleration)},
                       err);
 }
 
 int32_t SixAxisDrive::SetMaxSpeed(int32_t axis, int32_t value, int32_t* err) const {
   return RunTransfers(Found(), Address16(),
-                      {OfAxis(kWrite, objects::kMaxProfileVelocity, axis, &value)}, err);
+                      {WriteOfAxis<objects::kMaxProfileVelocity>(axis, value)}, err);
 }
 
 int32_t SixAxisDrive::GetMaxSpeed(int32_t axis, int32_t* value, int32_t* err) const {
-  return RunTransfers(Found(), Address16(),
-                      {OfAxis(kRead, objects::kMaxProfileVelocity, axis, value)}, err);
+  return RunTransfers(Found(), Address16(), {ReadOfAxis<objects::kMaxProfileVelocity>(axis, value)},
+                      err);
 }
 
 int32_t SixAxisDrive::GetTargetVelocity(int32_t axis, int32_t* value, int32_t* err) const {
-  return RunTransfers(Found(), Address16(), {OfAxis(kRead, objects::kTargetVelocity, axis, value)},
+  return RunTransfers(Found(), Address16(), {ReadOfAxis<objects::kTargetVelocity>(axis, value)},
                       err);
 }
 
 // The drive keeps the homing method in 16 bits; -1 goes out as 0xFF 0xFF.
 int32_t SixAxisDrive::SetHomeMode(int32_t axis, int32_t method, int32_t* err) const {
-  return RunTransfers(Found(), Address16(), {OfAxis(kWrite, objects::kHomingMethod, axis, &method)},
+  return RunTransfers(Found(), Address16(), {WriteOfAxis<objects::kHomingMethod>(axis, method)},
                       err);
 }
 
 int32_t SixAxisDrive::GetHomeMode(int32_t axis, int16_t* method, int32_t* err) const {
-  return RunTransfers(Found(), Address16(), {OfAxis(kRead, objects::kHomingMethod, axis, method)},
+  return RunTransfers(Found(), Address16(), {ReadOfAxis<objects::kHomingMethod>(axis, method)},
                       err);
 }
 
 int32_t SixAxisDrive::SetHomeSpeedEnv(int32_t axis, int32_t switch_speed, int32_t zero_speed,
                                       int32_t acceleration, int32_t* err) const {
   return RunTransfers(Found(), Address16(),
-                      {OfAxis(kWrite, objects::kHomingSwitchSpeed, axis, &switch_speed),
-                       OfAxis(kWrite, objects::kHomingZeroSpeed, axis, &zero_speed),
-                       OfAxis(kWrite, objects::kHomingAcceleration, axis, &acceleration)},
+                      {WriteOfAxis<objects::kHomingSwitchSpeed>(axis, switch_speed),
+                       WriteOfAxis<objects::kHomingZeroSpeed>(axis, zero_speed),
+                       WriteOfAxis<objects::kHomingAcceleration>(axis, acceleration)},
                       err);
 }
 
 int32_t SixAxisDrive::GetHomeSpeedEnv(int32_t axis, int32_t* switch_speed, int32_t* zero_speed,
                                       int32_t* acceleration, int32_t* err) const {
   return RunTransfers(Found(), Address16(),
-                      {OfAxis(kRead, objects::kHomingSwitchSpeed, axis, switch_speed),
-                       OfAxis(kRead, objects::kHomingZeroSpeed, axis, zero_speed),
-                       OfAxis(kRead, objects::kHomingAcceleration, axis, acceleration)},
+                      {ReadOfAxis<objects::kHomingSwitchSpeed>(axis, switch_speed),
+                       ReadOfAxis<objects::kHomingZeroSpeed>(axis, zero_speed),
+                       ReadOfAxis<objects::kHomingAcceleration>(axis, acceleration)},
                       err);
 }
 
 int32_t SixAxisDrive::StGetPosition(int32_t axis, int32_t feedback, int32_t* value,
                                     int32_t* err) const {
-  const cia402::ObjectDescription& object =
-      feedback != 0 ? objects::kPositionActual : objects::kPositionDemand;
-  return RunTransfers(Found(), Address16(), {OfAxis(kRead, object, axis, value)}, err);
+  return RunTransfers(Found(), Address16(),
+                      {feedback != 0 ? ReadOfAxis<objects::kPositionActual>(axis, value)
+                                     : ReadOfAxis<objects::kPositionDemand>(axis, value)},
+                      err);
 }
 
 int32_t SixAxisDrive::StGetCurSpeed(int32_t axis, int32_t feedback, int32_t* value,
                                     int32_t* err) const {
-  const cia402::ObjectDescription& object =
-      feedback != 0 ? objects::kVelocityActual : objects::kVelocityDemand;
-  return RunTransfers(Found(), Address16(), {OfAxis(kRead, object, axis, value)}, err);
-}
-
-int32_t SixAxisDrive::SetPolarity(int32_t axis, int32_t value, int32_t* err) const {
-  return RunTransfers(Found(), Address16(), {OfAxis(kWrite, objects::kPolarity, axis, &value)},
+  return RunTransfers(Found(), Address16(),
+                      {feedback != 0 ? ReadOfAxis<objects::kVelocityActual>(axis, value)
+                                     : ReadOfAxis<objects::kVelocityDemand>(axis, value)},
                       err);
 }
 
+int32_t SixAxisDrive::SetPolarity(int32_t axis, int32_t value, int32_t* err) const {
+  return RunTransfers(Found(), Address16(), {WriteOfAxis<objects::kPolarity>(axis, value)}, err);
+}
+
 int32_t SixAxisDrive::GetPolarity(int32_t axis, uint8_t* value, int32_t* err) const {
-  return RunTransfers(Found(), Address16(), {OfAxis(kRead, objects::kPolarity, axis, value)}, err);
+  return RunTransfers(Found(), Address16(), {ReadOfAxis<objects::kPolarity>(axis, value)}, err);
 }
 
 int32_t SixAxisDrive::GetErrorCode(int32_t axis, uint16_t* code, int32_t* err) const {
-  return RunTransfers(Found(), Address16(),
-                      {{kRead, AxisObject(cia402::obj::kErrorCode, axis), 0, 2, code}}, err);
+  return RunTransfers(Found(), Address16(), {ReadOfAxis<objects::kErrorCode>(axis, code)}, err);
 }
 
 int32_t SixAxisDrive::SetSoftLimit(int32_t axis, int32_t maximum, int32_t value,
                                    int32_t* err) const {
-  const cia402::ObjectDescription& object =
-      maximum != 0 ? objects::kSoftwareLimitMax : objects::kSoftwareLimitMin;
-  return RunTransfers(Found(), Address16(), {OfAxis(kWrite, object, axis, &value)}, err);
+  return RunTransfers(Found(), Address16(),
+                      {maximum != 0 ? WriteOfAxis<objects::kSoftwareLimitMax>(axis, value)
+                                    : WriteOfAxis<objects::kSoftwareLimitMin>(axis, value)},
+                      err);
 }
 
 int32_t SixAxisDrive::GetSoftLimit(int32_t axis, int32_t maximum, int32_t* value,
                                    int32_t* err) const {
-  const cia402::ObjectDescription& object =
-      maximum != 0 ? objects::kSoftwareLimitMax : objects::kSoftwareLimitMin;
-  return RunTransfers(Found(), Address16(), {OfAxis(kRead, object, axis, value)}, err);
+  return RunTransfers(Found(), Address16(),
+                      {maximum != 0 ? ReadOfAxis<objects::kSoftwareLimitMax>(axis, value)
+                                    : ReadOfAxis<objects::kSoftwareLimitMin>(axis, value)},
+                      err);
 }
 
 int32_t SixAxisDrive::GetObj2022(int32_t sub, uint8_t* value, int32_t* err) const {
-  return RunTransfers(Found(), Address16(),
-                      {OfDrive(kRead, objects::kEnabledAxes, Sub(sub), value)}, err);
+  return RunTransfers(Found(), Address16(), {ReadOfDrive<objects::kEnabledAxes>(Sub(sub), value)},
+                      err);
 }
 
 int32_t SixAxisDrive::SetObj2010(int32_t sub, int32_t selector, int32_t value, int32_t* err) const {
-  const cia402::ObjectDescription& object =
-      selector != 0 ? objects::kInputInversion : objects::kSafeOutputs;
-  return RunTransfers(Found(), Address16(), {OfDrive(kWrite, object, Sub(sub), &value)}, err);
+  return RunTransfers(Found(), Address16(),
+                      {selector != 0 ? WriteOfDrive<objects::kInputInversion>(Sub(sub), value)
+                                     : WriteOfDrive<objects::kSafeOutputs>(Sub(sub), value)},
+                      err);
 }
 
 int32_t SixAxisDrive::GetObj2010(int32_t sub, int32_t selector, uint16_t* value,
                                  int32_t* err) const {
-  const cia402::ObjectDescription& object =
-      selector != 0 ? objects::kInputInversion : objects::kSafeOutputs;
-  return RunTransfers(Found(), Address16(), {OfDrive(kRead, object, Sub(sub), value)}, err);
+  return RunTransfers(Found(), Address16(),
+                      {selector != 0 ? ReadOfDrive<objects::kInputInversion>(Sub(sub), value)
+                                     : ReadOfDrive<objects::kSafeOutputs>(Sub(sub), value)},
+                      err);
 }
 
 int32_t SixAxisDrive::SetObj2012(int32_t sub, int32_t value, int32_t* err) const {
-  return RunTransfers(Found(), Address16(), {OfDrive(kWrite, objects::kServoLag, Sub(sub), &value)},
+  return RunTransfers(Found(), Address16(), {WriteOfDrive<objects::kServoLag>(Sub(sub), value)},
                       err);
 }
 
 int32_t SixAxisDrive::GetObj2012(int32_t sub, uint16_t* value, int32_t* err) const {
-  return RunTransfers(Found(), Address16(), {OfDrive(kRead, objects::kServoLag, Sub(sub), value)},
+  return RunTransfers(Found(), Address16(), {ReadOfDrive<objects::kServoLag>(Sub(sub), value)},
                       err);
 }
 
 int32_t SixAxisDrive::SetObj2015(int32_t sub, int32_t value, int32_t* err) const {
-  return RunTransfers(Found(), Address16(), {OfDrive(kWrite, objects::kLoopback, Sub(sub), &value)},
+  return RunTransfers(Found(), Address16(), {WriteOfDrive<objects::kLoopback>(Sub(sub), value)},
                       err);
 }
 
 int32_t SixAxisDrive::GetObj2015(int32_t sub, uint8_t* value, int32_t* err) const {
-  return RunTransfers(Found(), Address16(), {OfDrive(kRead, objects::kLoopback, Sub(sub), value)},
+  return RunTransfers(Found(), Address16(), {ReadOfDrive<objects::kLoopback>(Sub(sub), value)},
                       err);
 }
 
 int32_t SixAxisDrive::SetObj200A(int32_t n, int32_t value, int32_t* err) const {
   return RunTransfers(Found(), Address16(),
-                      {OfDrive(kWrite, objects::kPeakCurrentLimit, EntrySub(n), &value)}, err);
+                      {WriteOfDrive<objects::kPeakCurrentLimit>(EntrySub(n), value)}, err);
 }
 
 int32_t SixAxisDrive::GetObj200A(int32_t n, uint16_t* value, int32_t* err) const {
   return RunTransfers(Found(), Address16(),
-                      {OfDrive(kRead, objects::kPeakCurrentLimit, EntrySub(n), value)}, err);
+                      {ReadOfDrive<objects::kPeakCurrentLimit>(EntrySub(n), value)}, err);
 }
 
 int32_t SixAxisDrive::SetObj200B(int32_t n, int32_t value, int32_t* err) const {
   return RunTransfers(Found(), Address16(),
-                      {OfDrive(kWrite, objects::kBrakeReleaseDelay, EntrySub(n), &value)}, err);
+                      {WriteOfDrive<objects::kBrakeReleaseDelay>(EntrySub(n), value)}, err);
 }
 
 int32_t SixAxisDrive::GetObj200B(int32_t n, uint8_t* value, int32_t* err) const {
   return RunTransfers(Found(), Address16(),
-                      {OfDrive(kRead, objects::kBrakeReleaseDelay, EntrySub(n), value)}, err);
+                      {ReadOfDrive<objects::kBrakeReleaseDelay>(EntrySub(n), value)}, err);
 }
 
 int32_t SixAxisDrive::GetObj2030(int32_t n, int32_t selector, int32_t* value, int32_t* err) const {
   if (selector != 0) {
     return RunTransfers(Found(), Address16(),
-                        {OfDrive(kRead, objects::kMotorCurrent, EntrySub(n), value)}, err);
+                        {ReadOfDrive<objects::kMotorCurrent>(EntrySub(n), value)}, err);
   }
   return RunTransfers(Found(), Address16(),
-                      {OfDrive(kRead, objects::kAxisFollowingError, EntrySub(n), value)}, err);
+                      {ReadOfDrive<objects::kAxisFollowingError>(EntrySub(n), value)}, err);
 }
 
 int32_t SixAxisDrive::PulseObj2032(int32_t n, int32_t selector, int32_t* err) const {
@@ -273,12 +314,13 @@ int32_t SixAxisDrive::PulseObj2032(int32_t n, int32_t selector, int32_t* err) co
   }
   // A nonzero selector names no object: no transfer, result 0, the code left at 0.
   if (selector != 0) return 0;
-  return WritePulse<cia402::ValueOf<objects::kAxisFaultReset>>(
-      Address16(), objects::kAxisFaultReset.index, EntrySub(n), err);
+  return WritePulse<objects::kAxisFaultReset>(Address16(), EntrySub(n), err);
 }
 
 int32_t SixAxisDrive::GetSwVersion(char* buffer, int32_t* err) const {
-  return RunTransfers(Found(), Address16(), {OfDrive(kRead, objects::kSoftwareVersion, 0, buffer)},
+  return RunTransfers(Found(), Address16(),
+                      {{kRead, objects::kSoftwareVersion.index, objects::kSoftwareVersion.sub,
+                        objects::kSoftwareVersion.Size(), buffer}},
                       err);
 }
 
@@ -288,6 +330,5 @@ int32_t SixAxisDrive::PulseObj20F0(int32_t* err) const {
     Report(err, ErrDriveNotFound);
     return 0;
   }
-  return WritePulse<cia402::ValueOf<objects::kRestoreDefaults>>(
-      Address16(), objects::kRestoreDefaults.index, objects::kRestoreDefaults.sub, err);
+  return WritePulse<objects::kRestoreDefaults>(Address16(), objects::kRestoreDefaults.sub, err);
 }

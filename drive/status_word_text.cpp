@@ -1,10 +1,25 @@
 #include "drive/status_word_text.h"
 
+#include <cctype>
+
 #include "cia402/cia402.h"
 
 namespace {
 
-const char* PowerStateText(cia402::PowerState state) {
+// Bits 0-3, 5 and 6 make up the power state and bit 4 (voltage enabled) accompanies it; the rest,
+// bits 15 down to 7, are named after it by their names below, without what a parenthesis adds.
+// Bits 12 and 13 mean different things in each mode of operation, and the refresh does not read
+// the mode, so they are named by number.
+constexpr int kFirstNamedBit = 7;
+
+std::string ShortBitName(int bit) {
+  const std::string name = StatusWordBitName(bit);
+  return name.substr(0, name.find(" ("));
+}
+
+}  // namespace
+
+const char* PowerStateName(cia402::PowerState state) {
   using cia402::PowerState;
   switch (state) {
     case PowerState::kNotReadyToSwitchOn:
@@ -27,30 +42,16 @@ const char* PowerStateText(cia402::PowerState state) {
   return "Unknown state";
 }
 
-struct NamedBit {
-  uint16_t mask;
-  const char* name;
-};
-
-// Bits 0-3, 5 and 6 make up the power state and bit 4 (voltage enabled) accompanies it; the rest
-// are named here, highest first. Bits 12 and 13 mean different things in each mode of operation,
-// and the refresh does not read the mode, so they are named by number.
-constexpr NamedBit kNamedBits[] = {
-    {0x8000, "manufacturer bit 15"},
-    {0x4000, "manufacturer bit 14"},
-    {cia402::sw::kOperationSpecific13, "mode-specific bit 13"},
-    {cia402::sw::kOperationSpecific12, "mode-specific bit 12"},
-    {cia402::sw::kInternalLimit, "internal limit active"},
-    {cia402::sw::kTargetReached, "target reached"},
-    {cia402::sw::kRemote, "remote"},
-    {0x0100, "manufacturer bit 8"},
-    {cia402::sw::kWarning, "warning"},
-};
-
-}  // namespace
+std::string PowerStateScriptWord(cia402::PowerState state) {
+  std::string word = PowerStateName(state);
+  for (char& c : word) {
+    c = c == ' ' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return word;
+}
 
 std::string PowerStateOfStatusWord(uint16_t status) {
-  return PowerStateText(cia402::DecodePowerState(status));
+  return PowerStateName(cia402::DecodePowerState(status));
 }
 
 const char* StatusWordBitName(int bit) {
@@ -76,12 +77,9 @@ const char* StatusWordBitName(int bit) {
 }
 
 std::string DescribeStatusWord(uint16_t status) {
-  std::string text = PowerStateText(cia402::DecodePowerState(status));
-  for (const NamedBit& bit : kNamedBits) {
-    if ((status & bit.mask) != 0) {
-      text += "; ";
-      text += bit.name;
-    }
+  std::string text = PowerStateName(cia402::DecodePowerState(status));
+  for (int bit = 15; bit >= kFirstNamedBit; --bit) {
+    if ((status & (1u << bit)) != 0) text += "; " + ShortBitName(bit);
   }
   return text;
 }

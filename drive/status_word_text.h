@@ -3,13 +3,28 @@
 // "Motion Flag Word" field, the command-line tool beside the state.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+
+#include "cia402/cia402.h"
 
 std::string DescribeStatusWord(uint16_t status);
 
 // The power state alone, "Operation enabled".
 std::string PowerStateOfStatusWord(uint16_t status);
+
+// The eight power states, in the order of the standard's state machine.
+inline constexpr std::array kPowerStates{
+    cia402::PowerState::kNotReadyToSwitchOn,  cia402::PowerState::kSwitchOnDisabled,
+    cia402::PowerState::kReadyToSwitchOn,     cia402::PowerState::kSwitchedOn,
+    cia402::PowerState::kOperationEnabled,    cia402::PowerState::kQuickStopActive,
+    cia402::PowerState::kFaultReactionActive, cia402::PowerState::kFault,
+};
+// The one name of each power state, "Operation enabled"; the other forms derive from it.
+const char* PowerStateName(cia402::PowerState state);
+// The word a script uses for it, "operation-enabled": the name in lower case, hyphens for blanks.
+std::string PowerStateScriptWord(cia402::PowerState state);
 
 // The name of status-word bit 0-15, e.g. "fault" for bit 3; bits 12 and 13 mean something else in
 // each mode of operation, and their name says which.

@@ -188,21 +188,41 @@ void CDiagnosisWindow::ClearDriveFields(const char* szWhy) {
 
 void CDiagnosisWindow::ShowResetState() {
   CWnd* pButton = GetDlgItem(IDC_DIAG_FAULT_RESET);
+  const auto enable = [pButton](bool bOn) {
+    if (pButton != nullptr) pButton->EnableWindow(bOn ? TRUE : FALSE);
+  };
   if (m_FaultReset.Running()) {
-    if (pButton != nullptr) pButton->EnableWindow(FALSE);
+    enable(false);
     SetFieldText(IDC_DIAG_RESET_OUTCOME, m_FaultReset.Progress().c_str());
     return;
   }
-  const bool bDriveAxis = m_Axis.kind == AxisKind::kDrive;
-  if (pButton != nullptr) pButton->EnableWindow(bDriveAxis ? TRUE : FALSE);
-  if (!bDriveAxis) {
+  if (m_Axis.kind != AxisKind::kDrive) {
+    enable(false);
     SetFieldText(IDC_DIAG_RESET_OUTCOME,
                  "Fault Reset is for a drive axis (1-6): it makes an edge of the drive's "
                  "control-word bit 7, which an SDK axis does not have here.");
-  } else if (m_FaultReset.CurrentPhase() == FaultResetProcedure::Phase::kDone) {
-    SetFieldText(IDC_DIAG_RESET_OUTCOME, m_FaultReset.Progress().c_str());
+    return;
+  }
+  if (!m_LastStatus) {
+    enable(false);
+    SetFieldText(IDC_DIAG_RESET_OUTCOME,
+                 "Fault Reset needs the axis's status word, which the drive does not give.");
+    return;
+  }
+  // The button takes an axis in fault only; beside it stands why not, or the last reset's outcome
+  // for as long as the axis stays in the state that reset ended in.
+  const std::optional<std::string> refusal =
+      FaultResetProcedure::RefusalFor(m_Axis.d, *m_LastStatus);
+  enable(!refusal.has_value());
+  const FaultResetProcedure::Outcome& outcome = m_FaultReset.Result();
+  const bool bOutcomeHolds =
+      m_FaultReset.CurrentPhase() == FaultResetProcedure::Phase::kDone &&
+      m_FaultReset.Axis() == m_Axis.d && outcome.status_word.has_value() &&
+      cia402::DecodePowerState(*outcome.status_word) == cia402::DecodePowerState(*m_LastStatus);
+  if (bOutcomeHolds) {
+    SetFieldText(IDC_DIAG_RESET_OUTCOME, outcome.text.c_str());
   } else {
-    SetFieldText(IDC_DIAG_RESET_OUTCOME, "");
+    SetFieldText(IDC_DIAG_RESET_OUTCOME, refusal.value_or("").c_str());
   }
 }
 
@@ -231,6 +251,11 @@ void CDiagnosisWindow::OnBnClickedFaultReset() {
   if (m_Axis.kind != AxisKind::kDrive || m_FaultReset.Running()) return;
   m_FaultReset.Start(m_Axis.d);
   ShowResetState();
+}
+
+void CDiagnosisWindow::PostNcDestroy() {
+  m_FaultReset.RequestStop();
+  CDialogEx::PostNcDestroy();
 }
 
 void CDiagnosisWindow::OnBnClickedSave() {

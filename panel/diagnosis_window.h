@@ -13,11 +13,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "drive/fault_reset_procedure.h"
 #include "drive/six_axis_drive.h"
 #include "panel/axis_addressing.h"
 #include "panel/drive_history.h"
 #include "panel/drive_history_recorder.h"
-#include "panel/fault_reset_procedure.h"
 #include "platform/afx/afxwin.h"
 #include "res/resource.h"
 
@@ -38,6 +38,8 @@ class CDiagnosisWindow : public CDialogEx {
   void OnTimer(UINT_PTR nIDEvent);
   void OnBnClickedFaultReset();
   void OnBnClickedSave();
+  // The window's closing is a stop request to a Fault Reset under way.
+  void PostNcDestroy() override;
 
   // Shows the followed axis afresh; reads 0x603F by SDO when bReadCode (or when fault or warning
   // rose since the last refresh).

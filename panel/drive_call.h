@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "drive/failure_text.h"
 #include "drive/six_axis_drive.h"
 #include "panel/axis_addressing.h"
 #include "platform/afx/afxwin.h"
@@ -30,10 +31,8 @@ bool CallDrive(const AxisTarget& axis, int32_t* ErrCode, Operation operation) {
 }
 
 // "<operation> function fail!, ec = <code>", the form of every drive operation's failure text.
-inline CString DriveFailureText(const char* operation, int32_t ErrCode) {
-  CString ErrString;
-  ErrString.Format("%s function fail!, ec = %d", operation, static_cast<int>(ErrCode));
-  return ErrString;
+inline CString DriveFailureBoxText(const char* operation, int32_t ErrCode) {
+  return CString(::DriveFailureText(operation, ErrCode).c_str());
 }
 
 // A drive operation together with the name that its failure text shows. Both come from the one
@@ -59,7 +58,7 @@ template <auto Member, typename... Args>
 bool RunDriveOperation(const SixAxisDrive& drive, DriveOperation<Member> operation,
                        const AxisTarget& axis, int32_t* ErrCode, Args... args) {
   if (CallDriveOperation(drive, operation, axis, ErrCode, args...)) return true;
-  AfxMessageBox(DriveFailureText(operation.name, *ErrCode), MB_OK, 0);
+  AfxMessageBox(DriveFailureBoxText(operation.name, *ErrCode), MB_OK, 0);
   return false;
 }
 

@@ -24,16 +24,33 @@ CVexo_TestAppDlg::CVexo_TestAppDlg(CWnd* pParent)
       m_nHomeAccDec(0),
       m_bRefreshBoxOpen(false) {}
 
+namespace {
+
+// A setting's field takes what its object in the drive's table holds (drive_settings): the value
+// leaves the dialog only when the object can take it.
+void DDV_Setting(CDataExchange* pDX, int nValue, const drive_settings::DriveSetting& setting) {
+  DDV_MinMaxInt(pDX, nValue, static_cast<int>(setting.low), static_cast<int>(setting.high));
+}
+
+}  // namespace
+
 void CVexo_TestAppDlg::DoDataExchange(CDataExchange* pDX) {
   CDialogEx::DoDataExchange(pDX);
   DDX_Text(pDX, IDC_WORK_SPEED, m_nWorkSpeed);
+  DDV_Setting(pDX, m_nWorkSpeed, drive_settings::kWorkSpeed);
   DDX_Text(pDX, IDC_ACCELERATION, m_nAcceleration);
+  DDV_Setting(pDX, m_nAcceleration, drive_settings::kAcceleration);
   DDX_Text(pDX, IDC_DECELERATION, m_nDeceleration);
+  DDV_Setting(pDX, m_nDeceleration, drive_settings::kDeceleration);
   DDX_Text(pDX, IDC_TARGET_POSITION, m_nTargetPosition);
   DDX_Text(pDX, IDC_TARGET_VELOCITY, m_nTargetVelocity);
+  DDV_Setting(pDX, m_nTargetVelocity, drive_settings::kTargetVelocity);
   DDX_Text(pDX, IDC_HOME_W_SPEED, m_nHomeWSpeed);
+  DDV_Setting(pDX, m_nHomeWSpeed, drive_settings::kHomeSwitchSpeed);
   DDX_Text(pDX, IDC_HOME_S_SPEED, m_nHomeSSpeed);
+  DDV_Setting(pDX, m_nHomeSSpeed, drive_settings::kHomeZeroSpeed);
   DDX_Text(pDX, IDC_HOME_ACC_DEC, m_nHomeAccDec);
+  DDV_Setting(pDX, m_nHomeAccDec, drive_settings::kHomeAcceleration);
 }
 
 BEGIN_MESSAGE_MAP(CVexo_TestAppDlg, CDialogEx)

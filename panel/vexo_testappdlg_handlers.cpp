@@ -23,8 +23,7 @@ void CVexo_TestAppDlg::OnBnClickedServoOn() {
 
   // The check box has already changed its state when the click arrives.
   const bool bOn = IsDlgButtonChecked(IDC_SERVO_ON) != BST_UNCHECKED;
-  const char* const szFailure =
-      bOn ? "SERVO-ON Fail! err_code = %d" : "SERVO-OFF Fail! err_code = %d";
+  const char* const szFailure = ServoFailureFormat(bOn);
   if (IsDriveAxis(axis)) {
     if (!CallDrive(axis, &ErrCode,
                    [&](int32_t d) { return m_Drive.SetSvon(d, bOn ? 1 : 0, &ErrCode); })) {

@@ -8,7 +8,7 @@
 #include "sdk/sdk_network.h"
 
 using panel_detail::CallDriveOperation;
-using panel_detail::DriveFailureText;
+using panel_detail::DriveFailureBoxText;
 using panel_detail::DriveOperation;
 
 namespace {
@@ -91,7 +91,7 @@ void CVexo_TestAppDlg::OnTimer(UINT_PTR nIDEvent) {
     const bool bFlagRead = CallDriveOperation(m_Drive, kStatusWord, axis, &ErrCode, &MotFlag);
     if (!bFlagRead) {
       ShowRefreshFailure(kStatusWordRead, axis, IDC_MOTION_FLAG_WORD,
-                         DriveFailureText(kStatusWord.name, ErrCode), ErrCode);
+                         DriveFailureBoxText(kStatusWord.name, ErrCode), ErrCode);
     } else {
       m_RefreshFailures.Succeeded(kStatusWordRead);
     }
@@ -116,7 +116,7 @@ void CVexo_TestAppDlg::OnTimer(UINT_PTR nIDEvent) {
     for (const PositionOrVelocityRead& read : kReads) {
       int32_t nTemp = 0;
       if ((m_Drive.*read.read)(axis.d, read.selector, &nTemp, &ErrCode) == 0) {
-        ShowRefreshFailure(nRead, axis, read.control, DriveFailureText(read.name, ErrCode),
+        ShowRefreshFailure(nRead, axis, read.control, DriveFailureBoxText(read.name, ErrCode),
                            ErrCode);
       } else {
         m_RefreshFailures.Succeeded(nRead);

@@ -14,6 +14,7 @@
 #include "cli/drive_io/object_access.h"
 #include "cli/drive_io/poll.h"
 #include "cli/output/error_text.h"
+#include "drive/failure_text.h"
 #include "platform/winapi/clock.h"
 #include "sdk/ecat_sdk.h"
 
@@ -116,8 +117,7 @@ ExitStatus WaitAndReport(const Command& command, const NetworkSession& session, 
 
 ExitStatus Servo(const Command& command, const NetworkSession& session, Streams& streams) {
   const AxisRef& axis = command.axes.front();
-  const char* const failure_format =
-      command.on ? "SERVO-ON Fail! err_code = %d" : "SERVO-OFF Fail! err_code = %d";
+  const char* const failure_format = ServoFailureFormat(command.on);
   int32_t error_code = 0;
   Json json = AxisJson(axis);
   json["command"] = command.on ? "servo on" : "servo off";
@@ -303,7 +303,7 @@ ExitStatus HaltOrQuickStop(const Command& command, const NetworkSession& session
     const cia402::ObjectDescription& option_code = cia402::objects::kQuickStopOptionCode;
     uint64_t raw = 0;
     int32_t error = 0;
-    const bool read = ReadObject(drive, cia402::AxisObject(option_code.index, axis.number),
+    const bool read = ReadObject(drive, cia402::IndexForAxis(option_code.index, axis.number),
                                  option_code.sub, option_code.Size(), raw, error);
     const int64_t option = read ? ValueFromRaw(raw, option_code.Size(), option_code.IsSigned()) : 0;
     options.end_state = read && option >= 5 && option <= 8 ? cia402::PowerState::kQuickStopActive

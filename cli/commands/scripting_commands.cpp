@@ -16,6 +16,7 @@
 #include "cli/grammar/values.h"
 #include "cli/output/error_text.h"
 #include "cli/program/interrupt.h"
+#include "drive/fault_reset_procedure.h"
 #include "drive/status_word_text.h"
 #include "platform/winapi/clock.h"
 
@@ -176,8 +177,7 @@ ExitStatus Expect(const Command& command, const NetworkSession& session, Streams
       }
     }
     if (object) {
-      const uint16_t index = expectation.object ? ObjectIndexForAxis(object->index, axis_number)
-                                                : cia402::AxisObject(object->index, axis_number);
+      const uint16_t index = cia402::IndexForAxis(object->index, axis_number);
       if (expectation.object) what = ObjectName(index, object->sub);
       uint64_t raw = 0;
       int32_t error = 0;
@@ -225,58 +225,31 @@ ExitStatus Expect(const Command& command, const NetworkSession& session, Streams
 
 ExitStatus FaultReset(const Command& command, const NetworkSession& session, Streams& streams) {
   const AxisRef& axis = command.axes.front();
-  const SixAxisDrive& drive = session.Drive();
+  FaultResetProcedure procedure(session.Drive(), command.timeout_ms);
+  procedure.Start(axis.number);
   Poll poll(kPollMillis);
-  const auto state_now = [&]() -> std::optional<ImageSample> {
-    return SampleImage(drive, axis.number);
-  };
-  // The drive takes the edge in fault only, not while its fault reaction still runs.
-  const bool sampled = poll.Until([&]() -> std::optional<bool> {
-    const auto sample = state_now();
-    if (!sample) return false;
-    if (cia402::DecodePowerState(sample->status_word) != cia402::PowerState::kFaultReactionActive ||
-        poll.ElapsedMs() > command.timeout_ms || InterruptRequested()) {
+  poll.Until([&]() -> std::optional<bool> {
+    if (!procedure.Running()) return true;
+    if (InterruptRequested()) {
+      procedure.RequestStop();
       return true;
     }
-    return std::nullopt;
+    procedure.Step();
+    return procedure.Running() ? std::nullopt : std::optional<bool>(true);
   });
-  if (!sampled) return NoImage(axis, streams);
-  // Servo off first: a drive that walks from switch on disabled to operation enabled on the
-  // enable command would otherwise start again by itself the moment the fault is gone.
-  int32_t error_code = 0;
-  if (!Succeeded(drive.SetSvon(axis.number, 0, &error_code), "SetSvon", error_code, streams) ||
-      !Succeeded(drive.FaultReset(axis.number, &error_code), "FaultReset", error_code, streams)) {
-    return ExitStatus::kOperationFailed;
+  const FaultResetProcedure::Outcome& outcome = procedure.Result();
+  if (!outcome.reset) {
+    streams.err << outcome.text << '\n';
+    return outcome.ending == FaultResetProcedure::Ending::kStopped ? ExitStatus::kInterrupted
+                                                                   : ExitStatus::kOperationFailed;
   }
-  // The drive leaves fault only when the cause is gone; success is what the status word shows.
-  return poll.Until([&]() -> std::optional<ExitStatus> {
-    const uint32_t elapsed = poll.ElapsedMs();
-    const auto sample = state_now();
-    if (!sample) return NoImage(axis, streams);
-    const cia402::PowerState state = cia402::DecodePowerState(sample->status_word);
-    const bool faulted =
-        state == cia402::PowerState::kFault || state == cia402::PowerState::kFaultReactionActive;
-    if (!faulted) {
-      Json json = AxisJson(axis);
-      json["command"] = "fault-reset";
-      json["result"] = PowerStateScriptWord(state);
-      json["status_word"] = StatusWordHex(sample->status_word);
-      json["elapsed_ms"] = elapsed;
-      PrintResult(command, streams, json,
-                  AxisLabel(axis) +
-                      ": fault reset: " + PowerStateOfStatusWord(sample->status_word) +
-                      " (status word " + StatusWordHex(sample->status_word) + ")");
-      return ExitStatus::kSuccess;
-    }
-    if (elapsed > command.timeout_ms || InterruptRequested()) {
-      const std::optional<uint16_t> code = ReadErrorCode(drive, axis.number);
-      streams.err << AxisLabel(axis) << " is still in fault " << elapsed << " ms after the reset ("
-                  << SampleText(*sample) << FaultCodeDetail(code) << ")" << FaultWords(code)
-                  << "; its cause is still there\n";
-      return InterruptRequested() ? ExitStatus::kInterrupted : ExitStatus::kOperationFailed;
-    }
-    return std::nullopt;
-  });
+  Json json = AxisJson(axis);
+  json["command"] = "fault-reset";
+  json["result"] = PowerStateScriptWord(cia402::DecodePowerState(*outcome.status_word));
+  json["status_word"] = StatusWordHex(*outcome.status_word);
+  json["elapsed_ms"] = poll.ElapsedMs();
+  PrintResult(command, streams, json, outcome.text);
+  return ExitStatus::kSuccess;
 }
 
 ExitStatus Explain(const Command& command, const NetworkSession&, Streams& streams) {

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "cia402/cia402.h"
+#include "cia402/object_gate.h"
 #include "cli/commands/handlers.h"
 #include "cli/drive_io/object_access.h"
 #include "cli/output/error_text.h"
@@ -50,12 +51,32 @@ ExitStatus Sdo(const Command& command, const NetworkSession& session, Streams& s
     json["slave"] = session.Drive().GetSlaveIndex();
   }
   const int32_t axis = command.sdo_axis.value_or(1);
-  const auto index =
-      static_cast<uint16_t>(command.sdo_index + (axis - 1) * cia402::kAxisIndexStride);
+  const uint16_t index = cia402::IndexForAxis(command.sdo_index, axis);
   const std::string object = ObjectText(index, command.sdo_sub);
   json["command"] = read ? "sdo read" : "sdo write";
   json["object"] = object;
   json["size"] = command.sdo_size;
+  // The drive's objects go through its object table, in size, sign and range; another slave's are
+  // the user's bytes.
+  const bool to_drive = !command.sdo_slave || *command.sdo_slave == session.Drive().GetSlaveIndex();
+  bool is_signed = command.sdo_signed;
+  if (to_drive) {
+    std::string refusal;
+    const std::optional<cia402::ObjectDescription> known =
+        cia402::FindObject(index, command.sdo_sub);
+    if (read) {
+      if (known) refusal = cia402::RefuseSize(*known, command.sdo_size);
+    } else {
+      refusal =
+          cia402::CheckWrite(index, command.sdo_sub, command.sdo_size, command.sdo_value).refusal;
+    }
+    if (!refusal.empty()) {
+      streams.err << (read ? "sdo read refused: " : "sdo write refused: ") << refusal
+                  << (read ? "; nothing was read\n" : "; nothing was written\n");
+      return ExitStatus::kBadArguments;
+    }
+    is_signed = is_signed || (known && known->IsSigned());
+  }
 
   // What a write sends: the value's lowest SIZE bytes.
   const uint64_t written = static_cast<uint64_t>(command.sdo_value);
@@ -77,12 +98,13 @@ ExitStatus Sdo(const Command& command, const NetworkSession& session, Streams& s
     return ExitStatus::kOperationFailed;
   }
 
-  // Unsigned unless --signed asks for the two's complement of SIZE bytes, for every size.
+  // A drive's object in its sign from the table; else unsigned unless --signed asks for the two's
+  // complement of SIZE bytes, for every size.
   std::string value_text;
   if (!read) {
     json["value"] = command.sdo_value;
     value_text = std::to_string(command.sdo_value);
-  } else if (command.sdo_signed) {
+  } else if (is_signed) {
     const int64_t value = ValueFromRaw(raw, command.sdo_size, true);
     json["value"] = value;
     value_text = std::to_string(value);

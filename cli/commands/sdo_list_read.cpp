@@ -71,7 +71,8 @@ ExitStatus SdoReadList(const Command& command, const NetworkSession& session, St
       text << name << " = " << (as_text ? "\"" + *as_text + "\"" : std::string("(not text)"))
            << " (" << Hex(raw, object.size) << ")\n";
     } else {
-      const int64_t value = ValueFromRaw(raw, object.size, command.sdo_signed);
+      // An object the table knows in its sign; any other as --signed says.
+      const int64_t value = ValueFromRaw(raw, object.size, command.sdo_signed || object.is_signed);
       entry["value"] = value;
       entry["hex"] = Hex(raw, object.size);
       text << name << " = " << value << " (" << Hex(raw, object.size) << ")\n";

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "cli/grammar/command_line.h"
+#include "drive/status_word_text.h"
 
 namespace vexo_cli {
 namespace {
@@ -31,22 +32,6 @@ constexpr BitName kBits[] = {
     {"homing-error", cia402::sw::kOperationSpecific13},
 };
 
-struct StateName {
-  const char* name;
-  cia402::PowerState state;
-};
-
-constexpr StateName kStates[] = {
-    {"not-ready-to-switch-on", cia402::PowerState::kNotReadyToSwitchOn},
-    {"switch-on-disabled", cia402::PowerState::kSwitchOnDisabled},
-    {"ready-to-switch-on", cia402::PowerState::kReadyToSwitchOn},
-    {"switched-on", cia402::PowerState::kSwitchedOn},
-    {"operation-enabled", cia402::PowerState::kOperationEnabled},
-    {"quick-stop-active", cia402::PowerState::kQuickStopActive},
-    {"fault-reaction-active", cia402::PowerState::kFaultReactionActive},
-    {"fault", cia402::PowerState::kFault},
-};
-
 }  // namespace
 
 std::optional<uint16_t> StatusBitByName(const std::string& name) {
@@ -57,17 +42,10 @@ std::optional<uint16_t> StatusBitByName(const std::string& name) {
 }
 
 std::optional<cia402::PowerState> PowerStateByName(const std::string& name) {
-  for (const StateName& state : kStates) {
-    if (name == state.name) return state.state;
+  for (const cia402::PowerState state : kPowerStates) {
+    if (name == PowerStateScriptWord(state)) return state;
   }
   return std::nullopt;
-}
-
-std::string PowerStateScriptWord(cia402::PowerState state) {
-  for (const StateName& known : kStates) {
-    if (known.state == state) return known.name;
-  }
-  return "unknown";
 }
 
 std::string StatusBitNames() {
@@ -78,8 +56,8 @@ std::string StatusBitNames() {
 
 std::string PowerStateNames() {
   std::string names;
-  for (const StateName& state : kStates) {
-    names += (names.empty() ? "" : ", ") + std::string(state.name);
+  for (const cia402::PowerState state : kPowerStates) {
+    names += (names.empty() ? "" : ", ") + PowerStateScriptWord(state);
   }
   return names;
 }

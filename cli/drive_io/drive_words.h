@@ -12,10 +12,10 @@ namespace vexo_cli {
 
 // "target-reached" -> 0x0400; none for a name it does not know.
 std::optional<uint16_t> StatusBitByName(const std::string& name);
-// "operation-enabled" -> PowerState::kOperationEnabled.
+// "operation-enabled" -> PowerState::kOperationEnabled, by the power states' words of the drive
+// layer (drive/status_word_text.h).
 std::optional<cia402::PowerState> PowerStateByName(const std::string& name);
-// PowerState::kOperationEnabled -> "operation-enabled", the word a script uses for it.
-std::string PowerStateScriptWord(cia402::PowerState state);
+// (PowerStateScriptWord, in drive/status_word_text.h, gives the word of a power state.)
 // The names, comma-separated, for help texts and errors.
 std::string StatusBitNames();
 std::string PowerStateNames();

@@ -53,8 +53,9 @@ std::optional<uint16_t> ReadErrorCode(const SixAxisDrive& drive, int32_t axis,
   int32_t error = 0;
   if (drive.GetErrorCode(axis, &code, &error) == 0) {
     if (failure) {
-      *failure = "SDO read of " +
-                 ObjectFailure(cia402::AxisObject(cia402::obj::kErrorCode, axis), 0, 2, error);
+      const cia402::ObjectDescription& object = cia402::objects::kErrorCode;
+      *failure = "SDO read of " + ObjectFailure(cia402::IndexForAxis(object.index, axis),
+                                                object.sub, object.Size(), error);
     }
     return std::nullopt;
   }

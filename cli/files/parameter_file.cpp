@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cia402/cia402.h"
+#include "cia402/object_gate.h"
 #include "cia402/object_table.h"
 #include "cli/grammar/command_line.h"
 #include "cli/grammar/values.h"
@@ -31,15 +32,6 @@ bool ParseHex32(const Json& json, uint32_t& value) {
   }
   value = static_cast<uint32_t>(parsed);
   return true;
-}
-
-bool InRange(int64_t value, int32_t size, bool is_signed) {
-  if (size == 8) return true;
-  const int bits = size * 8;
-  if (is_signed) {
-    return value >= -(int64_t{1} << (bits - 1)) && value < (int64_t{1} << (bits - 1));
-  }
-  return value >= 0 && value < (int64_t{1} << bits);
 }
 
 }  // namespace
@@ -147,14 +139,14 @@ bool FromJsonText(const std::string& text, ParameterFile& file, std::string& err
       return false;
     }
     Parameter parameter;
-    SizedObject object;
     const Json size = entry.value("size", Json());
     const Json value = entry.value("value", Json());
     const Json is_signed = entry.value("signed", Json());
-    if (!entry.value("object", Json()).is_string() || !size.is_number_integer() ||
-        !ParseSizedObject(
-            entry["object"].get<std::string>() + ":" + std::to_string(size.get<int64_t>()),
-            object)) {
+    // Every entry names its object in full; the table decides its size, sign and range, and an
+    // entry that says otherwise is refused before anything is written.
+    if (!entry.value("object", Json()).is_string() ||
+        !ParseObject(entry["object"].get<std::string>(), parameter.index, parameter.sub) ||
+        !size.is_number_integer() || (size != 1 && size != 2 && size != 4 && size != 8)) {
       error = where + ": \"object\" must be \"INDEX:SUB\" and \"size\" 1, 2, 4 or 8";
       return false;
     }
@@ -162,18 +154,24 @@ bool FromJsonText(const std::string& text, ParameterFile& file, std::string& err
       error = where + ": \"signed\" must be true or false and \"value\" a whole number";
       return false;
     }
-    parameter.index = object.index;
-    parameter.sub = object.sub;
-    parameter.size = object.size;
+    parameter.size = size.get<int32_t>();
     parameter.is_signed = is_signed.get<bool>();
     parameter.name = entry.value("name", "");
     parameter.value = value.is_number_unsigned() && value.get<uint64_t>() > INT64_MAX
                           ? static_cast<int64_t>(value.get<uint64_t>())
                           : value.get<int64_t>();
-    if (!InRange(parameter.value, parameter.size, parameter.is_signed)) {
-      error = where + ": " + std::to_string(parameter.value) + " does not fit in " +
-              std::to_string(parameter.size) + (parameter.is_signed ? " signed" : " unsigned") +
-              " bytes";
+    const std::optional<cia402::ObjectDescription> known =
+        cia402::FindObject(parameter.index, parameter.sub);
+    std::string refusal;
+    if (!known) {
+      refusal = cia402::RefuseUnknown(parameter.index, parameter.sub);
+    } else {
+      refusal = cia402::RefuseSize(*known, parameter.size);
+      if (refusal.empty()) refusal = cia402::RefuseSign(*known, parameter.is_signed);
+      if (refusal.empty()) refusal = cia402::RefuseValue(*known, parameter.value);
+    }
+    if (!refusal.empty()) {
+      error = where + ": " + refusal;
       return false;
     }
     parsed.parameters.push_back(parameter);

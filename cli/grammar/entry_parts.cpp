@@ -1,5 +1,7 @@
 #include "cli/grammar/entry_parts.h"
 
+#include "cia402/object_gate.h"
+
 #include "cli/grammar/values.h"
 
 namespace vexo_cli {
@@ -68,6 +70,9 @@ const CLI::Validator& SizedObjectCheck() {
         if (std::string unknown = UnknownObjectWithoutSize(text); !unknown.empty()) {
           return unknown + " (SIZE 1, 2, 4, 8 or text)";
         }
+        if (std::string contradiction = SizeAgainstTable(text); !contradiction.empty()) {
+          return "'" + text + "': " + contradiction + " (INDEX:SUB alone reads it in its size)";
+        }
         return "'" + text +
                "' is not an object: INDEX:SUB:SIZE, SIZE 1, 2, 4, 8 or text, for example "
                "0x6081:0:4 (INDEX:SUB alone for an object this program knows)";
@@ -129,9 +134,20 @@ uint32_t TimeoutOr(const RawValues& values, uint32_t fallback) {
 }
 
 void AddSetting(CLI::App& command, RawValues& values, const drive_settings::DriveSetting& setting) {
+  // Refused in the words the panel's data exchange uses for the same field.
+  const CLI::Validator in_range(
+      [&setting](std::string& text) -> std::string {
+        int64_t value = 0;
+        if (!ParseInteger(text, value)) {
+          return "'" + text + "' is not a number (decimal, or hexadecimal with 0x)";
+        }
+        if (value >= setting.low && value <= setting.high) return {};
+        return cia402::OutsideRangeWords(value, setting.low, setting.high);
+      },
+      "", "integer");
   command.add_option(setting.option, values.Text(setting.option), setting.help)
       ->type_name("INT")
-      ->check(IntegerIn(setting.low, setting.high));
+      ->check(in_range);
 }
 
 int64_t ToInteger(const std::string& text) {

@@ -70,6 +70,9 @@ std::string ToExpectation(const std::string& what, const std::string& value,
     if (std::string unknown = UnknownObjectWithoutSize(what); !unknown.empty()) {
       return unknown + " (SIZE 1, 2, 4 or 8)";
     }
+    if (std::string contradiction = SizeAgainstTable(what); !contradiction.empty()) {
+      return "'" + what + "': " + contradiction + " (INDEX:SUB alone reads it in its size)";
+    }
     if (!ParseSizedObject(what, object) || object.text) {
       return "'" + what +
              "' is not something expect reads: state, al-state, position, velocity, "

@@ -38,7 +38,8 @@ void AddObjectAccess(CLI::App& command, RawValues& values, std::vector<std::stri
                            ->check(IntegerIn(0, 0xFFFF));
   command
       .add_option("--axis", values.Text("--axis"),
-                  "Drive axis 1-6 whose object is meant: INDEX + (axis - 1) * 0x800")
+                  "Drive axis 1-6 whose profile object (0x6000-0x67FF, given as axis 1's) is "
+                  "meant: INDEX + (axis - 1) * 0x800")
       ->type_name("INT")
       ->check(IntegerIn(1, 6))
       ->excludes(slave);
@@ -50,17 +51,14 @@ std::string SizeFromTable(Command& command) {
     return "SIZE is required with --slave: the program knows the sizes of the drive's objects "
            "only";
   }
-  // The object read is the axis's; an index beyond 0xFFFF is refused once parsing is done.
-  const int64_t index =
-      command.sdo_index + (int64_t{command.sdo_axis.value_or(1)} - 1) * cia402::kAxisIndexStride;
-  const std::optional<cia402::ObjectDescription> known =
-      index <= 0xFFFF ? cia402::FindObject(static_cast<uint16_t>(index), command.sdo_sub)
-                      : std::nullopt;
-  if (index <= 0xFFFF && !known) {
-    return "SIZE is required: " + ObjectName(static_cast<uint16_t>(index), command.sdo_sub) +
+  // The object read is the axis's.
+  const uint16_t index = cia402::IndexForAxis(command.sdo_index, command.sdo_axis.value_or(1));
+  const std::optional<cia402::ObjectDescription> known = cia402::FindObject(index, command.sdo_sub);
+  if (!known) {
+    return "SIZE is required: " + ObjectName(index, command.sdo_sub) +
            " is an object this program does not know";
   }
-  if (known) command.sdo_size = known->Size();
+  command.sdo_size = known->Size();
   return {};
 }
 
@@ -89,13 +87,15 @@ std::string HexIndex(int64_t index) {
   return text;
 }
 
+// --axis moves a profile object only (cia402::ShiftsWithAxis); any other is the same for every
+// axis, and naming an axis for it would read or write another object than the user thinks.
 std::string AxisObjectInRange(const CLI::App&, const RawValues&, const Command& command) {
-  if (!command.sdo_axis) return {};
-  const int64_t index =
-      command.sdo_index + (int64_t{*command.sdo_axis} - 1) * cia402::kAxisIndexStride;
-  if (index <= 0xFFFF) return {};
-  return "--axis " + std::to_string(*command.sdo_axis) + " would put object " +
-         HexIndex(command.sdo_index) + " at " + HexIndex(index) + ", beyond the last index 0xFFFF";
+  if (!command.sdo_axis || *command.sdo_axis == 1 || cia402::ShiftsWithAxis(command.sdo_index)) {
+    return {};
+  }
+  return "--axis " + std::to_string(*command.sdo_axis) + ": object " + HexIndex(command.sdo_index) +
+         " is not a profile object (0x6000-0x67FF, given as axis 1's) and is the same for every "
+         "axis";
 }
 
 }  // namespace
@@ -176,6 +176,11 @@ std::optional<std::vector<std::string>> ObjectListReadArguments(
   for (std::size_t i = 0; i + 2 < args.size(); ++i) {
     if (args[i] != "sdo" || args[i + 1] != "read") continue;
     for (std::size_t j = i + 2; j < args.size(); ++j) {
+      // The options that take a value carry it in the next word, which is no axis then.
+      if (args[j] == "--axis" || args[j] == "--slave" || args[j] == "--library") {
+        ++j;
+        continue;
+      }
       if (args[j].rfind("-", 0) == 0) continue;  // an option such as --json or --signed
       AxisRef axis;
       if (!ParseAxis(args[j], axis) || axis.sdk) return std::nullopt;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "cia402/cia402.h"
+#include "cia402/object_gate.h"
 #include "cia402/object_table.h"
 
 namespace vexo_cli {
@@ -113,8 +114,30 @@ bool ParseSizedObject(const std::string& text, SizedObject& object) {
   } else {
     return false;
   }
+  // An object the table knows is read in its type; a SIZE that says otherwise is refused.
+  if (const auto known = cia402::FindObject(parsed.index, parsed.sub)) {
+    if (!cia402::RefuseSize(*known, parsed.size).empty()) return false;
+    parsed.typed = true;
+    parsed.is_signed = known->IsSigned();
+  }
   object = parsed;
   return true;
+}
+
+std::string SizeAgainstTable(const std::string& text) {
+  const auto first = text.find(':');
+  const auto second = first == std::string::npos ? first : text.find(':', first + 1);
+  uint16_t index = 0;
+  uint8_t sub = 0;
+  if (second == std::string::npos || !ParseObject(text.substr(0, second), index, sub)) return {};
+  const std::string size = text.substr(second + 1);
+  const auto known = cia402::FindObject(index, sub);
+  if (!known) return {};
+  if (size == "text") return cia402::RefuseSize(*known, 8);
+  if (size == "1" || size == "2" || size == "4" || size == "8") {
+    return cia402::RefuseSize(*known, size[0] - '0');
+  }
+  return {};
 }
 
 std::string UnknownObjectWithoutSize(const std::string& text) {
@@ -125,15 +148,11 @@ std::string UnknownObjectWithoutSize(const std::string& text) {
 }
 
 uint16_t ObjectIndexForAxis(uint16_t index, int32_t axis) {
-  if (index < 0x6000 || index >= 0x6000 + cia402::kAxisIndexStride) return index;
-  return cia402::AxisObject(index, axis);
+  return cia402::IndexForAxis(index, axis);
 }
 
 std::string ObjectName(uint16_t index, uint8_t sub) {
-  char text[16];
-  std::snprintf(text, sizeof(text), "0x%04X:%02X", static_cast<unsigned>(index),
-                static_cast<unsigned>(sub));
-  return text;
+  return cia402::ObjectNumber(index, sub);
 }
 
 }  // namespace vexo_cli

@@ -15,12 +15,17 @@ bool ParseInteger(const std::string& text, int64_t& value);
 bool ParseAxis(const std::string& text, AxisRef& axis);
 // INDEX:SUB, for sdo read and write.
 bool ParseObject(const std::string& text, uint16_t& index, uint8_t& sub);
-// INDEX:SUB:SIZE; SIZE 1, 2, 4, 8 or text. Or INDEX:SUB of an object the object table knows.
+// INDEX:SUB:SIZE; SIZE 1, 2, 4, 8 or text. Or INDEX:SUB of an object the object table knows. An
+// object the table knows takes its sign from there, and a SIZE other than its size is refused.
 bool ParseSizedObject(const std::string& text, SizedObject& object);
+// Why ParseSizedObject refused INDEX:SUB:SIZE of an object the table knows in another size; ""
+// for any other text.
+std::string SizeAgainstTable(const std::string& text);
 // Why ParseSizedObject refused a well-formed INDEX:SUB: the table does not know it; "" for any
 // other text.
 std::string UnknownObjectWithoutSize(const std::string& text);
-// A profile object (0x6000-0x67FF, axis 1's) moved to the axis's range; any other as it is.
+// A profile object (0x6000-0x67FF, axis 1's) moved to the axis's range; any other as it is
+// (cia402::IndexForAxis).
 uint16_t ObjectIndexForAxis(uint16_t index, int32_t axis);
 // "0x6081:00"
 std::string ObjectName(uint16_t index, uint8_t sub);

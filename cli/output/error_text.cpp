@@ -6,6 +6,7 @@
 
 #include "cia402/cia402.h"
 #include "cia402/error_codes.h"
+#include "drive/failure_text.h"
 #include "drive/six_axis_drive.h"
 #include "sdk/ecat_sdk.h"
 
@@ -151,10 +152,7 @@ std::string Hex32(uint32_t value) {
 }
 
 std::string DriveFailureText(const char* operation, int32_t code) {
-  char text[160];
-  std::snprintf(text, sizeof(text), "%s function fail!, ec = %d", operation,
-                static_cast<int>(code));
-  std::string result = text;
+  std::string result = ::DriveFailureText(operation, code);
   const std::string meaning = CodeMeaning(code);
   if (!meaning.empty()) {
     result += IsAbortCode(code)

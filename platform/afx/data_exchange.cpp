@@ -35,7 +35,37 @@ std::optional<int32_t> ScanDecimalInt(std::string_view text) {
   return static_cast<int32_t>(negative ? -magnitude : magnitude);
 }
 
+std::string OutsideRangePrompt(CWnd* dialog, int id, int64_t value, int64_t low, int64_t high) {
+  std::string field;
+  if (CWnd* control = dialog != nullptr ? dialog->GetDlgItem(id) : nullptr) {
+    field = control->GetAccessibleName().str();
+  }
+  const std::string range = std::to_string(value) + " is outside " + std::to_string(low) + " to " +
+                            std::to_string(high) + ".";
+  return field.empty() ? range : field + ": " + range;
+}
+
 }  // namespace afx
+
+namespace {
+
+void ValidateRange(CDataExchange* dx, int64_t value, int64_t low, int64_t high) {
+  if (dx == nullptr || !dx->m_bSaveAndValidate) return;
+  if (value >= low && value <= high) return;
+  AfxMessageBox(afx::OutsideRangePrompt(dx->m_pDlgWnd, dx->LastControl(), value, low, high).c_str(),
+                MB_ICONEXCLAMATION);
+  dx->Fail();
+}
+
+}  // namespace
+
+void DDV_MinMaxInt(CDataExchange* dx, int value, int min_value, int max_value) {
+  ValidateRange(dx, value, min_value, max_value);
+}
+
+void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT min_value, UINT max_value) {
+  ValidateRange(dx, value, min_value, max_value);
+}
 
 HWND CDataExchange::PrepareEditCtrl(int id) {
   return PrepareCtrl(id);

@@ -82,6 +82,79 @@ INSTANTIATE_TEST_SUITE_P(
                       InCase{"+ 5", false, 0}, InCase{"2147483648", false, 0},
                       InCase{"-2147483649", false, 0}, InCase{"99999999999999999999", false, 0}));
 
+// The test dialog with validations after two of its exchanges: Accel 0 to 100 as an int, Decel 1
+// to 50 as an unsigned int.
+class CRangeDlg : public CTestDlg {
+ protected:
+  void DoDataExchange(CDataExchange* dx) override {
+    CTestBaseDlg::DoDataExchange(dx);
+    DDX_Text(dx, kSpeed, speed);
+    DDX_Text(dx, kAccel, accel);
+    DDV_MinMaxInt(dx, accel, 0, 100);
+    DDX_Text(dx, kDecel, decel);
+    DDV_MinMaxUInt(dx, static_cast<UINT>(decel), 1, 50);
+  }
+};
+
+struct RangeCase {
+  const char* accel;
+  const char* decel;
+  const char* box;  // "" when the exchange goes through
+  int focused;
+};
+
+class DdvTest : public ::testing::TestWithParam<RangeCase> {
+ protected:
+  void SetUp() override { UseTestResources(); }
+  ScriptedUi ui;
+  CRangeDlg dlg;
+};
+
+TEST_P(DdvTest, NamesTheFieldAndTheRangeAndStopsTheExchange) {
+  const RangeCase& c = GetParam();
+  dlg.accel = 7;
+  dlg.decel = 8;
+  BOOL ok = TRUE;
+  ui.RunModal(dlg, [&](ScriptedUi&) {
+    ui.Type(kAccel, c.accel);
+    ui.Type(kDecel, c.decel);
+    ui.Click(kEnable);
+    ok = dlg.UpdateData(TRUE);
+    if (c.box[0] != '\0') {
+      EXPECT_EQ(ui.FocusedControl(), c.focused);
+    }
+  });
+  if (c.box[0] == '\0') {
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(ui.Boxes().empty());
+    return;
+  }
+  EXPECT_FALSE(ok);
+  ASSERT_EQ(ui.Boxes().size(), 1u);
+  EXPECT_EQ(ui.Boxes()[0].text, c.box);
+  EXPECT_EQ(ui.Boxes()[0].type, MB_ICONEXCLAMATION);
+  if (c.focused == kAccel) {
+    EXPECT_EQ(dlg.decel, 8) << "the exchange ends at the refused field";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, DdvTest,
+    ::testing::Values(RangeCase{"0", "1", "", 0}, RangeCase{"100", "50", "", 0},
+                      RangeCase{"-5", "10", "Accel: -5 is outside 0 to 100.", kAccel},
+                      RangeCase{"101", "10", "Accel: 101 is outside 0 to 100.", kAccel},
+                      RangeCase{"5", "51", "Decel: 51 is outside 1 to 50.", kDecel},
+                      RangeCase{"5", "0", "Decel: 0 is outside 1 to 50.", kDecel},
+                      // An unsigned member holds a negative text as a huge number.
+                      RangeCase{"5", "-1", "Decel: 4294967295 is outside 1 to 50.", kDecel}));
+
+TEST_F(DdxTest, ValidationsLeaveMembersGoingOutAlone) {
+  CRangeDlg range;
+  range.accel = -9;
+  ui.RunModal(range, [&](ScriptedUi&) { EXPECT_EQ(ui.Text(kAccel), "-9"); });
+  EXPECT_TRUE(ui.Boxes().empty());
+}
+
 TEST_F(DdxTest, EnterInAnEditEndsTheDialogOnlyAfterAGoodExchange) {
   const INT_PTR result = ui.RunModal(dlg, [&](ScriptedUi&) {
     ui.Type(kSpeed, "x");

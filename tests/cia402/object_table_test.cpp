@@ -31,6 +31,7 @@ TEST_P(ObjectLookup, GivesSizeAndSignOfTheObjectsTheDriveHas) {
   }
   ASSERT_TRUE(found);
   EXPECT_EQ(found->index, c.index);
+  EXPECT_EQ(found->sub, c.sub) << "the entry asked for, not the first of its object";
   EXPECT_EQ(found->Size(), c.size) << found->name;
   EXPECT_EQ(found->IsSigned(), c.is_signed) << found->name;
 }

@@ -48,13 +48,13 @@ TEST_P(HomingWriteRefuses, ANegativeSpeedOrAccelerationWithTheObjectsRange) {
 INSTANTIATE_TEST_SUITE_P(
     Table, HomingWriteRefuses,
     ::testing::Values(RefusedCase{{"homing", "write", "1", "--switch-speed", "-5"},
-                                  "--switch-speed: '-5' is outside 0 to 2147483647"},
+                                  "--switch-speed: -5 is outside 0 to 2147483647"},
                       RefusedCase{{"homing", "write", "1", "--zero-speed", "-1"},
-                                  "--zero-speed: '-1' is outside 0 to 2147483647"},
+                                  "--zero-speed: -1 is outside 0 to 2147483647"},
                       RefusedCase{{"homing", "write", "1", "--acceleration", "-2147483648"},
-                                  "--acceleration: '-2147483648' is outside 0 to 2147483647"},
+                                  "--acceleration: -2147483648 is outside 0 to 2147483647"},
                       RefusedCase{{"homing", "write", "1", "--switch-speed", "4294967291"},
-                                  "--switch-speed: '4294967291' is outside 0 to 2147483647"}),
+                                  "--switch-speed: 4294967291 is outside 0 to 2147483647"}),
     [](const ::testing::TestParamInfo<RefusedCase>& param_info) {
       return "case" + std::to_string(param_info.index);
     });
@@ -193,6 +193,61 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(param_info.param.name);
     });
 
+// ---- Reads and writes of the drive's objects agree with the table
+// -----------------------------------------------
+
+class TableAgreement : public ::testing::TestWithParam<clitest::SequenceCase> {};
+
+TEST_P(TableAgreement, InSizeSignAndAxis) {
+  clitest::RunAndCheck(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TableAgreement,
+    ::testing::Values(
+        Case{"sdo_read_in_the_tables_sign", NoChange,
+             "servo on 1; move abs 1 -3000 --wait; sdo read 0x6064:0\n", ExitStatus::kSuccess,
+             "0x6064:00 = -3000 (0xFFFFF448)\n", ""},
+        Case{"sdo_read_of_a_list_in_the_tables_sign", NoChange,
+             "servo on 1; move abs 1 -3000 --wait; sdo read 1 0x6064:0:4 0x6081:0\n",
+             ExitStatus::kSuccess, "0x6064:00 = -3000 (0xFFFFF448)\n0x6081:00 = ", ""},
+        Case{"sdo_read_with_the_options_first", NoChange, "sdo read --axis 2 0x6098:0\n",
+             ExitStatus::kSuccess, "0x6898:00 = 17 (0x0011)\n", ""},
+        Case{"sdo_read_of_a_size_against_the_table", NoChange, "sdo read 0x6081:0 2\n",
+             ExitStatus::kBadArguments, "",
+             "sdo read refused: 0x6081:00 profile velocity is 4 bytes, not 2; nothing was read\n"},
+        Case{"sdo_write_of_a_size_against_the_table", NoChange, "sdo write 0x6081:0 2 5\n",
+             ExitStatus::kBadArguments, "",
+             "sdo write refused: 0x6081:00 profile velocity is 4 bytes, not 2; nothing was "
+             "written\n"},
+        Case{"sdo_write_of_a_value_the_object_cannot_hold", NoChange, "sdo write 0x6099:1 4 -5\n",
+             ExitStatus::kBadArguments, "",
+             "sdo write refused: 0x6099:01 homing switch search speed: -5 is outside 0 to "
+             "4294967295; nothing was written\n"},
+        Case{"sdo_write_to_another_axis_by_the_table", NoChange,
+             "sdo write 0x6099:1 4 -5 --axis 3\n", ExitStatus::kBadArguments, "",
+             "sdo write refused: 0x7099:01 homing switch search speed: -5 is outside 0 to "
+             "4294967295"},
+        Case{"sdo_write_of_an_object_the_table_does_not_describe", NoChange,
+             "sdo write 0x3000:0 2 5\n", ExitStatus::kBadArguments, "",
+             "sdo write refused: 0x3000:00 is not in the drive's object table"}),
+    [](const ::testing::TestParamInfo<Case>& param_info) {
+      return std::string(param_info.param.name);
+    });
+
+TEST(TableAgreement, ASizeAgainstTheTableIsRefusedBeforeTheNetwork) {
+  SimHarness sim(SimHarness::DefaultConfig(), ToolOwnsTheNetwork());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"params", "save", "1", "f.json", "0x2012:0:4"},
+        std::vector<std::string>{"sdo", "read", "1", "0x2012:0:4"},
+        std::vector<std::string>{"expect", "1", "0x2012:0:4", "5"}}) {
+    const CliRun run = RunCli(args);
+    EXPECT_EQ(run.status, ToInt(ExitStatus::kBadArguments));
+    EXPECT_THAT(run.err, HasSubstr("'0x2012:0:4': 0x2012:00 servo lag is 2 bytes, not 4"));
+  }
+  EXPECT_EQ(sim.CallCount("ecGn_LoadDevice"), 0u);
+}
+
 TEST(KnownObjects, ParamsSaveKeepsOneByName) {
   SimHarness sim(SimHarness::DefaultConfig(), ToolOwnsTheNetwork());
   const fs::path dir = fs::temp_directory_path() / "vexo-drive-params-known-object";
@@ -245,7 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
         UnknownCase{{"sdo", "read", "0x3000:0"},
                     "SIZE is required: 0x3000:00 is an object this program does not know"},
         UnknownCase{{"sdo", "read", "0x2012:0", "--axis", "2"},
-                    "SIZE is required: 0x2812:00 is an object this program does not know"},
+                    "--axis 2: object 0x2012 is not a profile object (0x6000-0x67FF, given as "
+                    "axis 1's) and is the same for every axis"},
         UnknownCase{{"sdo", "read", "0x6081:0", "--slave", "0"}, "SIZE is required with --slave"},
         UnknownCase{{"sdo", "read", "1", "0x3000:0"},
                     "'0x3000:0' is an object this program does not know: give its size"},

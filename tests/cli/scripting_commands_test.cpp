@@ -146,7 +146,7 @@ TEST(Params, SaveChangeDiffLoadDiffComesBackToTheSavedSet) {
                                  "drive 50000\n"
                                  "  0x60FF:00 target velocity            file 0            "
                                  "drive -7\n"
-                                 "  0x2012:00                            file 200          "
+                                 "  0x2012:00 servo lag                  file 200          "
                                  "drive 50\n"));
   EXPECT_THAT(run.out, HasSubstr("21 of 21 parameters from " + file + " written and read back"));
   EXPECT_THAT(run.out, HasSubstr(": no differences in 21 parameters\n"));
@@ -266,54 +266,93 @@ const char* const kValidHead =
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ParamsFiles,
-    ::testing::Values(FileCase{"load_missing",
-                               [](const Scratch& s) { return s / "none.json"; },
-                               {"params", "load", "1"},
-                               "none.json: No such file or directory\n"},
-                      FileCase{"diff_directory",
-                               [](const Scratch& s) { return s / "."; },
-                               {"params", "diff", "1"},
-                               ": Is a directory\n"},
-                      FileCase{"not_json",
-                               [](const Scratch& s) { return WriteFile(s, "{ profile: 1"); },
-                               {"params", "load", "1"},
-                               "set.json: not JSON\n"},
-                      FileCase{"not_a_parameter_file",
-                               [](const Scratch& s) { return WriteFile(s, R"({"slaves": []})"); },
-                               {"params", "diff", "1"},
-                               "set.json: not a parameter file (its \"format\" is not \"vexo-drive "
-                               "parameters\")\n"},
-                      FileCase{"value_too_big",
-                               [](const Scratch& s) {
-                                 return WriteFile(
-                                     s, std::string(kValidHead) +
-                                            R"("parameters":[{"object":"0x6098:0","size":2,)"
-                                            R"("signed":true,"value":40000}]})");
-                               },
-                               {"params", "load", "1"},
-                               "set.json: parameters[0]: 40000 does not fit in 2 signed bytes\n"},
-                      FileCase{"axis_out_of_range",
-                               [](const Scratch& s) {
-                                 return WriteFile(
-                                     s, std::string(R"({"format":"vexo-drive parameters",)") +
-                                            R"("version":1,"drive":{"vendor_id":"0x1",)"
-                                            R"("product_code":"0x2","revision":"0x3",)"
-                                            R"("serial":"0x4"},"axis":9,"parameters":[]})");
-                               },
-                               {"params", "load", "1"},
-                               "\"axis\" must be 1 to 6\n"},
-                      FileCase{"save_into_missing_directory",
-                               [](const Scratch& s) { return s / "no/such/dir/set.json"; },
-                               {"params", "save", "1"},
-                               "set.json: creating a new file in its folder failed: " +
-                                   NoSuchFolderWords() + "\n"},
-                      FileCase{"save_over_a_directory",
-                               [](const Scratch& s) {
-                                 fs::create_directory(s / "taken");
-                                 return s / "taken";
-                               },
-                               {"params", "save", "1"},
-                               "taken: it is a folder\n"}),
+    ::testing::Values(
+        FileCase{"load_missing",
+                 [](const Scratch& s) { return s / "none.json"; },
+                 {"params", "load", "1"},
+                 "none.json: No such file or directory\n"},
+        FileCase{"diff_directory",
+                 [](const Scratch& s) { return s / "."; },
+                 {"params", "diff", "1"},
+                 ": Is a directory\n"},
+        FileCase{"not_json",
+                 [](const Scratch& s) { return WriteFile(s, "{ profile: 1"); },
+                 {"params", "load", "1"},
+                 "set.json: not JSON\n"},
+        FileCase{"not_a_parameter_file",
+                 [](const Scratch& s) { return WriteFile(s, R"({"slaves": []})"); },
+                 {"params", "diff", "1"},
+                 "set.json: not a parameter file (its \"format\" is not \"vexo-drive "
+                 "parameters\")\n"},
+        FileCase{"value_too_big",
+                 [](const Scratch& s) {
+                   return WriteFile(s, std::string(kValidHead) +
+                                           R"("parameters":[{"object":"0x6098:0","size":2,)"
+                                           R"("signed":true,"value":40000}]})");
+                 },
+                 {"params", "load", "1"},
+                 "set.json: parameters[0]: 0x6098:00 homing method: 40000 is "
+                 "outside -32768 to 32767\n"},
+        // Each entry agrees with the object table, or the file is refused before
+        // anything is written, naming the entry.
+        FileCase{"sign_against_the_table",
+                 [](const Scratch& s) {
+                   return WriteFile(s, std::string(kValidHead) +
+                                           R"("parameters":[{"object":"0x6081:0","size":4,)"
+                                           R"("signed":false,"value":100},)"
+                                           R"({"object":"0x6099:01","size":4,)"
+                                           R"("signed":true,"value":-5}]})");
+                 },
+                 {"params", "load", "1"},
+                 "set.json: parameters[1]: 0x6099:01 homing switch search speed is "
+                 "unsigned, not signed\n"},
+        FileCase{"size_against_the_table",
+                 [](const Scratch& s) {
+                   return WriteFile(s, std::string(kValidHead) +
+                                           R"("parameters":[{"object":"0x6099:1","size":2,)"
+                                           R"("signed":false,"value":5}]})");
+                 },
+                 {"params", "load", "1"},
+                 "set.json: parameters[0]: 0x6099:01 homing switch search speed is 4 "
+                 "bytes, not 2\n"},
+        FileCase{"object_without_a_sub_index",
+                 [](const Scratch& s) {
+                   return WriteFile(s, std::string(kValidHead) +
+                                           R"("parameters":[{"object":"0x6099","size":1,)"
+                                           R"("signed":false,"value":5}]})");
+                 },
+                 {"params", "load", "1"},
+                 "set.json: parameters[0]: \"object\" must be \"INDEX:SUB\""},
+        FileCase{"object_the_table_does_not_describe",
+                 [](const Scratch& s) {
+                   return WriteFile(s, std::string(kValidHead) +
+                                           R"("parameters":[{"object":"0x3000:0","size":2,)"
+                                           R"("signed":false,"value":5}]})");
+                 },
+                 {"params", "load", "1"},
+                 "set.json: parameters[0]: 0x3000:00 is not in the drive's object "
+                 "table"},
+        FileCase{"axis_out_of_range",
+                 [](const Scratch& s) {
+                   return WriteFile(s, std::string(R"({"format":"vexo-drive parameters",)") +
+                                           R"("version":1,"drive":{"vendor_id":"0x1",)"
+                                           R"("product_code":"0x2","revision":"0x3",)"
+                                           R"("serial":"0x4"},"axis":9,"parameters":[]})");
+                 },
+                 {"params", "load", "1"},
+                 "\"axis\" must be 1 to 6\n"},
+        FileCase{
+            "save_into_missing_directory",
+            [](const Scratch& s) { return s / "no/such/dir/set.json"; },
+            {"params", "save", "1"},
+            "set.json: creating a new file in its folder failed: " + NoSuchFolderWords() + "\n"},
+        FileCase{"save_over_a_directory",
+                 [](const Scratch& s) {
+                   fs::create_directory(s / "taken");
+                   return s / "taken";
+                 },
+                 {"params", "save", "1"},
+                 "taken: it is a folder\n"}),
     [](const ::testing::TestParamInfo<FileCase>& param_info) {
       return std::string(param_info.param.name);
     });
@@ -380,9 +419,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "servo on 1; move abs 1 40000; wait 1 fault; fault-reset 1; expect 1 state "
                  "switch-on-disabled; expect 1 error-code 0\n",
                  ExitStatus::kSuccess,
-                 "axis 1: fault reset: Switch on disabled (status word 0x0250)\n", ""},
-        StepCase{"fault_reset_of_an_axis_without_fault", NoChange, "fault-reset 2\n",
-                 ExitStatus::kSuccess, "axis 2: fault reset: Switch on disabled", ""},
+                 "axis 1: fault reset: Switch on disabled; remote (status word 0x0250). Servo ON "
+                 "enables it again.\n",
+                 ""},
+        StepCase{"fault_reset_refuses_an_axis_without_fault", NoChange, "fault-reset 2\n",
+                 ExitStatus::kOperationFailed, "", "axis 2 is not in fault (Switch on disabled)\n"},
         StepCase{"expect_state", NoChange, "expect 1 state switch-on-disabled\n",
                  ExitStatus::kSuccess,
                  "axis 1: state is switch-on-disabled (status word 0x0250) (expected "

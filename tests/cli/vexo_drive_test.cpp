@@ -489,15 +489,15 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgumentsCase{{"home", "1", "--timeout", "500"}, "--timeout bounds --wait"},
         BadArgumentsCase{{"halt", "1", "--timeout", "500"}, "--timeout bounds --wait"},
         BadArgumentsCase{{"sdo", "read", "0xF000:0", "2", "--axis", "6"},
-                         "--axis 6 would put object 0xF000 at 0x11800, beyond the last index "
-                         "0xFFFF"},
+                         "--axis 6: object 0xF000 is not a profile object"},
         BadArgumentsCase{{"sdo", "write", "0xFC00:1", "2", "7", "--axis", "2"},
-                         "at 0x10400, beyond"},
+                         "--axis 2: object 0xFC00 is not a profile object"},
         BadArgumentsCase{{"--json", "watch", "1", "--format", "csv"},
                          "--json prints JSON lines; it cannot go with --format csv"},
-        BadArgumentsCase{{"profile", "write", "1", "--velocity", "-5"}, "'-5' is outside 0 to"},
+        BadArgumentsCase{{"profile", "write", "1", "--velocity", "-5"},
+                         "--velocity: -5 is outside 0 to"},
         BadArgumentsCase{{"profile", "write", "1", "--deceleration", "-1"},
-                         "'-1' is outside 0 to"}),
+                         "--deceleration: -1 is outside 0 to"}),
     [](const ::testing::TestParamInfo<BadArgumentsCase>& param_info) {
       return "case" + std::to_string(param_info.index);
     });

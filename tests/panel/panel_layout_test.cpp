@@ -185,7 +185,8 @@ TEST_F(PanelTest, EveryControlHasAnAccessibleName) {
   });
 }
 
-// What "Write" takes from the Work Speed edit (on an SDK axis, where it only exchanges).
+// What "Write" takes from the Work Speed edit (on an SDK axis, where it only exchanges). A
+// negative speed scans, and then its validation refuses it: the profile velocity is unsigned.
 struct ExchangeCase {
   const char* text;
   bool accepted;
@@ -194,7 +195,7 @@ struct ExchangeCase {
 
 TEST_F(PanelTest, WriteTakesIntegersAsCScanningDoesAndPromptsForTheRest) {
   const ExchangeCase cases[] = {
-      {"12", true, 12},          {"  -7", true, -7},
+      {"12", true, 12},          {"  -7", false, -7},
       {"12a", true, 12},         {"+2147483647", true, 2147483647},
       {"", false, 41},           {"abc", false, 41},
       {"2147483648", false, 41}, {"-2147483649", false, 41},

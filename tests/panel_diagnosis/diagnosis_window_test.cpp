@@ -79,7 +79,9 @@ TEST_F(DiagnosisWindowTest, AFaultShowsInWordsAndFaultResetThenServoOnBringsTheA
     EXPECT_THAT(ui.Text(IDC_DIAG_AL_STATE), StartsWith("OP (slave 3)"));
     EXPECT_THAT(ui.Text(IDC_DIAG_STATUS_BITS), HasSubstr("[on]  bit  2: operation enabled"));
     EXPECT_THAT(ui.Text(IDC_DIAG_STATUS_BITS), HasSubstr("[off] bit  3: fault"));
-    EXPECT_TRUE(ui.IsEnabled(IDC_DIAG_FAULT_RESET));
+    // A healthy axis takes no Fault Reset: the button is off and says why.
+    EXPECT_FALSE(ui.IsEnabled(IDC_DIAG_FAULT_RESET));
+    EXPECT_EQ(ui.Text(IDC_DIAG_RESET_OUTCOME), "axis 1 is not in fault (Operation enabled)");
 
     // A velocity move, and the fault comes at speed: its reaction ramps down on a slow quick-stop
     // deceleration (0x6085, set here) for about two seconds.
@@ -102,6 +104,8 @@ TEST_F(DiagnosisWindowTest, AFaultShowsInWordsAndFaultResetThenServoOnBringsTheA
     }
     ASSERT_EQ(power(), cia402::PowerState::kFaultReactionActive);
     ui.AdvanceTime(100);  // one refresh of the window
+    EXPECT_TRUE(ui.IsEnabled(IDC_DIAG_FAULT_RESET)) << "the state changed: the button with it";
+    EXPECT_EQ(ui.Text(IDC_DIAG_RESET_OUTCOME), "");
     EXPECT_EQ(ui.Text(IDC_DIAG_POWER_STATE), "Fault reaction active");
     EXPECT_EQ(ui.Text(IDC_DIAG_ERROR_CODE), "0x8611");
     EXPECT_EQ(ui.Text(IDC_DIAG_ERROR_TEXT), "following error");
@@ -114,12 +118,16 @@ TEST_F(DiagnosisWindowTest, AFaultShowsInWordsAndFaultResetThenServoOnBringsTheA
     const uint32_t refreshes = sim_->CallCount("ecSlv_GetAlState_A");
     ui.AdvanceTime(30);
     EXPECT_GT(sim_->CallCount("ecSlv_GetAlState_A"), refreshes) << "the refresh goes on";
-    for (int i = 0; i < 40 && !ui.IsEnabled(IDC_DIAG_FAULT_RESET); ++i) ui.AdvanceTime(100);
+    for (int i = 0; i < 40 && ui.Text(IDC_DIAG_RESET_OUTCOME).find("waiting") != std::string::npos;
+         ++i) {
+      ui.AdvanceTime(100);
+    }
     EXPECT_EQ(ui.Text(IDC_DIAG_RESET_OUTCOME),
               "axis 1: fault reset: Switch on disabled; remote (status word 0x0250). Servo ON "
               "enables it again.");
     ui.AdvanceTime(200);
     EXPECT_EQ(ui.Text(IDC_DIAG_POWER_STATE), "Switch on disabled");
+    EXPECT_FALSE(ui.IsEnabled(IDC_DIAG_FAULT_RESET)) << "out of fault, the button is off again";
 
     // The history holds the fault and its end, with the code in words.
     const std::string history = ui.Text(IDC_DIAG_HISTORY);
@@ -137,6 +145,8 @@ TEST_F(DiagnosisWindowTest, AFaultShowsInWordsAndFaultResetThenServoOnBringsTheA
     EXPECT_TRUE(ui.IsChecked(IDC_SERVO_ON));
     ui.Activate(window);
     EXPECT_EQ(ui.Text(IDC_DIAG_POWER_STATE), "Operation enabled");
+    EXPECT_EQ(ui.Text(IDC_DIAG_RESET_OUTCOME), "axis 1 is not in fault (Operation enabled)")
+        << "the reason follows the state";
 
     ui.Click(IDC_DIAG_SAVE);
     EXPECT_THAT(ui.Text(IDC_DIAG_HISTORY_DROPPED), HasSubstr("saved to " + csv.string()));

@@ -101,6 +101,8 @@ def first_named(name, object_name):
     if not found:
         print(f"no object \"{object_name}\" in \"{name}\"")
         return None
+    # A field is named by its label, which bears the same name: the field is what is meant.
+    found.sort(key=lambda o: o.getRole() == pyatspi.ROLE_LABEL)
     return found[0]
 
 

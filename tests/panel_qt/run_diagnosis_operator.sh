@@ -9,8 +9,11 @@
 # (tools/xvfb_fixture.sh), and ends all of them afterwards. Exits 77 (skipped) when Xvfb, xdotool,
 # the D-Bus session tools, the accessibility bus or Python's AT-SPI binding are missing.
 # Steps: the axis list takes "03" (drive axis 1) with the arrow keys; " Servo ON" with Space until
-# the panel's status word says operation enabled; the window menu opens with Alt+Space and "Drive
-# Diagnosis..." is picked with its mnemonic; the fault comes: the window's fields say 0x8611 and
+# the panel's status word says operation enabled; -5 typed into "Home S-Speed" and the Home Config
+# "Write" give a box naming the field and its range, and the Home Config "Read" shows the drive's
+# value unchanged; the window menu opens with Alt+Space and "Drive
+# Diagnosis..." is picked with its mnemonic; its "Fault Reset" is disabled, the reason beside it,
+# while the axis is healthy; the fault comes: the window's fields say 0x8611 and
 # "following error", its history holds the fault; "Fault Reset" is clicked with the pointer and
 # says "fault reset"; " Servo ON" in the panel, clicked with the pointer, brings the power state
 # back to "Operation enabled"; Escape closes the window alone, and Escape then ends the panel with
@@ -88,13 +91,14 @@ gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
   exit 77
 }
 
-# The default topology, drive axis 1 faulting with a following error 5 s after the device loaded.
+# The default topology, drive axis 1 faulting with a following error 40 s after the device loaded
+# (the steps before it take their time: each look at the accessibility bus starts Python).
 cat >"$work/faults.json" <<'EOF'
 {
   "slaves": [
     { "type": "io" }, { "type": "servo" }, { "type": "servo" },
     { "type": "six_axis_drive",
-      "drive": { "faults": [ { "axis": 1, "cycle": 5000, "code": "0x8611" } ] } }
+      "drive": { "faults": [ { "axis": 1, "cycle": 40000, "code": "0x8611" } ] } }
   ]
 }
 EOF
@@ -129,15 +133,78 @@ probe dump Vexo_TestApp | grep $'^combo box\t03\t03$' >/dev/null && ok "the axis
 xdotool key Tab Tab space # " Servo ON", past the read-only AL state
 expect_text Vexo_TestApp "Motion Flag Word" 0x0237 10000
 
+# A negative "Home S-Speed" and the Home Config "Write": the data exchange refuses it in a box that
+# names the field and its range, and the drive keeps its value (the Home Config "Read" shows it).
+field_text() { probe dump Vexo_TestApp | awk -F'\t' -v name="$1" '$1 == "text" && $2 == name { print $3; exit }'; }
+zero_speed=$(field_text "Home S-Speed")
+# From " Servo ON" with Tab to the field, counted, so that Shift+Tab comes back as many times.
+tabs=0
+while [ "$(probe has Vexo_TestApp "Home S-Speed" focused)" != 1 ] && [ "$tabs" -lt 40 ]; do
+  xdotool key Tab
+  tabs=$((tabs + 1))
+  sleep 0.05
+done
+xdotool key ctrl+a
+xdotool type --delay 30 -- -5
+pointer_click Vexo_TestApp "Home Config Write"
+box_says() {
+  "$python" - "$1" <<'PY'
+import sys
+import pyatspi
+for application in pyatspi.Registry.getDesktop(0):
+    if application is None or application.name != "Vexo_TestApp":
+        continue
+    for window in application:
+        stack = [window]
+        while stack:
+            accessible = stack.pop()
+            if accessible is None:
+                continue
+            if sys.argv[1] in accessible.name:
+                sys.exit(0)
+            stack.extend(accessible)
+sys.exit(1)
+PY
+}
+for _ in $(seq 50); do
+  box_says "Home S-Speed: -5 is outside 0 to 2147483647." && break
+  sleep 0.1
+done
+box_says "Home S-Speed: -5 is outside 0 to 2147483647." &&
+  ok "a box says: Home S-Speed: -5 is outside 0 to 2147483647." ||
+  fail "no box named the field and its range for -5 in \"Home S-Speed\""
+xdotool key Return
+# No window manager gives the panel back its activation once the box has gone.
+xdotool windowfocus --sync "$panel"
+sleep 0.3
+[ "$(probe has Vexo_TestApp "Home S-Speed" focused)" = 1 ] && ok "the focus is back on \"Home S-Speed\"" ||
+  fail "the focus is not back on \"Home S-Speed\""
+pointer_click Vexo_TestApp "Home Config Read"
+expect_text Vexo_TestApp "Home S-Speed" "$zero_speed" 5000
+[ "$(field_text "Home S-Speed")" = "$zero_speed" ] && ok "the drive kept its zero-search speed $zero_speed" ||
+  fail "the drive's zero-search speed is $(field_text "Home S-Speed"), not $zero_speed"
+# Back to " Servo ON", as many Shift+Tabs from the field as there were Tabs.
+pointer_click Vexo_TestApp "Home S-Speed"
+for _ in $(seq "$tabs"); do xdotool key shift+Tab; done
+sleep 0.2
+[ "$(probe has Vexo_TestApp "Servo ON" focused)" = 1 ] || fail "the focus did not come back to \" Servo ON\""
+
 xdotool key alt+space
 sleep 0.7
 xdotool key d
 expect_text "Drive Diagnosis" Axis "drive axis 1" 10000
 ok "Drive Diagnosis opened from the window menu for the panel's axis"
 expect_text "Drive Diagnosis" "Power state" "Operation enabled" 5000
+# A healthy axis takes no Fault Reset: the button is disabled, the reason stands beside it.
+[ "$(probe has "Drive Diagnosis" "Fault Reset" enabled)" = 0 ] &&
+  ok "\"Fault Reset\" is disabled in operation enabled" ||
+  fail "\"Fault Reset\" is enabled in operation enabled"
+probe dump "Drive Diagnosis" | grep $'^label\taxis 1 is not in fault (Operation enabled)' >/dev/null &&
+  ok "beside it: axis 1 is not in fault (Operation enabled)" ||
+  fail "no reason beside \"Fault Reset\" in operation enabled"
 
 # The injected following error.
-expect_text "Drive Diagnosis" "Error code" 0x8611 15000
+expect_text "Drive Diagnosis" "Error code" 0x8611 45000
 expect_text "Drive Diagnosis" Meaning "following error" 2000
 expect_text "Drive Diagnosis" "Power state" Fault 2000
 expect_text "Drive Diagnosis" History "axis 1  fault rose  status word 0x0218  error code 0x8611 following error" 2000
@@ -147,6 +214,12 @@ if [ -n "$shot" ]; then
     echo "screenshot: $shot"
 fi
 
+for _ in $(seq 50); do
+  [ "$(probe has "Drive Diagnosis" "Fault Reset" enabled)" = 1 ] && break
+  sleep 0.1
+done
+[ "$(probe has "Drive Diagnosis" "Fault Reset" enabled)" = 1 ] && ok "\"Fault Reset\" is enabled in fault" ||
+  fail "\"Fault Reset\" stayed disabled in fault"
 pointer_click "Drive Diagnosis" "Fault Reset"
 # The outcome stands in a label of its own, named by what it says.
 for _ in $(seq 50); do
