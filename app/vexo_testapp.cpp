@@ -7,6 +7,7 @@
 #include "platform/trace/start_phase.h"
 #include "sdk/ecat_sdk.h"
 #include "sdk/sdk_loader.h"
+#include "sdk/sdk_network.h"
 
 BEGIN_MESSAGE_MAP(CVexo_TestAppApp, CWinApp)
 ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
@@ -100,7 +101,7 @@ void CVexo_TestAppApp::OnSessionEnding() {
     // A box of the bring-up is open, perhaps the library's own error display, whose code is then
     // on the stack: the devices close now, as CloseNetwork closes them first, and the library is
     // freed once OpenNetwork has returned.
-    ecGn_UnloadDevices(0);
+    ecGn_UnloadDevices(sdk::kNetwork);
     g_network = Network::kClosedInBringUp;
     return;
   }

@@ -5,6 +5,7 @@
 #include "sdk/ecat_sdk.h"
 #include "sdk/network_bring_up.h"
 #include "sdk/sdk_entry_table.h"
+#include "sdk/sdk_network.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ int32_t OpenNetwork() {
 }
 
 int32_t CloseNetwork() {
-  ecGn_UnloadDevices(0);
+  ecGn_UnloadDevices(sdk::kNetwork);
   UnloadSdkLibrary();
   return 1;
 }

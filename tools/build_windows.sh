@@ -3,7 +3,8 @@
 #   tools/build_windows.sh x86_64|i686 [build-dir] [-- cmake --build arguments, e.g. -t target]
 # Both build the tests as well: x86_64's run under wine64, i686's (the program for the controller's
 # 32-bit SDK) under wine, the 32-bit loader (tools/run_wine_tests.sh).
-# VEXO_SDK_CALLCONV=cdecl|stdcall in the environment sets the SDK calling convention (default cdecl).
+# VEXO_SDK_CALLCONV=cdecl|stdcall in the environment sets the SDK calling convention (default cdecl);
+# VEXO_WARNINGS_AS_ERRORS=ON makes warnings stop the build (./test sets it; default OFF).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source tools/deps.sh windows
@@ -28,5 +29,6 @@ cmake -S . -B "$dir" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-$arch-w64-mingw32.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE=-O1 -DCMAKE_CXX_FLAGS_RELEASE=-O1 \
   -DVEXO_WITH_QT=OFF -DVEXO_WITH_BENCH=OFF -DVEXO_WITH_TESTS=ON \
-  -DVEXO_SDK_CALLCONV="${VEXO_SDK_CALLCONV:-cdecl}" "${launcher[@]}" >/dev/null
+  -DVEXO_SDK_CALLCONV="${VEXO_SDK_CALLCONV:-cdecl}" \
+  -DVEXO_WARNINGS_AS_ERRORS="${VEXO_WARNINGS_AS_ERRORS:-OFF}" "${launcher[@]}" >/dev/null
 cmake --build "$dir" -j "$(nproc)" "$@"

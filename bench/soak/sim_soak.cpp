@@ -25,6 +25,7 @@
 #include "platform/winapi/dynamic_library.h"
 #include "sdk/ecat_sdk.h"
 #include "sdk/sdk_loader.h"
+#include "sdk/sdk_network.h"
 #include "sim/facade/zsim_host.h"
 
 namespace {
@@ -74,8 +75,8 @@ int main(int argc, char** argv) {
       reinterpret_cast<zsim_CycleCount_t>(GetProcAddress(library, "zsim_CycleCount"));
   auto cycle_micros =
       reinterpret_cast<zsim_CycleMicros_t>(GetProcAddress(library, "zsim_CycleMicros"));
-  uint8_t* outputs = ecSlv_OutPDO_GetBufPtr(0, kDrive, 0, 0);
-  const uint8_t* inputs = ecSlv_InPDO_GetBufPtr(0, kDrive, 0, 0);
+  uint8_t* outputs = ecSlv_OutPDO_GetBufPtr(sdk::kNetwork, kDrive, 0, 0);
+  const uint8_t* inputs = ecSlv_InPDO_GetBufPtr(sdk::kNetwork, kDrive, 0, 0);
   if (cycle_count == nullptr || cycle_micros == nullptr || outputs == nullptr ||
       inputs == nullptr) {
     std::fprintf(stderr, "not the simulated controller, or no drive buffers\n");
@@ -117,7 +118,7 @@ int main(int argc, char** argv) {
         int32_t err = 0;
         const auto index = static_cast<uint16_t>(cia402::obj::kPositionActual + axis * 0x800);
         const Clock::time_point before = Clock::now();
-        const int32_t ok = ecSlv_ReadCoeSdo(0, kDrive, index, 0, 0, 4, &position, &err);
+        const int32_t ok = ecSlv_ReadCoeSdo(sdk::kNetwork, kDrive, index, 0, 0, 4, &position, &err);
         const double latency =
             std::chrono::duration<double, std::milli>(Clock::now() - before).count();
         if (reads < latencies_ms.size()) latencies_ms[reads++] = latency;

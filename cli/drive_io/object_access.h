@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "cli/files/parameter_file.h"
+#include "cli/drive_io/drive_identity.h"
 #include "drive/six_axis_drive.h"
 
 namespace vexo_cli {

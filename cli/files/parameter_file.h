@@ -7,18 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/drive_io/drive_identity.h"
 #include "cli/grammar/scripting_fields.h"
 
 namespace vexo_cli {
-
-struct DriveIdentity {
-  uint32_t vendor_id = 0;
-  uint32_t product_code = 0;
-  uint32_t revision = 0;
-  uint32_t serial = 0;
-
-  bool operator==(const DriveIdentity&) const = default;
-};
 
 struct Parameter {
   uint16_t index = 0;  // axis 1's

@@ -49,6 +49,8 @@ enum class CommandKind {
   kFaultReset,
   kSdoReadList,
   kExplain,
+  // Not a command: one past the last kind, so that a loop over every kind sees a new one.
+  kCount,
 };
 
 enum class MoveKind { kRelative, kAbsolute, kVelocity };

@@ -6,6 +6,7 @@
 #include "platform/afx/backend.h"
 #include "platform/afx/dialog.h"
 #include "platform/afx/resources.h"
+#include "platform/afx/restart_registration.h"
 #include "platform/winapi/dynamic_library.h"
 #include "platform/winapi/message_box.h"
 
@@ -13,18 +14,8 @@ namespace {
 
 CWinApp* g_app = nullptr;
 
-long RegisterWithTheSystem(const wchar_t* command_line, DWORD flags) {
-#ifdef _WIN32
-  return RegisterApplicationRestart(command_line, flags);
-#else
-  (void)command_line;
-  (void)flags;
-  return 0;
-#endif
-}
-
 afx::RestartRegistrar& Registrar() {
-  static afx::RestartRegistrar registrar = &RegisterWithTheSystem;
+  static afx::RestartRegistrar registrar = &afx::RegisterRestartWithTheSystem;
   return registrar;
 }
 
@@ -90,7 +81,7 @@ BOOL AfxEnableControlContainer(void* /*occ_manager*/) {
 namespace afx {
 
 RestartRegistrar SetRestartRegistrar(RestartRegistrar registrar) {
-  if (!registrar) registrar = &RegisterWithTheSystem;
+  if (!registrar) registrar = &afx::RegisterRestartWithTheSystem;
   return std::exchange(Registrar(), std::move(registrar));
 }
 
@@ -117,22 +108,3 @@ int RunApplication(int /*argc*/, char** /*argv*/) {
 }
 
 }  // namespace afx
-
-#ifndef _WIN32
-BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX* init) {
-  return init != nullptr && init->dwSize == sizeof(INITCOMMONCONTROLSEX) ? TRUE : FALSE;
-}
-
-int GetSystemMetrics(int index) {
-  switch (index) {
-    case SM_CXICON:
-    case SM_CYICON:
-      return 32;
-    case SM_CXSMICON:
-    case SM_CYSMICON:
-      return 16;
-    default:
-      return 0;
-  }
-}
-#endif

@@ -1,18 +1,10 @@
 #include "sim/facade/facade_state.h"
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
 #include <array>
 #include <atomic>
-#include <cstdio>
 #include <cstring>
+
+#include "sim/facade/system_message_box.h"
 
 namespace zsim::facade {
 namespace {
@@ -28,16 +20,6 @@ constexpr std::array<const char*, static_cast<std::size_t>(EntryPoint::kCount)> 
 std::array<std::atomic<uint32_t>, kNames.size()> g_calls{};
 
 std::atomic<zsim_ErrorDisplayFn> g_error_display{nullptr};
-
-#ifndef _WIN32
-using MessageBoxFunction = int (*)(void* owner, const char* text, const char* caption,
-                                   unsigned type);
-
-MessageBoxFunction FindHostMessageBox() {
-  // POSIX guarantees that a data pointer from dlsym converts to a function pointer.
-  return reinterpret_cast<MessageBoxFunction>(dlsym(RTLD_DEFAULT, "MessageBoxA"));
-}
-#endif
 
 }  // namespace
 
@@ -71,17 +53,7 @@ void ShowMessage(void* owner, const char* text, const char* caption, unsigned ty
     display(owner, text, caption, type);
     return;
   }
-#ifdef _WIN32
-  // The system's box, owned by the window the caller named and modal to it.
-  MessageBoxA(static_cast<HWND>(owner), text, caption, type);
-#else
-  if (const MessageBoxFunction message_box = FindHostMessageBox()) {
-    message_box(owner, text, caption, type);
-  } else {
-    std::fprintf(stderr, "[%s] %s\n", caption, text);
-    std::fflush(stderr);
-  }
-#endif
+  ShowSystemMessage(owner, text, caption, type);
 }
 
 }  // namespace zsim::facade

@@ -13,8 +13,7 @@ using vexo_cli::CommandEntry;
 using vexo_cli::CommandKind;
 
 TEST(CommandTable, EveryKindDispatchesToTheHandlerOfItsEntries) {
-  for (int kind = static_cast<int>(CommandKind::kList);
-       kind <= static_cast<int>(CommandKind::kSdoReadList); ++kind) {
+  for (int kind = 0; kind < static_cast<int>(CommandKind::kCount); ++kind) {
     const CommandEntry& table_entry = vexo_cli::EntryOfKind(static_cast<CommandKind>(kind));
     EXPECT_EQ(static_cast<int>(table_entry.kind), kind);
     // run alone is run by the program itself, not in a session.

@@ -158,9 +158,10 @@ class VirtualDisplay {
  public:
   VirtualDisplay() {
     for (int number = 150; number < 200 && pid_ < 0; ++number) {
-      const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+      const std::string number_text = std::to_string(number);
+      const std::string socket = "/tmp/.X11-unix/X" + number_text;
       if (access(socket.c_str(), F_OK) == 0) continue;
-      name_ = ":" + std::to_string(number);
+      name_ = ":" + number_text;
       pid_ = fork();
       if (pid_ == 0) {
         const int null = open("/dev/null", O_WRONLY);
