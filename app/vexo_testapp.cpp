@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "drive/image_acquisition.h"
 #include "panel/operator_panel_dlg.h"
 #include "platform/trace/start_phase.h"
 #include "sdk/ecat_sdk.h"
@@ -30,7 +31,12 @@ enum class Network {
 };
 Network g_network = Network::kClosed;
 
+// Reads the drive's image on a thread of its own from the panel's opening. It holds the image's
+// address, so it stops before the network closes, whichever ending closes it.
+drive::ImageAcquisition g_acquisition;
+
 void CloseNetworkOnce() {
+  g_acquisition.Stop();
   switch (std::exchange(g_network, Network::kClosed)) {
     case Network::kOpen:
       CloseNetwork();
@@ -72,7 +78,7 @@ BOOL CVexo_TestAppApp::InitInstance() {
   // Unless the session ended during the bring-up: then nothing more talks to the devices.
   std::optional<COperatorPanelDlg> dlg;
   if (g_network == Network::kOpen) {
-    dlg.emplace();
+    dlg.emplace(nullptr, &g_acquisition);
     platform::MarkStartPhase("dialog object built");
     m_pMainWnd = &*dlg;
     dlg->DoModal();

@@ -39,6 +39,10 @@ const char* EventName(HistoryEvent event) {
       return "warning cleared";
     case HistoryEvent::kMessageBox:
       return "message box";
+    case HistoryEvent::kLeftOperational:
+      return "drive left Operational";
+    case HistoryEvent::kBackInOperational:
+      return "drive back in Operational";
   }
   return "event";
 }
@@ -48,6 +52,11 @@ std::string DescribeEntry(const HistoryEntry& entry) {
   const std::size_t space = entry.time.find(' ');
   std::string line = space == std::string::npos ? entry.time : entry.time.substr(space + 1);
   if (entry.event == HistoryEvent::kMessageBox) return line + "  message box: " + entry.text;
+  if (entry.event == HistoryEvent::kLeftOperational ||
+      entry.event == HistoryEvent::kBackInOperational) {
+    line += std::string("  ") + EventName(entry.event);
+    return entry.text.empty() ? line : line + " (" + entry.text + ")";
+  }
   line += "  axis " + std::to_string(entry.axis) + "  " + EventName(entry.event);
   if (entry.status_word) line += "  status word " + Hex16(*entry.status_word);
   if (entry.error_code) line += "  error code " + cia402::DescribeErrorCode(*entry.error_code);
@@ -102,8 +111,13 @@ bool DriveHistory::SaveCsv(const std::string& path, std::string& reason) const {
 }
 
 std::string UtcWallClockNow() {
+  return UtcWallClockBefore(0);
+}
+
+std::string UtcWallClockBefore(uint64_t millis_ago) {
   using namespace std::chrono;
-  const auto now = floor<milliseconds>(system_clock::now());
+  const auto now = floor<milliseconds>(system_clock::now()) -
+                   milliseconds(static_cast<milliseconds::rep>(millis_ago));
   const auto day = floor<days>(now);
   const year_month_day date{day};
   const hh_mm_ss<milliseconds> time{now - day};

@@ -19,18 +19,20 @@ enum class HistoryEvent : uint8_t {
   kWarningRose,
   kWarningCleared,
   kMessageBox,
+  kLeftOperational,
+  kBackInOperational,
 };
 
 struct HistoryEntry {
   std::string time;  // wall clock, UTC: "2026-12-17 17:55:01.123"
   HistoryEvent event = HistoryEvent::kMessageBox;
-  int32_t axis = 0;  // drive axis 1-6; 0 for a message box
+  int32_t axis = 0;  // drive axis 1-6; 0 for a message box or the drive as a whole
   std::optional<uint16_t> status_word;
   std::optional<uint16_t> error_code;  // 0x603F, where it could be read
-  std::string text;                    // the box's text; empty for an edge
+  std::string text;  // the box's text; why the drive left Operational; empty for an edge
 };
 
-// "fault rose", "warning cleared", "message box"
+// "fault rose", "warning cleared", "message box", "drive left Operational"
 const char* EventName(HistoryEvent event);
 
 // One line for the history list: "17:55:01.123  axis 1  fault rose  status word 0x0218  error code
@@ -65,3 +67,5 @@ class DriveHistory {
 
 // The current wall-clock time, UTC, to the millisecond: "2026-12-17 17:55:01.123".
 std::string UtcWallClockNow();
+// The same for `millis_ago` milliseconds before now.
+std::string UtcWallClockBefore(uint64_t millis_ago);

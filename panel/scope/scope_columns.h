@@ -11,7 +11,10 @@
 namespace scope {
 
 struct Column {
-  bool has_samples = false;
+  bool has_samples = false;  // valid ones
+  // An invalid sample lies between this column's first valid sample and the valid one before it:
+  // the trace breaks there.
+  bool break_before = false;
   int32_t min = 0;
   int32_t max = 0;
   int32_t first = 0;
@@ -20,7 +23,8 @@ struct Column {
 
 // Columns of `width` pixels over [end_ms - span_ms, end_ms); column c covers
 // [start + c * span / width, start + (c + 1) * span / width). The samples of `axis` and
-// `quantity` found there are folded in; a column without one has has_samples false.
+// `quantity` found there are folded in; a column without one has has_samples false. Invalid
+// samples are left out and mark the break.
 std::vector<Column> ReduceToColumns(const SampleRing& ring, int axis, Quantity quantity,
                                     uint64_t end_ms, uint32_t span_ms, int width);
 

@@ -24,6 +24,17 @@ int LabelMargin(CDC& dc) {
   return dc.GetTextExtent("-2000000000").cx + kGap;
 }
 
+// Draws the points gathered so far as one line and starts the next.
+void FlushLine(CDC& dc, std::vector<POINT>& points) {
+  if (points.size() == 1) {
+    dc.MoveTo(points[0].x, points[0].y);
+    dc.LineTo(points[0].x + 1, points[0].y);
+  } else if (points.size() > 1) {
+    dc.Polyline(points.data(), static_cast<int>(points.size()));
+  }
+  points.clear();
+}
+
 void DrawTrace(CDC& dc, const CRect& plot, const Scale& scale, const Trace& trace) {
   std::vector<POINT> points;
   points.reserve(trace.columns.size() * 4);
@@ -31,9 +42,15 @@ void DrawTrace(CDC& dc, const CRect& plot, const Scale& scale, const Trace& trac
     const POINT p{x, ValueToPixel(value, scale, plot.top, plot.bottom - 1)};
     if (points.empty() || points.back().x != p.x || points.back().y != p.y) points.push_back(p);
   };
+  // One pixel wide: a thin pen takes every back end's fast line path, and a column's stroke
+  // already spans its samples' least to greatest value.
+  CPen pen(PS_SOLID, 1, AxisColor(trace.axis));
+  CPen* old = dc.SelectObject(&pen);
   for (std::size_t c = 0; c < trace.columns.size(); ++c) {
     const Column& column = trace.columns[c];
     if (!column.has_samples) continue;
+    // Where samples were missing or invalid the line stops: nothing is drawn that was not read.
+    if (column.break_before) FlushLine(dc, points);
     const int x = plot.left + static_cast<int>(c);
     add(x, column.first);
     // Through the extremes in the order that leaves the column nearest to its last value.
@@ -46,16 +63,7 @@ void DrawTrace(CDC& dc, const CRect& plot, const Scale& scale, const Trace& trac
     }
     add(x, column.last);
   }
-  // One pixel wide: a thin pen takes every back end's fast line path, and a column's stroke
-  // already spans its samples' least to greatest value.
-  CPen pen(PS_SOLID, 1, AxisColor(trace.axis));
-  CPen* old = dc.SelectObject(&pen);
-  if (points.size() == 1) {
-    dc.MoveTo(points[0].x, points[0].y);
-    dc.LineTo(points[0].x + 1, points[0].y);
-  } else if (points.size() > 1) {
-    dc.Polyline(points.data(), static_cast<int>(points.size()));
-  }
+  FlushLine(dc, points);
   dc.SelectObject(old);
 }
 

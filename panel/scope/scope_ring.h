@@ -17,7 +17,10 @@ inline constexpr uint32_t kHistoryMs = 120'000;
 inline constexpr std::size_t kCapacity = kHistoryMs / kSamplePeriodMs;
 
 struct Sample {
-  uint64_t time_ms = 0;                   // on the program's clock, never wrapping
+  uint64_t time_ms = 0;  // on the program's clock, never wrapping
+  // False where nothing could be read (a missed deadline, no image, the drive not in
+  // Operational): the values mean nothing and the traces break there.
+  bool valid = true;
   std::array<int32_t, kAxes> position{};  // counts
   std::array<int32_t, kAxes> velocity{};  // counts/s
 };

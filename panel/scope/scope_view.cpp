@@ -66,6 +66,11 @@ void WriteCsv(std::ostream& out, const SampleRing& ring, const ViewSettings& vie
     out << (view.end_ms == sample.time_ms ? "0.000" : FixedDecimal(seconds, 3));
     for (int axis = 0; axis < kAxes; ++axis) {
       if (!view.shown[static_cast<std::size_t>(axis)]) continue;
+      // Nothing was read there: empty fields, never a value that looks like data.
+      if (!sample.valid) {
+        out << ",,";
+        continue;
+      }
       out << "," << ValueOf(sample, axis, Quantity::kPosition) << ","
           << ValueOf(sample, axis, Quantity::kVelocity);
     }

@@ -43,7 +43,8 @@ struct PlotModel {
 PlotModel BuildPlot(const SampleRing& ring, Quantity quantity, const ViewSettings& view, int width);
 
 // What is shown as CSV: a header, then one row per sample inside the window with its time in
-// seconds before the window's end and, for each shown axis, position and velocity.
+// seconds before the window's end and, for each shown axis, position and velocity (both empty
+// where the sample is invalid).
 void WriteCsv(std::ostream& out, const SampleRing& ring, const ViewSettings& view);
 
 // Writes `path` through a temporary file beside it and a rename, so that a failed save leaves an

@@ -27,7 +27,7 @@ class ScopeWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     afx::UseResources(res::ProgramResources());
-    sim_ = std::make_unique<SimHarness>(SimHarness::DefaultConfig());
+    sim_ = std::make_unique<SimHarness>(Config());
     ASSERT_EQ(sim_->open_result(), 1);
     ui_ = std::make_unique<ScriptedUi>();
   }
@@ -57,6 +57,8 @@ class ScopeWindowTest : public ::testing::Test {
     }
     return traces;
   }
+
+  virtual nlohmann::json Config() { return SimHarness::DefaultConfig(); }
 
   ScriptedUi& ui() { return *ui_; }
   SimHarness& sim() { return *sim_; }
@@ -243,6 +245,106 @@ TEST_F(ScopeWindowTest, PauseHoldsTheViewWhileSamplingGoesOnAndSavesWhatIsShown)
     EXPECT_GT(scope.View().end_ms, held);
   });
   std::filesystem::remove_all(dir);
+}
+
+// Pause held for 130 s, longer than the 120 s of memory, on the longest window: what is drawn
+// and saved is still the whole minute that was shown at Pause.
+TEST_F(ScopeWindowTest, APauseLongerThanTheMemoryStillSavesTheWholeWindowShown) {
+  const auto dir = std::filesystem::temp_directory_path() / "scope_window_pause_test";
+  std::filesystem::create_directories(dir);
+  RunPanel([&](ScriptedUi& ui) {
+    ui.SelectText(IDC_AXIS_LIST, "03");
+    CScopeWindow& scope = OpenScope();
+    ui.SelectText(IDC_SCOPE_WINDOW, "60 s");
+    // The bus and the acquisition run on the clock; the window's timers take what they found
+    // once at the end of each stretch (the acquisition keeps 120 s for them).
+    sim().AdvanceMillis(61'000);
+    ui.AdvanceTime(100);
+    ui.Click(IDC_SCOPE_PAUSE);
+    const uint64_t held = scope.View().end_ms;
+    sim().AdvanceMillis(130'000);
+    ui.AdvanceTime(100);
+    EXPECT_GT(scope.Samples().At(0).time_ms, held) << "the live memory moved past the window";
+
+    ui.OnSaveFile([&](const afx::SaveFileRequest& request, ScriptedUi&) {
+      return (dir / request.file_name).string();
+    });
+    ui.Click(IDC_SCOPE_SAVE_CSV);
+    std::ifstream csv(dir / "scope.csv");
+    std::string line;
+    std::vector<std::string> rows;
+    std::getline(csv, line);  // the header
+    while (std::getline(csv, line)) rows.push_back(line);
+    ASSERT_EQ(rows.size(), 6001u) << "every 10 ms of the 60 s, both ends included";
+    EXPECT_EQ(rows.front().substr(0, 8), "-60.000,");
+    EXPECT_EQ(rows.back().substr(0, 6), "0.000,");
+
+    ui.Paint();
+    const std::vector<DrawOp> traces = TracesOf(0);
+    ASSERT_EQ(traces.size(), 2u) << "position and velocity, unbroken";
+    EXPECT_LE(traces[0].points.front().x, traces[1].points.front().x + 1);
+  });
+  std::filesystem::remove_all(dir);
+}
+
+class ScopeDropOutTest : public ScopeWindowTest {
+ protected:
+  // The drive drops off the bus 3 s after the device loaded.
+  nlohmann::json Config() override {
+    nlohmann::json config = SimHarness::DefaultConfig();
+    config["slaves"][3]["faults"] = {{"drop_out_after_cycles", 3000}};
+    return config;
+  }
+};
+
+// The drive drops out: from then on the samples are invalid, the traces stop there instead of
+// drawing a flat line, the status line says why, and the history says when the drive left.
+TEST_F(ScopeDropOutTest, TheLineStopsWhereTheDriveLeftOperationalAndTheHistorySaysWhen) {
+  RunPanel([&](ScriptedUi& ui) {
+    ui.SelectText(IDC_AXIS_LIST, "03");
+    CScopeWindow& scope = OpenScope();
+    ui.AdvanceTime(5'000);
+    const scope::SampleRing& samples = scope.Samples();
+    ASSERT_GT(samples.Size(), 400u);
+    std::size_t first_invalid = samples.Size();
+    for (std::size_t i = 0; i < samples.Size(); ++i) {
+      if (!samples.At(i).valid) {
+        first_invalid = i;
+        break;
+      }
+    }
+    ASSERT_LT(first_invalid, samples.Size()) << "the samples after the drop are invalid";
+    for (std::size_t i = first_invalid; i < samples.Size(); ++i) {
+      EXPECT_FALSE(samples.At(i).valid) << i;
+    }
+    const uint64_t left_ms = samples.At(first_invalid).time_ms;
+    EXPECT_GT(samples.Newest().time_ms - left_ms, 1'500u) << "a long invalid span";
+    EXPECT_NE(ui.Text(IDC_SCOPE_STATUS).find("No line: drive not in Operational"),
+              std::string::npos)
+        << ui.Text(IDC_SCOPE_STATUS);
+    EXPECT_EQ(ui.Text(IDC_SCOPE_POSITION_1), "") << "no latest value where nothing was read";
+
+    ui.Activate(&scope);
+    ui.Paint();
+    const std::vector<DrawOp> traces = TracesOf(0);
+    ASSERT_EQ(traces.size(), 2u);
+    const CRect area = [&] {
+      CRect r;
+      scope.GetClientRect(&r);
+      return r;
+    }();
+    // 10 s across the plot; the last 2 s or more are not drawn.
+    for (const DrawOp& trace : traces) {
+      EXPECT_LT(trace.points.back().x, area.right - area.Width() / 10) << "no line after the drop";
+    }
+
+    const std::vector<HistoryEntry> entries = panel_->History().Entries();
+    const auto left = std::find_if(entries.begin(), entries.end(), [](const HistoryEntry& entry) {
+      return entry.event == HistoryEvent::kLeftOperational;
+    });
+    ASSERT_NE(left, entries.end());
+    EXPECT_EQ(left->text, "drive not in Operational");
+  });
 }
 
 }  // namespace
