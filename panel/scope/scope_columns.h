@@ -12,19 +12,21 @@ namespace scope {
 
 struct Column {
   bool has_samples = false;  // valid ones
-  // An invalid sample lies between this column's first valid sample and the valid one before it:
-  // the trace breaks there.
-  bool break_before = false;
   int32_t min = 0;
   int32_t max = 0;
   int32_t first = 0;
   int32_t last = 0;
+  // An invalid sample lies between this column's first valid sample and the valid one before it:
+  // the trace breaks there.
+  bool break_before = false;
 };
 
 // Columns of `width` pixels over [end_ms - span_ms, end_ms); column c covers
 // [start + c * span / width, start + (c + 1) * span / width). The samples of `axis` and
 // `quantity` found there are folded in; a column without one has has_samples false. Invalid
-// samples are left out and mark the break.
+// samples are left out and mark the break. Where a column spans one of the ring's bucket lengths
+// or more, the buckets are folded instead of the samples, each into the column of its start: the
+// work follows the columns, not the samples.
 std::vector<Column> ReduceToColumns(const SampleRing& ring, int axis, Quantity quantity,
                                     uint64_t end_ms, uint32_t span_ms, int width);
 

@@ -37,7 +37,7 @@ void FlushLine(CDC& dc, std::vector<POINT>& points) {
 
 void DrawTrace(CDC& dc, const CRect& plot, const Scale& scale, const Trace& trace) {
   std::vector<POINT> points;
-  points.reserve(trace.columns.size() * 4);
+  points.reserve(trace.columns.size() * 2);
   auto add = [&](int x, int32_t value) {
     const POINT p{x, ValueToPixel(value, scale, plot.top, plot.bottom - 1)};
     if (points.empty() || points.back().x != p.x || points.back().y != p.y) points.push_back(p);
@@ -52,16 +52,11 @@ void DrawTrace(CDC& dc, const CRect& plot, const Scale& scale, const Trace& trac
     // Where samples were missing or invalid the line stops: nothing is drawn that was not read.
     if (column.break_before) FlushLine(dc, points);
     const int x = plot.left + static_cast<int>(c);
-    add(x, column.first);
-    // Through the extremes in the order that leaves the column nearest to its last value.
-    if (column.last >= column.first) {
-      add(x, column.min);
-      add(x, column.max);
-    } else {
-      add(x, column.max);
-      add(x, column.min);
-    }
-    add(x, column.last);
+    // At most two points a column: its extremes, the one nearer its first value first, so that
+    // the stroke spans them and the line goes on from the one nearer its last value.
+    const bool rising = column.last >= column.first;
+    add(x, rising ? column.min : column.max);
+    add(x, rising ? column.max : column.min);
   }
   FlushLine(dc, points);
   dc.SelectObject(old);

@@ -2,6 +2,7 @@
 // scales and their ticks, the plots built from them, and the CSV of what is shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <filesystem>
 #include <fstream>
@@ -110,6 +111,54 @@ TEST(ScopeColumns, ReadTheAxisAndQuantityAsked) {
   EXPECT_EQ(scope::ReduceToColumns(ring, 2, Quantity::kPosition, 10, 10, 1)[0].max, 0);
   EXPECT_TRUE(scope::ReduceToColumns(ring, 6, Quantity::kPosition, 10, 10, 1).size() == 1u);
   EXPECT_FALSE(scope::ReduceToColumns(ring, 6, Quantity::kPosition, 10, 10, 1)[0].has_samples);
+}
+
+// Over a long window a column folds the ring's buckets, not its samples: where the columns fall on
+// bucket bounds the outcome is the samples' own, breaks at invalid samples included.
+TEST(ScopeColumns, ALongWindowFoldsBucketsToWhatTheSamplesGive) {
+  SampleRing ring;
+  const uint64_t start = 1'600'000;  // on a bound of every bucket length
+  std::vector<Sample> samples;
+  for (uint64_t t = start; t < start + 8'000; t += scope::kSamplePeriodMs) {
+    Sample sample = At(t, static_cast<int32_t>((t * 7919) % 1000) - 500);
+    // Invalid from 2 s to 2.5 s in.
+    sample.valid = !(t >= start + 2'000 && t < start + 2'500);
+    samples.push_back(sample);
+    ring.Push(sample);
+  }
+  for (const auto& [span_ms, width] :
+       {std::pair{8'000u, 50}, std::pair{8'000u, 25}, std::pair{8'000u, 200}}) {
+    const auto columns =
+        scope::ReduceToColumns(ring, 0, Quantity::kPosition, start + span_ms, span_ms, width);
+    std::vector<Column> expected(static_cast<std::size_t>(width));
+    bool broken = false;
+    for (const Sample& sample : samples) {
+      if (!sample.valid) {
+        broken = true;
+        continue;
+      }
+      Column& c = expected[(sample.time_ms - start) * static_cast<uint64_t>(width) / span_ms];
+      const int32_t v = sample.position[0];
+      if (!c.has_samples) {
+        c = Column{true, v, v, v, v, broken};
+      } else {
+        c.min = std::min(c.min, v);
+        c.max = std::max(c.max, v);
+        c.last = v;
+      }
+      broken = false;
+    }
+    ASSERT_EQ(columns.size(), expected.size());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const std::string where = std::to_string(width) + " columns, column " + std::to_string(i);
+      EXPECT_EQ(columns[i].has_samples, expected[i].has_samples) << where;
+      EXPECT_EQ(columns[i].break_before, expected[i].break_before) << where;
+      EXPECT_EQ(columns[i].min, expected[i].min) << where;
+      EXPECT_EQ(columns[i].max, expected[i].max) << where;
+      EXPECT_EQ(columns[i].first, expected[i].first) << where;
+      EXPECT_EQ(columns[i].last, expected[i].last) << where;
+    }
+  }
 }
 
 struct ScaleCase {
