@@ -7,6 +7,8 @@
 #include <limits>
 #include <system_error>
 
+#include "cia402/object_table.h"
+
 namespace scope {
 
 std::string AxisName(int axis) {
@@ -31,7 +33,9 @@ PlotModel BuildPlot(const SampleRing& ring, Quantity quantity, const ViewSetting
   PlotModel plot;
   plot.quantity = quantity;
   plot.title = quantity == Quantity::kPosition ? "Feedback position" : "Feedback velocity";
-  plot.unit = quantity == Quantity::kPosition ? "counts" : "counts/s";
+  // The units the object table gives the objects the traces show (0x6064, 0x606C).
+  plot.unit = quantity == Quantity::kPosition ? cia402::objects::kPositionActual.unit
+                                              : cia402::objects::kVelocityActual.unit;
   double low = std::numeric_limits<double>::max();
   double high = std::numeric_limits<double>::lowest();
   for (int axis = 0; axis < kAxes; ++axis) {
