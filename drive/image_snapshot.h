@@ -6,7 +6,10 @@
 // be torn across them. The controller library offers no cycle counter to tell, so the image is
 // copied until two consecutive copies agree: a copy that a cycle's write overlapped differs from
 // the whole copy after it. The number of copies is bounded; an image that never holds still that
-// long is reported, never returned half-updated.
+// long is reported, never returned half-updated. What no comparison of copies can see is a writer
+// stopped in the middle of writing the image (its thread preempted between two of its stores) for
+// longer than both copies take: both then agree on the half-written image. Only a cycle counter
+// written by the library around the image would close that; none is offered.
 #pragma once
 
 #include <array>
