@@ -111,8 +111,9 @@ scope::ViewSettings CScopeWindow::View() const {
     view.shown[static_cast<std::size_t>(axis)] =
         IsDlgButtonChecked(CheckBoxOf(axis)) == BST_CHECKED;
   }
-  view.span_ms = m_nSpanMs;
-  view.end_ms = m_bPaused ? m_nPausedAt : (m_Ring.Empty() ? NowMs() : m_Ring.Newest().time_ms);
+  view.window.span_ms = m_nSpanMs;
+  view.window.end_ms =
+      m_bPaused ? m_nPausedAt : (m_Ring.Empty() ? NowMs() : m_Ring.Newest().time_ms);
   return view;
 }
 
@@ -158,7 +159,7 @@ void CScopeWindow::OnPaint() {
 void CScopeWindow::ShowLatestValues() {
   const scope::ViewSettings view = View();
   const scope::SampleRing& shown = ShownSamples();
-  const std::size_t end = shown.LowerBound(view.end_ms + 1);
+  const std::size_t end = shown.LowerBound(view.window.PastEndMs());
   for (int axis = 0; axis < kAxisCount; ++axis) {
     CString position;
     CString velocity;

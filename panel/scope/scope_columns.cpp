@@ -69,4 +69,11 @@ std::vector<Column> ReduceToColumns(const SampleRing& ring, int axis, Quantity q
   return columns;
 }
 
+std::vector<Column> ReduceToColumns(const SampleRing& ring, int axis, Quantity quantity,
+                                    const TimeWindow& window, int width) {
+  // The window holds span_ms + 1 milliseconds; the columns keep that length where the window is
+  // cut at time 0, so that its pixels stay where a whole window's are.
+  return ReduceToColumns(ring, axis, quantity, window.PastEndMs(), window.span_ms + 1, width);
+}
+
 }  // namespace scope

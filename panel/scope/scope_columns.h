@@ -3,12 +3,29 @@
 // plot draws as many strokes as it has pixels whatever the number of samples.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "panel/scope/scope_ring.h"
 
 namespace scope {
+
+// The time windows an operator can choose.
+inline constexpr std::array<uint32_t, 5> kWindowsMs = {1'000, 5'000, 10'000, 30'000, 60'000};
+inline constexpr uint32_t kDefaultWindowMs = 10'000;
+
+// A time window of the Scope: every time t with end_ms - span_ms <= t <= end_ms (none before 0),
+// both ends inside, so that a window of 10 s at 10 ms holds 1001 samples.
+struct TimeWindow {
+  uint64_t end_ms = 0;
+  uint32_t span_ms = kDefaultWindowMs;
+
+  uint64_t FirstMs() const { return end_ms >= span_ms ? end_ms - span_ms : 0; }
+  // The first time after the window, for the half-open ranges of the ring's searches.
+  uint64_t PastEndMs() const { return end_ms + 1; }
+  bool Contains(uint64_t time_ms) const { return time_ms >= FirstMs() && time_ms <= end_ms; }
+};
 
 struct Column {
   bool has_samples = false;  // valid ones
@@ -29,5 +46,8 @@ struct Column {
 // work follows the columns, not the samples.
 std::vector<Column> ReduceToColumns(const SampleRing& ring, int axis, Quantity quantity,
                                     uint64_t end_ms, uint32_t span_ms, int width);
+// The columns of `window`, its last millisecond in the last column.
+std::vector<Column> ReduceToColumns(const SampleRing& ring, int axis, Quantity quantity,
+                                    const TimeWindow& window, int width);
 
 }  // namespace scope

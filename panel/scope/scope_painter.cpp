@@ -137,7 +137,7 @@ void PaintScope(CDC& dc, const CRect& area, const SampleRing& ring, const ViewSe
   dc.FillSolidRect(&area, kBackground);
   const PlotAreas areas = LayoutPlots(dc, area);
   if (areas.position.Width() <= 0 || areas.position.Height() <= 0) return;
-  const Scale time = TimeScale(view.span_ms);
+  const Scale time = TimeScale(view.window.span_ms);
   const PlotModel position = BuildPlot(ring, Quantity::kPosition, view, areas.position.Width());
   const PlotModel velocity = BuildPlot(ring, Quantity::kVelocity, view, areas.velocity.Width());
   DrawPlot(dc, areas.position, position, time, false);

@@ -15,13 +15,9 @@
 
 namespace scope {
 
-inline constexpr std::array<uint32_t, 5> kWindowsMs = {1'000, 5'000, 10'000, 30'000, 60'000};
-inline constexpr uint32_t kDefaultWindowMs = 10'000;
-
 struct ViewSettings {
   std::array<bool, kAxes> shown{};
-  uint32_t span_ms = kDefaultWindowMs;
-  uint64_t end_ms = 0;  // the window is [end_ms - span_ms, end_ms]
+  TimeWindow window;
 };
 
 struct Trace {

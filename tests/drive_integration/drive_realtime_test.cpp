@@ -135,7 +135,7 @@ TEST(ImageAcquisitionRealtime, AWindowThreadHeldForTwoSecondsLosesNoSample) {
       ring.Push(sample);
     }
     if (!ring.Empty()) {
-      view.end_ms = ring.Newest().time_ms;
+      view.window.end_ms = ring.Newest().time_ms;
       EXPECT_EQ(scope::BuildPlot(ring, scope::Quantity::kPosition, view, 800).traces.size(), 1u);
     }
     return true;

@@ -241,8 +241,8 @@ TEST(ScopeView, PlotsOnlyTheShownAxesScaledToHoldThemWithTheirLatestValue) {
   }
   scope::ViewSettings view;
   view.shown = {true, false, false, false, false, true};
-  view.span_ms = 1000;
-  view.end_ms = 1490;
+  view.window.span_ms = 1000;
+  view.window.end_ms = 1490;
   const scope::PlotModel plot = scope::BuildPlot(ring, Quantity::kPosition, view, 200);
   ASSERT_EQ(plot.traces.size(), 2u);
   EXPECT_EQ(plot.traces[0].axis, 0);
@@ -253,6 +253,54 @@ TEST(ScopeView, PlotsOnlyTheShownAxesScaledToHoldThemWithTheirLatestValue) {
   EXPECT_GE(plot.scale.high, 49);
   EXPECT_STREQ(plot.unit, "counts");
   EXPECT_STREQ(scope::BuildPlot(ring, Quantity::kVelocity, view, 200).unit, "counts/s");
+}
+
+// The plot and the CSV take the same samples: both ends of the window inside, the millisecond
+// before and after outside, and a window cut at time 0 begins there.
+TEST(ScopeView, ThePlotAndTheCsvHoldTheSameSamplesAtTheWindowsEdges) {
+  struct Case {
+    uint64_t end_ms;
+    uint32_t span_ms;
+    std::vector<uint64_t> inside;
+  };
+  const Case cases[] = {
+      {130, 20, {110, 119, 120, 129, 130}},
+      {131, 20, {119, 120, 129, 130}},
+      {129, 20, {110, 119, 120, 129}},
+      {15, 1000, {0, 10}},
+  };
+  for (const Case& c : cases) {
+    SampleRing ring(50);
+    for (uint64_t t = 0; t <= 200; t += 10) {
+      ring.Push(At(t, static_cast<int32_t>(t)));
+      if (t == 110 || t == 120) ring.Push(At(t + 9, static_cast<int32_t>(t + 9)));
+    }
+    scope::ViewSettings view;
+    view.shown[0] = true;
+    view.window = {c.end_ms, c.span_ms};
+    std::vector<uint64_t> contained;
+    for (std::size_t i = 0; i < ring.Size(); ++i) {
+      if (view.window.Contains(ring.At(i).time_ms)) contained.push_back(ring.At(i).time_ms);
+    }
+    EXPECT_EQ(contained, c.inside) << c.end_ms << "/" << c.span_ms;
+    const std::vector<uint64_t>& expected = c.inside;
+
+    std::ostringstream csv;
+    scope::WriteCsv(csv, ring, view);
+    const std::string text = csv.str();
+    const auto rows = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    EXPECT_EQ(rows, expected.size() + 1) << text;
+
+    // One column per millisecond: every sample inside lands in its own column.
+    const scope::PlotModel plot =
+        scope::BuildPlot(ring, Quantity::kPosition, view, static_cast<int>(c.span_ms) + 1);
+    std::vector<uint64_t> drawn;
+    for (const Column& column : plot.traces.at(0).columns) {
+      if (column.has_samples) drawn.push_back(static_cast<uint64_t>(column.min));
+    }
+    EXPECT_EQ(drawn, expected) << c.end_ms << "/" << c.span_ms;
+    EXPECT_EQ(static_cast<uint64_t>(plot.traces[0].latest), expected.back());
+  }
 }
 
 TEST(ScopeView, CsvHoldsTheShownAxesInsideTheWindow) {
@@ -266,8 +314,8 @@ TEST(ScopeView, CsvHoldsTheShownAxesInsideTheWindow) {
   }
   scope::ViewSettings view;
   view.shown[1] = true;
-  view.span_ms = 20;
-  view.end_ms = 130;
+  view.window.span_ms = 20;
+  view.window.end_ms = 130;
   std::ostringstream out;
   scope::WriteCsv(out, ring, view);
   EXPECT_EQ(out.str(),

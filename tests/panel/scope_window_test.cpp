@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -203,13 +204,16 @@ TEST_F(ScopeWindowTest, PauseHoldsTheViewWhileSamplingGoesOnAndSavesWhatIsShown)
     ui.AdvanceTime(200);
     ui.Click(IDC_SCOPE_PAUSE);
     EXPECT_EQ(ui.Text(IDC_SCOPE_PAUSE), "&Resume");
-    const uint64_t held = scope.View().end_ms;
+    const uint64_t held = scope.View().window.end_ms;
     const std::size_t size = scope.Samples().Size();
     ui.AdvanceTime(500);
-    EXPECT_EQ(scope.View().end_ms, held);
+    EXPECT_EQ(scope.View().window.end_ms, held);
     EXPECT_EQ(scope.Samples().Size(), size + 50) << "sampling goes on while paused";
 
+    // A drop-down list: nothing typed can stand in the box without being chosen.
+    EXPECT_THROW(ui.Type(IDC_SCOPE_WINDOW, "2 s"), std::logic_error);
     ui.SelectText(IDC_SCOPE_WINDOW, "1 s");
+    EXPECT_EQ(ui.Text(IDC_SCOPE_WINDOW), "1 s");
     ui.OnSaveFile([&](const afx::SaveFileRequest& request, ScriptedUi&) {
       return (dir / request.file_name).string();
     });
@@ -242,7 +246,7 @@ TEST_F(ScopeWindowTest, PauseHoldsTheViewWhileSamplingGoesOnAndSavesWhatIsShown)
     EXPECT_EQ(ui.Text(IDC_SCOPE_STATUS), "Saved " + (dir / "scope.png").string());
     ui.Click(IDC_SCOPE_PAUSE);
     EXPECT_EQ(ui.Text(IDC_SCOPE_PAUSE), "&Pause");
-    EXPECT_GT(scope.View().end_ms, held);
+    EXPECT_GT(scope.View().window.end_ms, held);
   });
   std::filesystem::remove_all(dir);
 }
@@ -261,7 +265,7 @@ TEST_F(ScopeWindowTest, APauseLongerThanTheMemoryStillSavesTheWholeWindowShown) 
     sim().AdvanceMillis(61'000);
     ui.AdvanceTime(100);
     ui.Click(IDC_SCOPE_PAUSE);
-    const uint64_t held = scope.View().end_ms;
+    const uint64_t held = scope.View().window.end_ms;
     sim().AdvanceMillis(130'000);
     ui.AdvanceTime(100);
     EXPECT_GT(scope.Samples().At(0).time_ms, held) << "the live memory moved past the window";

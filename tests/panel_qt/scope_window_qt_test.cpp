@@ -32,6 +32,11 @@ TEST_F(QtScopeTest, TheWindowThreadHeldForTwoSecondsLosesNoSample) {
     CScopeWindow* scope = dlg.ScopeWindow();
     ASSERT_NE(scope, nullptr);
     ASSERT_TRUE(WaitUntil([&] { return scope->Samples().Size() >= 10; }, 5000));
+    // The time window is a drop-down list: no edit part to type into.
+    auto* window_box = Control<QComboBox>(afx::qt::WidgetFor(scope), IDC_SCOPE_WINDOW);
+    ASSERT_NE(window_box, nullptr);
+    EXPECT_FALSE(window_box->isEditable());
+    EXPECT_EQ(window_box->currentText(), QStringLiteral("10 s"));
 
     const uint64_t held_from_ms = scope->Samples().Newest().time_ms;
     std::this_thread::sleep_for(std::chrono::seconds(2));  // the window thread held
