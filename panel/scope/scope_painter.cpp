@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "panel/scope/scope_legend.h"
+
 namespace scope {
 namespace {
 
@@ -12,7 +14,6 @@ constexpr COLORREF kGridColor = RGB(224, 224, 224);
 constexpr COLORREF kTextColor = RGB(0, 0, 0);
 constexpr COLORREF kBackground = RGB(255, 255, 255);
 constexpr int kGap = 6;
-constexpr int kLegendLine = 16;
 
 int TimeToPixel(double seconds, const Scale& time, const CRect& plot) {
   const double fraction = (seconds - time.low) / (time.high - time.low);
@@ -94,23 +95,30 @@ void DrawPlot(CDC& dc, const CRect& plot, const PlotModel& model, const Scale& t
 
   for (const Trace& trace : model.traces) DrawTrace(dc, plot, model.scale, trace);
 
-  // Title and unit above the plot at the left; the legend at the right.
+  // Title and unit above the plot; the legend inside it, clear of the title whatever its rows.
   const std::string title = std::string(model.title) + " (" + model.unit + ")";
   dc.TextOut(plot.left, plot.top - text_height - 2, title.c_str());
-  int x = plot.right;
-  for (auto it = model.traces.rbegin(); it != model.traces.rend(); ++it) {
-    const std::string text = AxisName(it->axis) + ": " +
-                             (it->has_latest ? std::to_string(it->latest) : std::string("-"));
-    const CSize size = dc.GetTextExtent(text.c_str());
-    x -= size.cx;
-    dc.TextOut(x, plot.top - text_height - 2, text.c_str());
-    CPen pen(PS_SOLID, 2, AxisColor(it->axis));
+  std::vector<LegendEntry> entries;
+  for (const Trace& trace : model.traces) {
+    entries.push_back({trace.axis,
+                       AxisName(trace.axis) + ": " +
+                           (trace.has_latest ? std::to_string(trace.latest) : std::string("-")),
+                       AxisName(trace.axis)});
+  }
+  const std::vector<LegendItem> legend =
+      LayoutLegend(Box{plot.left, plot.top, plot.right, plot.bottom}, text_height, entries,
+                   [&](const std::string& text) { return dc.GetTextExtent(text.c_str()).cx; });
+  for (const LegendItem& item : legend) {
+    // On white, so that the traces under it do not garble the text.
+    const CRect box(item.box.left, item.box.top, item.box.right, item.box.bottom);
+    dc.FillSolidRect(&box, kBackground);
+    CPen pen(PS_SOLID, 2, AxisColor(item.axis));
     dc.SelectObject(&pen);
-    const int y = plot.top - text_height / 2 - 2;
-    dc.MoveTo(x - kLegendLine - 3, y);
-    dc.LineTo(x - 3, y);
+    const int y = item.text_y + text_height / 2;
+    dc.MoveTo(item.line_x, y);
+    dc.LineTo(item.line_x + kLegendLineLength, y);
     dc.SelectObject(&frame);
-    x -= kLegendLine + 3 + 2 * kGap;
+    dc.TextOut(item.text_x, item.text_y, item.text.c_str());
   }
   dc.SelectObject(old);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "panel/scope/scope_columns.h"
+#include "panel/scope/scope_legend.h"
 #include "panel/scope/scope_ring.h"
 #include "panel/scope/scope_scale.h"
 #include "panel/scope/scope_view.h"
@@ -300,6 +301,57 @@ TEST(ScopeView, ThePlotAndTheCsvHoldTheSameSamplesAtTheWindowsEdges) {
     }
     EXPECT_EQ(drawn, expected) << c.end_ms << "/" << c.span_ms;
     EXPECT_EQ(static_cast<uint64_t>(plot.traces[0].latest), expected.back());
+  }
+}
+
+// Six axes with the widest values: the legend stays inside the plot, clear of the title above it,
+// its items apart and in axis order; wrapped where the plot is wide enough, shortened to the
+// axes' names where rows of values would cover the plot, and fewer where even those do not fit.
+TEST(ScopeLegend, SixAxesStayInsideThePlotWrappedOrShortened) {
+  constexpr int kText = 13;
+  const auto measure = [](const std::string& text) { return static_cast<int>(text.size()) * 6; };
+  std::vector<scope::LegendEntry> entries;
+  for (int axis = 0; axis < scope::kAxes; ++axis) {
+    entries.push_back({axis, scope::AxisName(axis) + ": -2000000000", scope::AxisName(axis)});
+  }
+  struct Case {
+    int width;
+    int height;
+    std::size_t shown;
+    bool shortened;
+    std::size_t rows;
+  };
+  const Case cases[] = {
+      {1200, 300, 6, false, 1},  // one row
+      {800, 300, 6, false, 2},   // wrapped
+      {300, 60, 4, true, 1},     // one row's room: the names, as many as fit
+      {300, 100, 6, true, 2},    // three rows of values would cover half: names in two
+      {40, 200, 0, true, 0},     // not even a name
+      {800, 10, 0, true, 0},     // no row's height
+  };
+  for (const Case& c : cases) {
+    const scope::Box plot{50, 40, 50 + c.width, 40 + c.height};
+    const scope::Box title{plot.left, plot.top - kText - 2,
+                           plot.left + measure("Feedback velocity (counts/s)"), plot.top - 2};
+    const std::vector<scope::LegendItem> legend =
+        scope::LayoutLegend(plot, kText, entries, measure);
+    ASSERT_EQ(legend.size(), c.shown) << c.width << "x" << c.height;
+    std::vector<int> tops;
+    for (std::size_t i = 0; i < legend.size(); ++i) {
+      const scope::LegendItem& item = legend[i];
+      EXPECT_EQ(item.axis, static_cast<int>(i));
+      EXPECT_EQ(item.text, c.shortened ? entries[i].short_text : entries[i].text);
+      EXPECT_TRUE(plot.Contains(item.box)) << c.width << "x" << c.height << " item " << i;
+      EXPECT_FALSE(title.Overlaps(item.box)) << c.width << "x" << c.height << " item " << i;
+      EXPECT_LE(item.box.bottom, plot.top + c.height / 2) << "at most half the plot";
+      const scope::Box text{item.text_x, item.text_y, item.text_x + measure(item.text),
+                            item.text_y + kText};
+      EXPECT_TRUE(item.box.Contains(text)) << c.width << "x" << c.height << " item " << i;
+      for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(legend[j].box.Overlaps(item.box));
+      if (std::find(tops.begin(), tops.end(), item.box.top) == tops.end())
+        tops.push_back(item.box.top);
+    }
+    EXPECT_EQ(tops.size(), c.rows) << c.width << "x" << c.height;
   }
 }
 

@@ -195,6 +195,53 @@ TEST_F(ScopeWindowTest, DuringAnAbsoluteMoveBothPlotsRiseInTheAxisColour) {
   });
 }
 
+// Six axes ticked: every legend item the painter draws lies inside its plot's frame and clear
+// of the plot's title.
+TEST_F(ScopeWindowTest, WithSixAxesTheLegendStaysInsideThePlotsAndOffTheirTitles) {
+  RunPanel([&](ScriptedUi& ui) {
+    OpenScope();
+    for (int axis = 0; axis < scope::kAxes; ++axis) {
+      if (!ui.IsChecked(IDC_SCOPE_AXIS_1 + axis)) ui.Click(IDC_SCOPE_AXIS_1 + axis);
+    }
+    ui.AdvanceTime(300);
+    ui.Paint();
+    CDC measuring;
+    const auto box_of = [&](const DrawOp& op) {
+      const CSize size = measuring.GetTextExtent(op.text.c_str());
+      return CRect(op.points[0].x, op.points[0].y, op.points[0].x + size.cx,
+                   op.points[0].y + size.cy);
+    };
+    const auto inside = [](const CRect& outer, const CRect& inner) {
+      return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+             inner.bottom <= outer.bottom;
+    };
+    const auto overlap = [](const CRect& a, const CRect& b) {
+      return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    std::vector<CRect> plots;
+    std::vector<CRect> titles;
+    std::vector<DrawOp> items;
+    for (const DrawOp& op : ui.Drawn()) {
+      if (op.kind == DrawOp::Kind::kRectangle) {
+        plots.emplace_back(op.rect.left + 1, op.rect.top + 1, op.rect.right - 1,
+                           op.rect.bottom - 1);
+      } else if (op.kind == DrawOp::Kind::kText && op.text.rfind("Feedback ", 0) == 0) {
+        titles.push_back(box_of(op));
+      } else if (op.kind == DrawOp::Kind::kText && op.text.rfind("Axis ", 0) == 0) {
+        items.push_back(op);
+      }
+    }
+    ASSERT_EQ(plots.size(), 2u);
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_EQ(items.size(), 2u * scope::kAxes) << "every axis in both legends";
+    for (const DrawOp& item : items) {
+      const CRect box = box_of(item);
+      EXPECT_TRUE(inside(plots[0], box) || inside(plots[1], box)) << item.text;
+      for (const CRect& title : titles) EXPECT_FALSE(overlap(title, box)) << item.text;
+    }
+  });
+}
+
 TEST_F(ScopeWindowTest, PauseHoldsTheViewWhileSamplingGoesOnAndSavesWhatIsShown) {
   const auto dir = std::filesystem::temp_directory_path() / "scope_window_test";
   std::filesystem::create_directories(dir);
