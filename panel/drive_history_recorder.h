@@ -28,7 +28,7 @@ class DriveHistoryRecorder {
 
   // Starts recording the program's message boxes at once (until destroyed).
   DriveHistoryRecorder(const SixAxisDrive& drive, const drive::ImageAcquisition& acquisition,
-                       DriveHistory& history, WallClock wall_clock = &UtcWallClockBefore);
+                       DriveHistory& history, WallClock wall_clock = &LocalWallClockBefore);
   ~DriveHistoryRecorder();
   DriveHistoryRecorder(const DriveHistoryRecorder&) = delete;
   DriveHistoryRecorder& operator=(const DriveHistoryRecorder&) = delete;

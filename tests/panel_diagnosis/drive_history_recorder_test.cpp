@@ -18,7 +18,7 @@ nlohmann::json& Drive(nlohmann::json& config) {
 }
 
 std::string FixedTime(uint64_t /*millis_ago*/) {
-  return "2026-12-17 17:55:01.123";
+  return "2026-12-17T17:55:01.123+01:00";
 }
 
 // How long before the recording each event happened, in the order recorded.
