@@ -18,6 +18,7 @@
 #include "platform/afx/file_dialog.h"
 #include "platform/afx/icon_file.h"
 #include "platform/afx/program_end.h"
+#include "platform/afx/side_window_placement.h"
 #include "platform/afx/win32/dialog_font.h"
 #include "platform/afx/win32/dialog_template_image.h"
 #include "platform/afx/win32/gdi_painting.h"
@@ -512,10 +513,16 @@ class Win32Backend final : public Backend {
     GetWindowRect(context.hwnd, &own);
     RECT area{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-    const int width = own.right - own.left;
-    int x = owner.right + 8;
-    if (x + width > area.right) x = std::max<int>(area.left, area.right - width);
-    SetWindowPos(context.hwnd, nullptr, x, owner.top, 0, 0,
+    // The owner moves aside where the work area holds both side by side.
+    const SideBySide placed =
+        afx::PlaceBesideOwner(CRect(owner.left, owner.top, owner.right, owner.bottom),
+                              CSize(own.right - own.left, own.bottom - own.top),
+                              CRect(area.left, area.top, area.right, area.bottom));
+    if (placed.owner.left != owner.left || placed.owner.top != owner.top) {
+      SetWindowPos(context.owner, nullptr, placed.owner.left, placed.owner.top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SetWindowPos(context.hwnd, nullptr, placed.side.left, placed.side.top, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
