@@ -23,6 +23,9 @@ SideBySide PlaceBesideOwner(const CRect& owner, const CSize& side, const CRect& 
       placed.owner = Moved(owner, std::min<LONG>(owner.left, owner_left), owner.top);
       left = placed.owner.right + kBesideOwnerGap;
     } else {
+      // Too narrow for both: the owner at the left edge, the window at the right one, so that it
+      // covers as little of the owner as it can.
+      if (owner.left > work_area.left) placed.owner = Moved(owner, work_area.left, owner.top);
       left = std::max<LONG>(work_area.left, work_area.right - side.cx);
     }
   }

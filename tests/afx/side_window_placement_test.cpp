@@ -1,6 +1,7 @@
-// Where a window opened beside its owner goes, on the screens operators have: the panel (613 x 455
-// pixels with its frame at the dialog font's usual base units) centred as it opens, and the Scope
-// (658 x 566) or Drive Diagnosis (616 x 535) beside it.
+// Where a window opened beside its owner goes, on the screens operators have: the panel centred
+// as it opens (613 x 455 pixels with its frame on Windows at 96 dpi with its 8-point font, about
+// 830 x 455 in the Linux dialog font), and the Scope (658 x 566; about 750 x 570) or Drive
+// Diagnosis (616 x 535) beside it.
 #include "platform/afx/side_window_placement.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,10 @@ TEST(SideWindowPlacement, BesideThePanelWhereTheWorkAreaHoldsBothElseAtItsRightE
        true,
        true},
       {"1280x1024, Scope", sxga, Centred(sxga, 613, 455), {658, 566}, true, true},
-      {"1024x768, Scope", xga, Centred(xga, 613, 455), {658, 566}, false, false},
+      {"1920x1080, Linux sizes", full_hd, Centred(full_hd, 830, 455), {750, 570}, true, true},
+      {"1280x1024, Linux sizes", sxga, Centred(sxga, 830, 455), {750, 570}, true, false},
+      {"1024x768, Scope", xga, Centred(xga, 613, 455), {658, 566}, true, false},
+      {"1024x768, panel at the left edge", xga, CRect(0, 0, 613, 455), {658, 566}, false, false},
   };
   for (const Case& c : cases) {
     const afx::SideBySide placed = afx::PlaceBesideOwner(c.owner, c.side, c.work_area);
@@ -68,7 +72,9 @@ TEST(SideWindowPlacement, BesideThePanelWhereTheWorkAreaHoldsBothElseAtItsRightE
       EXPECT_TRUE(Inside(c.work_area, placed.owner)) << c.screen;
       EXPECT_EQ(placed.side.left, placed.owner.right + afx::kBesideOwnerGap) << c.screen;
     } else {
-      EXPECT_EQ(placed.side.right, c.work_area.right) << c.screen << ": at the right edge";
+      // As little of the panel covered as the work area allows.
+      EXPECT_EQ(placed.owner.left, c.work_area.left) << c.screen;
+      EXPECT_EQ(placed.side.right, c.work_area.right) << c.screen;
     }
     EXPECT_EQ(placed.side.top, std::min<LONG>(c.owner.top, c.work_area.bottom - c.side.cy))
         << c.screen;
