@@ -67,6 +67,7 @@ BOOL CScopeWindow::OnInitDialog() {
   m_nGaps = 0;
   m_nLost = 0;
   m_sStatus.clear();
+  m_nOutcomeShownUntilMs = 0;
   // From the latest sample taken on: what the window shows begins as it opens.
   const uint64_t next = m_Acquisition.NextSampleNumber();
   m_nCursor = next > 0 ? next - 1 : 0;
@@ -137,7 +138,9 @@ void CScopeWindow::ShowSamplingState() {
   }
   state += "; " + Plural(m_nGaps, "gap", "gaps");
   if (m_nLost > 0) state += ", " + Plural(m_nLost, "sample", "samples") + " lost";
-  // A save's outcome stays until the sampling's state changes.
+  // A save's outcome stays a while, whatever gaps a busy machine adds meanwhile, and then until
+  // the sampling's state changes.
+  if (NowMs() < m_nOutcomeShownUntilMs) return;
   if (state == m_sStatus) return;
   m_sStatus = state;
   SetStatus(state);
@@ -182,6 +185,11 @@ void CScopeWindow::SetStatus(const std::string& text) {
   SetDlgItemText(IDC_SCOPE_STATUS, text.c_str());
 }
 
+void CScopeWindow::ShowSaveOutcome(const std::string& text) {
+  SetStatus(text);
+  m_nOutcomeShownUntilMs = NowMs() + kOutcomeShownMs;
+}
+
 void CScopeWindow::FollowAxis(const AxisTarget& axis) {
   if (GetSafeHwnd() == nullptr) return;
   const int chosen = axis.kind == AxisKind::kDrive && axis.d >= 1 && axis.d <= kAxisCount
@@ -214,6 +222,7 @@ void CScopeWindow::OnCbnSelendokWindow() {
 }
 
 void CScopeWindow::OnBnClickedPause() {
+  m_nOutcomeShownUntilMs = 0;  // the operator's next step says what it does
   if (m_bPaused) {
     m_bPaused = false;
     m_Held.Clear();
@@ -242,9 +251,9 @@ void CScopeWindow::OnBnClickedSaveCsv() {
   std::string error;
   const std::string path(dlg.GetPathName());
   if (scope::SaveCsvFile(path, ShownSamples(), view, error)) {
-    SetStatus("Saved " + path);
+    ShowSaveOutcome("Saved " + path);
   } else {
-    SetStatus("Not saved: " + error);
+    ShowSaveOutcome("Not saved: " + error);
     MessageBox(("The scope's data was not saved: " + error).c_str(), nullptr, MB_OK | MB_ICONERROR);
   }
 }
@@ -265,9 +274,9 @@ void CScopeWindow::OnBnClickedSavePng() {
       },
       path, error);
   if (saved) {
-    SetStatus("Saved " + path);
+    ShowSaveOutcome("Saved " + path);
   } else {
-    SetStatus("Not saved: " + error);
+    ShowSaveOutcome("Not saved: " + error);
     MessageBox(("The scope's picture was not saved: " + error).c_str(), nullptr,
                MB_OK | MB_ICONERROR);
   }

@@ -25,6 +25,8 @@ class CScopeWindow : public CDialogEx {
   enum { IDD = IDD_SCOPE };
   static constexpr UINT_PTR kFrameTimer = 2;
   static constexpr UINT kFramePeriodMs = 50;  // 20 frames per second
+  // How long a save's outcome holds the status line before the sampling's state may replace it.
+  static constexpr uint64_t kOutcomeShownMs = 5'000;
 
   // The axis chosen in the panel's list, now and whenever it changes: a drive axis is ticked
   // (and the one ticked for the previous choice unticked, unless the operator ticked it).
@@ -67,6 +69,7 @@ class CScopeWindow : public CDialogEx {
   void ShowLatestValues();
   void ShowSamplingState();
   void SetStatus(const std::string& text);
+  void ShowSaveOutcome(const std::string& text);
 
   const drive::ImageAcquisition& m_Acquisition;
   uint64_t m_nCursor = 0;
@@ -84,4 +87,5 @@ class CScopeWindow : public CDialogEx {
   uint64_t m_nLost = 0;  // overwritten in the acquisition's ring before the window took them
   drive::SampleState m_LatestState = drive::SampleState::kValid;
   std::string m_sStatus;
+  uint64_t m_nOutcomeShownUntilMs = 0;
 };

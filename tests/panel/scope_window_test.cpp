@@ -348,6 +348,31 @@ class ScopeDropOutTest : public ScopeWindowTest {
   }
 };
 
+// A save's outcome stays on the status line for a while although the sampling's state changes
+// (the drive drops out at 3 s), then the state replaces it.
+TEST_F(ScopeDropOutTest, ASavesOutcomeHoldsTheStatusLineAWhile) {
+  const auto dir = std::filesystem::temp_directory_path() / "scope_window_outcome_test";
+  std::filesystem::create_directories(dir);
+  RunPanel([&](ScriptedUi& ui) {
+    ui.SelectText(IDC_AXIS_LIST, "03");
+    OpenScope();
+    ui.AdvanceTime(1'000);
+    ui.OnSaveFile([&](const afx::SaveFileRequest& request, ScriptedUi&) {
+      return (dir / request.file_name).string();
+    });
+    ui.Click(IDC_SCOPE_SAVE_CSV);
+    const std::string saved = "Saved " + (dir / "scope.csv").string();
+    EXPECT_EQ(ui.Text(IDC_SCOPE_STATUS), saved);
+    ui.AdvanceTime(4'500);  // the drive left Operational 2.5 s after the save
+    EXPECT_EQ(ui.Text(IDC_SCOPE_STATUS), saved);
+    ui.AdvanceTime(1'000);  // 5.5 s after it
+    EXPECT_NE(ui.Text(IDC_SCOPE_STATUS).find("No line: drive not in Operational"),
+              std::string::npos)
+        << ui.Text(IDC_SCOPE_STATUS);
+  });
+  std::filesystem::remove_all(dir);
+}
+
 // The drive drops out: from then on the samples are invalid, the traces stop there instead of
 // drawing a flat line, the status line says why, and the history says when the drive left.
 TEST_F(ScopeDropOutTest, TheLineStopsWhereTheDriveLeftOperationalAndTheHistorySaysWhen) {
