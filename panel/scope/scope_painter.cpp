@@ -72,8 +72,25 @@ void DrawPlot(CDC& dc, const CRect& plot, const PlotModel& model, const Scale& t
   dc.SetTextColor(kTextColor);
   dc.SetBkMode(TRANSPARENT);
 
+  // The legend inside the plot's top right corner, clear of the title above the plot whatever its
+  // rows; the values are scaled into the plot below its rows, so that no trace runs under it.
+  std::vector<LegendEntry> entries;
+  for (const Trace& trace : model.traces) {
+    entries.push_back({trace.axis,
+                       AxisName(trace.axis) + ": " +
+                           (trace.has_latest ? std::to_string(trace.latest) : std::string("-")),
+                       AxisName(trace.axis)});
+  }
+  const std::vector<LegendItem> legend =
+      LayoutLegend(Box{plot.left, plot.top, plot.right, plot.bottom}, text_height, entries,
+                   [&](const std::string& text) { return dc.GetTextExtent(text.c_str()).cx; });
+  CRect values = plot;
+  for (const LegendItem& item : legend) {
+    values.top = std::max<LONG>(values.top, item.box.bottom + 1);
+  }
+
   for (const Tick& tick : model.scale.ticks) {
-    const int y = ValueToPixel(tick.value, model.scale, plot.top, plot.bottom - 1);
+    const int y = ValueToPixel(tick.value, model.scale, values.top, values.bottom - 1);
     dc.MoveTo(plot.left, y);
     dc.LineTo(plot.right, y);
     const CSize size = dc.GetTextExtent(tick.label.c_str());
@@ -93,23 +110,12 @@ void DrawPlot(CDC& dc, const CRect& plot, const PlotModel& model, const Scale& t
   dc.SelectStockObject(NULL_BRUSH);
   dc.Rectangle(plot.left - 1, plot.top - 1, plot.right + 1, plot.bottom + 1);
 
-  for (const Trace& trace : model.traces) DrawTrace(dc, plot, model.scale, trace);
+  for (const Trace& trace : model.traces) DrawTrace(dc, values, model.scale, trace);
 
-  // Title and unit above the plot; the legend inside it, clear of the title whatever its rows.
   const std::string title = std::string(model.title) + " (" + model.unit + ")";
   dc.TextOut(plot.left, plot.top - text_height - 2, title.c_str());
-  std::vector<LegendEntry> entries;
-  for (const Trace& trace : model.traces) {
-    entries.push_back({trace.axis,
-                       AxisName(trace.axis) + ": " +
-                           (trace.has_latest ? std::to_string(trace.latest) : std::string("-")),
-                       AxisName(trace.axis)});
-  }
-  const std::vector<LegendItem> legend =
-      LayoutLegend(Box{plot.left, plot.top, plot.right, plot.bottom}, text_height, entries,
-                   [&](const std::string& text) { return dc.GetTextExtent(text.c_str()).cx; });
   for (const LegendItem& item : legend) {
-    // On white, so that the traces under it do not garble the text.
+    // On white, so that the grid under it does not garble the text.
     const CRect box(item.box.left, item.box.top, item.box.right, item.box.bottom);
     dc.FillSolidRect(&box, kBackground);
     CPen pen(PS_SOLID, 2, AxisColor(item.axis));

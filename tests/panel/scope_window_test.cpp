@@ -238,6 +238,13 @@ TEST_F(ScopeWindowTest, WithSixAxesTheLegendStaysInsideThePlotsAndOffTheirTitles
       const CRect box = box_of(item);
       EXPECT_TRUE(inside(plots[0], box) || inside(plots[1], box)) << item.text;
       for (const CRect& title : titles) EXPECT_FALSE(overlap(title, box)) << item.text;
+      // No trace runs under the legend: the newest values of a rising trace are at its corner.
+      for (const DrawOp& op : ui.Drawn()) {
+        if (op.kind != DrawOp::Kind::kPolyline) continue;
+        for (const CPoint& point : op.points) {
+          EXPECT_FALSE(box.PtInRect(point)) << item.text << " over a trace";
+        }
+      }
     }
   });
 }
