@@ -69,19 +69,7 @@ start_program() {
 
 # The axis list has the focus at the start: two Down keys choose "03" (drive axis 1), past "01".
 choose_drive_axis_1() {
-  # Keys that reach Wine before its window holds the X input focus are lost, which a loaded
-  # machine makes likely: the Down keys still missing to reach "03" (item 2) are sent again until
-  # the list shows it, a few times.
-  local attempt selected
-  for attempt in 1 2 3 4 5; do
-    snapshot
-    selected=$(value axis_sel)
-    [[ "$selected" =~ ^[0-9]+$ ]] || selected=0
-    for ((; selected < 2; selected++)); do xdotool key Down; done
-    sleep 1
-    snapshot
-    [ "$(value axis_item)" = 03 ] && break
-  done
+  xdotool key Down Down
   wait_for axis_item 03 5000 && ok "the Down keys chose \"03\" in the axis list"
 }
 
