@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "drive/image_acquisition.h"
 #include "panel/operator_panel_dlg.h"
 #include "platform/trace/start_phase.h"
 #include "sdk/ecat_sdk.h"
@@ -31,10 +32,14 @@ enum class Network {
 };
 Network g_network = Network::kClosed;
 
-// Every reader of the drive's process image that runs beside the windows stops here, after the
-// windows have gone and before the library that owns the image is freed. The windows' own readers
-// (the panel's refresh, the Scope, the history) stopped with their timers.
-void StopImageReaders() {}
+// Reads the drive's image on a thread of its own from the panel's opening. It holds the image's
+// address, so it stops after the windows have gone and before the network closes, whichever
+// ending closes it.
+drive::ImageAcquisition g_acquisition;
+
+// Every reader of the drive's process image that runs beside the windows stops here, before the
+// library that owns the image is freed. The windows' own readers stopped with their timers.
+void StopImageReaders() { g_acquisition.Stop(); }
 
 void CloseNetworkOnce() {
   switch (std::exchange(g_network, Network::kClosed)) {
@@ -79,7 +84,7 @@ BOOL CVexo_TestAppApp::InitInstance() {
   // Unless the session ended during the bring-up: then nothing more talks to the devices.
   std::optional<COperatorPanelDlg> dlg;
   if (g_network == Network::kOpen) {
-    dlg.emplace();
+    dlg.emplace(nullptr, &g_acquisition);
     platform::MarkStartPhase("dialog object built");
     m_pMainWnd = &*dlg;
     dlg->DoModal();

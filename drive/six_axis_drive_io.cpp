@@ -8,6 +8,7 @@
 #include "drive/six_axis_drive.h"
 
 #include "drive/drive_internal.h"
+#include "drive/image_snapshot.h"
 #include "platform/winapi/clock.h"
 
 using drive_internal::Report;
@@ -62,13 +63,20 @@ auto CheckedWord(bool bits_in_range, GetWord get_word, int32_t missing_image, in
 
 }  // namespace
 
+// The status word comes from a consistent snapshot of the whole input image, found from the
+// axis's record, so that its two bytes are of one bus cycle. An image that never holds still is
+// reported as missing rather than read half-updated.
 int32_t SixAxisDrive::StGetMotFlag(int32_t axis, uint16_t* status, int32_t* err) const {
-  const auto in = GetAxisInputImage(drive_internal::AxisIndexOf(axis));
-  if (!in) {
+  const int32_t index = drive_internal::AxisIndexOf(axis);
+  const auto in = GetAxisInputImage(index);
+  drive::ImageSnapshot image;
+  if (!in || drive::CopyConsistentImage(
+                 in->Address() - static_cast<std::size_t>(index) * cia402::kAxisRecordSize,
+                 image) != drive::SnapshotOutcome::kTaken) {
     Report(err, ErrInImage);
     return 0;
   }
-  *status = in->StatusWord();
+  *status = image.axes[static_cast<std::size_t>(index)].status_word;
   return 1;
 }
 

@@ -98,10 +98,12 @@ void CDiagnosisWindow::Refresh(bool bReadCode) {
 
 void CDiagnosisWindow::ShowDriveAxis(int32_t nAxis, bool bReadCode) {
   ShowAlState(m_Drive.GetAxisCount() > 0 ? static_cast<int32_t>(m_Drive.GetSlaveIndex()) : -1);
-  const std::optional<uint16_t> status = m_Recorder.LiveStatusWord(nAxis);
+  const std::optional<uint16_t> status = m_Recorder.StatusWord(nAxis);
   if (!status) {
     ClearDriveFields("");
-    SetFieldText(IDC_DIAG_NOTE, "The drive gives no input process data for this axis.");
+    SetFieldText(
+        IDC_DIAG_NOTE,
+        ("No input process data of the drive: " + m_Recorder.WhyNoStatusWord() + ".").c_str());
     m_LastStatus.reset();
     return;
   }
@@ -120,11 +122,27 @@ void CDiagnosisWindow::ShowDriveAxis(int32_t nAxis, bool bReadCode) {
   }
   SetFieldText(IDC_DIAG_STATUS_BITS, bits.c_str());
 
-  constexpr uint16_t kFaultOrWarning = cia402::sw::kFault | cia402::sw::kWarning;
-  const uint16_t before = m_LastStatus.value_or(0);
-  const bool rose = (*status & kFaultOrWarning & ~before) != 0;
-  if (bReadCode || !m_LastStatus || rose) ShowErrorCode(nAxis);
+  // A rising fault or warning edge is the history's: its recorder read 0x603F once for it, and
+  // the window shows that code rather than reading it again.
+  const uint64_t nEdges = m_Recorder.RisingEdges(nAxis);
+  if (bReadCode || !m_LastStatus) {
+    ShowErrorCode(nAxis);
+  } else if (nEdges != m_nShownEdges) {
+    ShowRisenCode(nAxis);
+  }
+  m_nShownEdges = nEdges;
   m_LastStatus = status;
+}
+
+void CDiagnosisWindow::ShowRisenCode(int32_t nAxis) {
+  const std::optional<uint16_t> code = m_Recorder.RisenCode(nAxis);
+  if (!code) {
+    SetFieldText(IDC_DIAG_ERROR_CODE, kNotApplicable);
+    SetFieldText(IDC_DIAG_ERROR_TEXT, "0x603F could not be read at the edge");
+    return;
+  }
+  SetFieldText(IDC_DIAG_ERROR_CODE, cia402::ErrorCodeHex(*code).c_str());
+  SetFieldText(IDC_DIAG_ERROR_TEXT, cia402::ErrorCodeWords(*code).c_str());
 }
 
 void CDiagnosisWindow::ShowErrorCode(int32_t nAxis) {

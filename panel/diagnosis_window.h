@@ -5,9 +5,10 @@
 //
 // What it reads, and how often (its own timer, every 100 ms while it is open): the chosen drive
 // axis's status word from the input image, and the AL state of its slave (ecSlv_GetAlState_A).
-// The error code 0x603F is read by SDO only when the window opens, when the chosen axis changes,
-// and when the status word's fault or warning bit rises; never on every tick. The history is kept
-// by the panel whether or not this window is open (DriveHistoryRecorder).
+// The status word comes from the image acquisition's latest sample. The error code 0x603F is read
+// by SDO only when the window opens and when the chosen axis changes; at a rising fault or warning
+// edge it shows the code the history's recorder read for that edge; never on every tick. The
+// history is kept by the panel whether or not this window is open (DriveHistoryRecorder).
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,7 @@ class CDiagnosisWindow : public CDialogEx {
   void ShowAlState(int32_t nSlave);
   void ClearDriveFields(const char* szWhy);
   void ShowErrorCode(int32_t nAxis);
+  void ShowRisenCode(int32_t nAxis);
   void ShowHistory();
   void ShowResetState();
   void SetFieldText(int nID, const char* szText);
@@ -58,8 +60,9 @@ class CDiagnosisWindow : public CDialogEx {
   DriveHistoryRecorder& m_Recorder;
   FaultResetProcedure m_FaultReset;
   AxisTarget m_Axis{AxisKind::kNone, 0, 0};
-  // The status word of the last refresh, for the rising edges that read the error code again.
+  // The status word of the last refresh, and the recorder's count of rising edges then.
   std::optional<uint16_t> m_LastStatus;
+  uint64_t m_nShownEdges = 0;
   uint64_t m_ShownRevision = UINT64_MAX;
   CString m_SaveOutcome;
 

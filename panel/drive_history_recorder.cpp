@@ -1,17 +1,43 @@
 #include "panel/drive_history_recorder.h"
 
 #include <memory>
+#include <vector>
 
-DriveHistoryRecorder::DriveHistoryRecorder(const SixAxisDrive& drive, DriveHistory& history,
-                                           WallClock wall_clock)
-    : drive_(drive), history_(history), wall_clock_(wall_clock) {
+#include "platform/winapi/clock.h"
+
+namespace {
+
+HistoryEvent HistoryEventOf(drive::DriveEventKind kind) {
+  switch (kind) {
+    case drive::DriveEventKind::kFaultRose:
+      return HistoryEvent::kFaultRose;
+    case drive::DriveEventKind::kFaultCleared:
+      return HistoryEvent::kFaultCleared;
+    case drive::DriveEventKind::kWarningRose:
+      return HistoryEvent::kWarningRose;
+    case drive::DriveEventKind::kWarningCleared:
+      return HistoryEvent::kWarningCleared;
+    case drive::DriveEventKind::kLeftOperational:
+      return HistoryEvent::kLeftOperational;
+    case drive::DriveEventKind::kBackInOperational:
+      return HistoryEvent::kBackInOperational;
+  }
+  return HistoryEvent::kMessageBox;
+}
+
+}  // namespace
+
+DriveHistoryRecorder::DriveHistoryRecorder(const SixAxisDrive& drive,
+                                           const drive::ImageAcquisition& acquisition,
+                                           DriveHistory& history, WallClock wall_clock)
+    : drive_(drive), acquisition_(acquisition), history_(history), wall_clock_(wall_clock) {
   // Every box goes on to whoever showed boxes before; the history only takes note of it first.
   // The presenter may be called from a controller library's own thread: the history locks.
   auto shared = std::make_shared<platform::MessageBoxPresenter>();
   previous_presenter_ =
       platform::SetMessageBoxPresenter([this, shared](const platform::MessageBoxRequest& request) {
         HistoryEntry entry;
-        entry.time = wall_clock_();
+        entry.time = wall_clock_(0);
         entry.event = HistoryEvent::kMessageBox;
         entry.text = request.text;
         history_.Add(std::move(entry));
@@ -24,55 +50,54 @@ DriveHistoryRecorder::~DriveHistoryRecorder() {
   platform::SetMessageBoxPresenter(std::move(previous_presenter_));
 }
 
-void DriveHistoryRecorder::Sample() {
-  for (int32_t index = 0; index < cia402::kAxisCount; ++index) {
-    auto& input = inputs_[static_cast<std::size_t>(index)];
-    if (!input) {
-      input = drive_.GetAxisInputImage(index);
-      if (!input) continue;
+void DriveHistoryRecorder::Drain() {
+  std::vector<drive::DriveEvent> events;
+  acquisition_.CopyEvents(event_cursor_, events);
+  for (const drive::DriveEvent& event : events) Record(event);
+}
+
+void DriveHistoryRecorder::Record(const drive::DriveEvent& event) {
+  HistoryEntry entry;
+  const uint64_t now_us = platform::CurrentClock().NowMicros();
+  entry.time = wall_clock_(now_us > event.time_us ? (now_us - event.time_us) / 1000 : 0);
+  entry.event = HistoryEventOf(event.kind);
+  entry.axis = event.axis;
+  if (event.axis >= 1 && event.axis <= cia402::kAxisCount) {
+    const auto slot = static_cast<std::size_t>(event.axis - 1);
+    auto& code = risen_code_[slot];
+    if (entry.event == HistoryEvent::kFaultRose || entry.event == HistoryEvent::kWarningRose) {
+      uint16_t read = 0;
+      int32_t error = 0;
+      code = drive_.GetErrorCode(event.axis, &read, &error) != 0 ? std::optional<uint16_t>(read)
+                                                                 : std::nullopt;
+      ++rising_edges_[slot];
     }
-    const uint16_t status = input->StatusWord();
-    const auto slot = static_cast<std::size_t>(index);
-    const uint16_t before = last_[slot];
-    last_[slot] = status;
-    seen_[slot] = true;
-    const int32_t axis = index + 1;
-    const auto rose = [&](uint16_t bit) { return (status & bit) != 0 && (before & bit) == 0; };
-    const auto cleared = [&](uint16_t bit) { return (status & bit) == 0 && (before & bit) != 0; };
-    if (rose(cia402::sw::kFault)) RecordEdge(axis, HistoryEvent::kFaultRose, status);
-    if (rose(cia402::sw::kWarning)) RecordEdge(axis, HistoryEvent::kWarningRose, status);
-    if (cleared(cia402::sw::kFault)) RecordEdge(axis, HistoryEvent::kFaultCleared, status);
-    if (cleared(cia402::sw::kWarning)) RecordEdge(axis, HistoryEvent::kWarningCleared, status);
+    entry.status_word = event.status_word;
+    entry.error_code = code;
+  } else if (entry.event == HistoryEvent::kLeftOperational) {
+    entry.text = drive::SampleStateWords(event.why);
   }
+  history_.Add(std::move(entry));
 }
 
 std::optional<uint16_t> DriveHistoryRecorder::StatusWord(int32_t axis) const {
   if (axis < 1 || axis > cia402::kAxisCount) return std::nullopt;
-  const auto slot = static_cast<std::size_t>(axis - 1);
-  return seen_[slot] ? std::optional<uint16_t>(last_[slot]) : std::nullopt;
+  const std::optional<drive::AcquiredSample> latest = acquisition_.LatestSample();
+  if (!latest || latest->state != drive::SampleState::kValid) return std::nullopt;
+  return latest->image.Axis(axis).status_word;
 }
 
-std::optional<uint16_t> DriveHistoryRecorder::LiveStatusWord(int32_t axis) {
+std::string DriveHistoryRecorder::WhyNoStatusWord() const {
+  const std::optional<drive::AcquiredSample> latest = acquisition_.LatestSample();
+  return latest ? drive::SampleStateWords(latest->state) : "not sampled yet";
+}
+
+std::optional<uint16_t> DriveHistoryRecorder::RisenCode(int32_t axis) const {
   if (axis < 1 || axis > cia402::kAxisCount) return std::nullopt;
-  auto& input = inputs_[static_cast<std::size_t>(axis - 1)];
-  if (!input) input = drive_.GetAxisInputImage(axis - 1);
-  if (!input) return std::nullopt;
-  return input->StatusWord();
+  return risen_code_[static_cast<std::size_t>(axis - 1)];
 }
 
-void DriveHistoryRecorder::RecordEdge(int32_t axis, HistoryEvent event, uint16_t status_word) {
-  auto& code = risen_code_[static_cast<std::size_t>(axis - 1)];
-  if (event == HistoryEvent::kFaultRose || event == HistoryEvent::kWarningRose) {
-    uint16_t read = 0;
-    int32_t error = 0;
-    code = drive_.GetErrorCode(axis, &read, &error) != 0 ? std::optional<uint16_t>(read)
-                                                         : std::nullopt;
-  }
-  HistoryEntry entry;
-  entry.time = wall_clock_();
-  entry.event = event;
-  entry.axis = axis;
-  entry.status_word = status_word;
-  entry.error_code = code;
-  history_.Add(std::move(entry));
+uint64_t DriveHistoryRecorder::RisingEdges(int32_t axis) const {
+  if (axis < 1 || axis > cia402::kAxisCount) return 0;
+  return rising_edges_[static_cast<std::size_t>(axis - 1)];
 }

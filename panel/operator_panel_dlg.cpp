@@ -1,9 +1,15 @@
 #include "panel/operator_panel_dlg.h"
 
-COperatorPanelDlg::COperatorPanelDlg(CWnd* pParent) : CVexo_TestAppDlg(pParent) {}
+COperatorPanelDlg::COperatorPanelDlg(CWnd* pParent, drive::ImageAcquisition* pAcquisition)
+    : CVexo_TestAppDlg(pParent),
+      m_pOwnAcquisition(pAcquisition == nullptr ? std::make_unique<drive::ImageAcquisition>()
+                                                : nullptr),
+      m_pAcquisition(pAcquisition != nullptr ? pAcquisition : m_pOwnAcquisition.get()) {}
 
-// The windows hold the drive by reference: they go before the panel's members do.
+// The windows hold the drive by reference: they go before the panel's members do, and the
+// acquisition stops before them all.
 COperatorPanelDlg::~COperatorPanelDlg() {
+  m_pAcquisition->Stop();
   m_pScope.reset();
   m_pDiagnosis.reset();
   m_pRecorder.reset();
@@ -28,16 +34,18 @@ BOOL COperatorPanelDlg::OnInitDialog() {
       if (!strEntry.IsEmpty()) pSysMenu->AppendMenu(MF_STRING, nCommand, strEntry);
     }
   }
-  // The history runs from here on, whether or not its window is open.
-  m_pRecorder = std::make_unique<DriveHistoryRecorder>(m_Drive, m_History);
-  m_pRecorder->Sample();
+  // The sampling and the history run from here on, whether or not a window shows them.
+  m_pAcquisition->Start(m_Drive);
+  m_pRecorder = std::make_unique<DriveHistoryRecorder>(m_Drive, *m_pAcquisition, m_History);
+  m_pRecorder->Drain();
   SetTimer(kHistoryTimer, kHistoryMillis);
   return bFocus;
 }
 
 void COperatorPanelDlg::OnTimer(UINT_PTR nIDEvent) {
   if (nIDEvent == kHistoryTimer) {
-    if (m_pRecorder) m_pRecorder->Sample();
+    m_pAcquisition->CheckLink();
+    if (m_pRecorder) m_pRecorder->Drain();
     return;
   }
   CVexo_TestAppDlg::OnTimer(nIDEvent);
@@ -83,6 +91,6 @@ void COperatorPanelDlg::OpenScope() {
     m_pScope->BringWindowToTop();
     return;
   }
-  if (!m_pScope) m_pScope = std::make_unique<CScopeWindow>(m_Drive);
+  if (!m_pScope) m_pScope = std::make_unique<CScopeWindow>(*m_pAcquisition);
   if (m_pScope->Create(IDD_SCOPE, this)) m_pScope->FollowAxis(ChosenAxis());
 }

@@ -20,9 +20,27 @@ int CheckBoxOf(int axis) {
   return IDC_SCOPE_AXIS_1 + axis;
 }
 
+scope::Sample ScopeSampleOf(const drive::AcquiredSample& taken) {
+  scope::Sample sample;
+  sample.time_ms = taken.time_us / 1000;
+  sample.valid = taken.state == drive::SampleState::kValid;
+  if (!sample.valid) return sample;
+  for (int axis = 0; axis < kAxisCount; ++axis) {
+    const auto slot = static_cast<std::size_t>(axis);
+    sample.position[slot] = taken.image.axes[slot].position_actual;
+    sample.velocity[slot] = taken.image.axes[slot].velocity_actual;
+  }
+  return sample;
+}
+
+std::string Plural(uint64_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 }  // namespace
 
-CScopeWindow::CScopeWindow(SixAxisDrive& drive) : CDialogEx(IDD_SCOPE), m_Drive(drive) {}
+CScopeWindow::CScopeWindow(const drive::ImageAcquisition& acquisition)
+    : CDialogEx(IDD_SCOPE), m_Acquisition(acquisition) {}
 
 BEGIN_MESSAGE_MAP(CScopeWindow, CDialogEx)
 ON_WM_TIMER()
@@ -42,9 +60,17 @@ END_MESSAGE_MAP()
 BOOL CScopeWindow::OnInitDialog() {
   CDialogEx::OnInitDialog();
   m_Ring.Clear();
+  m_Held.Clear();
   m_bPaused = false;
   m_nSpanMs = scope::kDefaultWindowMs;
   m_nFollowed = -1;
+  m_nGaps = 0;
+  m_nLost = 0;
+  m_sStatus.clear();
+  m_nOutcomeShownUntilMs = 0;
+  // From the latest sample taken on: what the window shows begins as it opens.
+  const uint64_t next = m_Acquisition.NextSampleNumber();
+  m_nCursor = next > 0 ? next - 1 : 0;
   if (CComboBox* pWindow = GetComboBox(IDC_SCOPE_WINDOW)) {
     for (std::size_t i = 0; i < scope::kWindowsMs.size(); ++i) {
       if (scope::kWindowsMs[i] == m_nSpanMs) pWindow->SetCurSel(static_cast<int>(i));
@@ -56,33 +82,28 @@ BOOL CScopeWindow::OnInitDialog() {
     GetDlgItem(IDC_SCOPE_VELOCITY_1 + axis)->SetAccessibleName((name + " velocity").c_str());
   }
   GetDlgItem(IDC_SCOPE_WINDOW)->SetAccessibleName("Time window");
-  SetStatus("Sampling every 10 ms");
-  SampleNow();
-  SetTimer(kSampleTimer, scope::kSamplePeriodMs);
+  TakeSamples();
+  ShowSamplingState();
   SetTimer(kFrameTimer, kFramePeriodMs);
   return TRUE;
 }
 
-void CScopeWindow::SampleNow() {
-  // The six records lie one after another behind the first; it is looked up until it is found.
-  if (!m_FirstRecord) m_FirstRecord = m_Drive.GetAxisInputImage(0);
-  const std::optional<AxisInputImage>& first = m_FirstRecord;
-  if (!first) {
-    if (!m_bImageMissing) SetStatus("No process image of the drive: nothing is sampled");
-    m_bImageMissing = true;
-    return;
+void CScopeWindow::TakeSamples() {
+  m_Taken.clear();
+  m_nLost += m_Acquisition.CopySamples(m_nCursor, m_Taken);
+  for (const drive::AcquiredSample& taken : m_Taken) {
+    if (taken.state == drive::SampleState::kMissed) {
+      ++m_nGaps;
+    } else {
+      m_LatestState = taken.state;
+    }
+    m_Ring.Push(ScopeSampleOf(taken));
   }
-  if (m_bImageMissing) SetStatus("Sampling every 10 ms");
-  m_bImageMissing = false;
-  scope::Sample sample;
-  sample.time_ms = NowMs();
-  for (int axis = 0; axis < kAxisCount; ++axis) {
-    const AxisInputImage record(first->Address() +
-                                static_cast<std::size_t>(axis) * cia402::kAxisRecordSize);
-    sample.position[static_cast<std::size_t>(axis)] = record.PositionActual();
-    sample.velocity[static_cast<std::size_t>(axis)] = record.VelocityActual();
-  }
-  m_Ring.Push(sample);
+}
+
+const scope::SampleRing& CScopeWindow::Samples() {
+  TakeSamples();
+  return m_Ring;
 }
 
 scope::ViewSettings CScopeWindow::View() const {
@@ -91,18 +112,38 @@ scope::ViewSettings CScopeWindow::View() const {
     view.shown[static_cast<std::size_t>(axis)] =
         IsDlgButtonChecked(CheckBoxOf(axis)) == BST_CHECKED;
   }
-  view.span_ms = m_nSpanMs;
-  view.end_ms = m_bPaused ? m_nPausedAt : (m_Ring.Empty() ? NowMs() : m_Ring.Newest().time_ms);
+  view.window.span_ms = m_nSpanMs;
+  view.window.end_ms =
+      m_bPaused ? m_nPausedAt : (m_Ring.Empty() ? NowMs() : m_Ring.Newest().time_ms);
   return view;
 }
 
 void CScopeWindow::OnTimer(UINT_PTR nIDEvent) {
-  if (nIDEvent == kSampleTimer) {
-    SampleNow();
-  } else if (nIDEvent == kFrameTimer) {
+  if (nIDEvent == kFrameTimer) {
+    TakeSamples();
+    ShowSamplingState();
     ShowLatestValues();
     if (!m_bPaused) Invalidate(FALSE);
   }
+}
+
+void CScopeWindow::ShowSamplingState() {
+  std::string state;
+  if (m_bPaused) {
+    state = "Paused; sampling goes on";
+  } else if (m_LatestState != drive::SampleState::kValid) {
+    state = std::string("No line: ") + drive::SampleStateWords(m_LatestState);
+  } else {
+    state = "Sampling every 10 ms";
+  }
+  state += "; " + Plural(m_nGaps, "gap", "gaps");
+  if (m_nLost > 0) state += ", " + Plural(m_nLost, "sample", "samples") + " lost";
+  // A save's outcome stays a while, whatever gaps a busy machine adds meanwhile, and then until
+  // the sampling's state changes.
+  if (NowMs() < m_nOutcomeShownUntilMs) return;
+  if (state == m_sStatus) return;
+  m_sStatus = state;
+  SetStatus(state);
 }
 
 CRect CScopeWindow::PlotArea() {
@@ -115,32 +156,38 @@ CRect CScopeWindow::PlotArea() {
 
 void CScopeWindow::OnPaint() {
   CPaintDC dc(this);
-  scope::PaintScope(dc, PlotArea(), m_Ring, View());
+  scope::PaintScope(dc, PlotArea(), ShownSamples(), View());
 }
 
 void CScopeWindow::ShowLatestValues() {
   const scope::ViewSettings view = View();
-  const std::size_t end = m_Ring.LowerBound(view.end_ms + 1);
+  const scope::SampleRing& shown = ShownSamples();
+  const std::size_t end = shown.LowerBound(view.window.PastEndMs());
   for (int axis = 0; axis < kAxisCount; ++axis) {
     CString position;
     CString velocity;
-    if (end > 0 && view.shown[static_cast<std::size_t>(axis)]) {
-      const scope::Sample& sample = m_Ring.At(end - 1);
+    if (end > 0 && view.shown[static_cast<std::size_t>(axis)] && shown.At(end - 1).valid) {
+      const scope::Sample& sample = shown.At(end - 1);
       position.Format("%d", static_cast<int>(sample.position[static_cast<std::size_t>(axis)]));
       velocity.Format("%d/s", static_cast<int>(sample.velocity[static_cast<std::size_t>(axis)]));
     }
-    CString shown;
-    GetDlgItem(IDC_SCOPE_POSITION_1 + axis)->GetWindowText(shown);
-    if (std::string(shown) != std::string(position))
+    CString text;
+    GetDlgItem(IDC_SCOPE_POSITION_1 + axis)->GetWindowText(text);
+    if (std::string(text) != std::string(position))
       SetDlgItemText(IDC_SCOPE_POSITION_1 + axis, position);
-    GetDlgItem(IDC_SCOPE_VELOCITY_1 + axis)->GetWindowText(shown);
-    if (std::string(shown) != std::string(velocity))
+    GetDlgItem(IDC_SCOPE_VELOCITY_1 + axis)->GetWindowText(text);
+    if (std::string(text) != std::string(velocity))
       SetDlgItemText(IDC_SCOPE_VELOCITY_1 + axis, velocity);
   }
 }
 
 void CScopeWindow::SetStatus(const std::string& text) {
   SetDlgItemText(IDC_SCOPE_STATUS, text.c_str());
+}
+
+void CScopeWindow::ShowSaveOutcome(const std::string& text) {
+  SetStatus(text);
+  m_nOutcomeShownUntilMs = NowMs() + kOutcomeShownMs;
 }
 
 void CScopeWindow::FollowAxis(const AxisTarget& axis) {
@@ -175,16 +222,23 @@ void CScopeWindow::OnCbnSelendokWindow() {
 }
 
 void CScopeWindow::OnBnClickedPause() {
+  m_nOutcomeShownUntilMs = 0;  // the operator's next step says what it does
   if (m_bPaused) {
     m_bPaused = false;
+    m_Held.Clear();
     SetDlgItemText(IDC_SCOPE_PAUSE, "&Pause");
-    SetStatus("Sampling every 10 ms");
   } else {
+    TakeSamples();
     m_nPausedAt = m_Ring.Empty() ? NowMs() : m_Ring.Newest().time_ms;
+    // The longest window ending here, whichever one the operator picks while paused.
+    const uint64_t longest = scope::kWindowsMs.back();
+    const uint64_t from = m_nPausedAt >= longest ? m_nPausedAt - longest : 0;
+    m_Held.Clear();
+    for (std::size_t i = m_Ring.LowerBound(from); i < m_Ring.Size(); ++i) m_Held.Push(m_Ring.At(i));
     m_bPaused = true;
     SetDlgItemText(IDC_SCOPE_PAUSE, "&Resume");
-    SetStatus("Paused; sampling goes on");
   }
+  ShowSamplingState();
   ShowLatestValues();
   Invalidate(FALSE);
 }
@@ -196,10 +250,10 @@ void CScopeWindow::OnBnClickedSaveCsv() {
   if (dlg.DoModal() != IDOK) return;
   std::string error;
   const std::string path(dlg.GetPathName());
-  if (scope::SaveCsvFile(path, m_Ring, view, error)) {
-    SetStatus("Saved " + path);
+  if (scope::SaveCsvFile(path, ShownSamples(), view, error)) {
+    ShowSaveOutcome("Saved " + path);
   } else {
-    SetStatus("Not saved: " + error);
+    ShowSaveOutcome("Not saved: " + error);
     MessageBox(("The scope's data was not saved: " + error).c_str(), nullptr, MB_OK | MB_ICONERROR);
   }
 }
@@ -212,16 +266,17 @@ void CScopeWindow::OnBnClickedSavePng() {
   if (dlg.DoModal() != IDOK) return;
   std::string error;
   const std::string path(dlg.GetPathName());
+  const scope::SampleRing& shown = ShownSamples();
   const bool saved = afx::PaintToPng(
       this, area.Width(), area.Height(),
       [&](CDC& dc) {
-        scope::PaintScope(dc, CRect(0, 0, area.Width(), area.Height()), m_Ring, view);
+        scope::PaintScope(dc, CRect(0, 0, area.Width(), area.Height()), shown, view);
       },
       path, error);
   if (saved) {
-    SetStatus("Saved " + path);
+    ShowSaveOutcome("Saved " + path);
   } else {
-    SetStatus("Not saved: " + error);
+    ShowSaveOutcome("Not saved: " + error);
     MessageBox(("The scope's picture was not saved: " + error).c_str(), nullptr,
                MB_OK | MB_ICONERROR);
   }

@@ -158,7 +158,7 @@ constexpr ControlTemplate kScopeControls[] = {
     {IDC_SCOPE_VELOCITY_6, ControlKind::kEdit, nullptr, 356, 30, 66, 12, kReadOnlyEdit, 0},
     {IDC_STATIC, ControlKind::kStatic, "Time window", 6, 47, 44, 14, kCentredLabel, 0},
     {IDC_SCOPE_WINDOW, ControlKind::kComboBox, nullptr, 52, 47, 40, 80,
-     kChild | CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP, 0},
+     kChild | CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0},
     {IDC_SCOPE_PAUSE, ControlKind::kPushButton, "&Pause", 100, 46, 46, 14, kPushButton, 0},
     {IDC_SCOPE_SAVE_CSV, ControlKind::kPushButton, "Save &CSV...", 150, 46, 54, 14, kPushButton, 0},
     {IDC_SCOPE_SAVE_PNG, ControlKind::kPushButton, "Save P&NG...", 208, 46, 54, 14, kPushButton, 0},

@@ -65,8 +65,8 @@ double FrameMillis(const scope::SampleRing& ring, int axes, uint32_t span_ms, in
                    int repeats) {
   scope::ViewSettings view;
   for (int axis = 0; axis < axes; ++axis) view.shown[static_cast<std::size_t>(axis)] = true;
-  view.span_ms = span_ms;
-  view.end_ms = ring.Newest().time_ms;
+  view.window.span_ms = span_ms;
+  view.window.end_ms = ring.Newest().time_ms;
   QImage image(width, height, QImage::Format_RGB32);
   QElapsedTimer timer;
   timer.start();

@@ -1,20 +1,20 @@
 #include "cli/drive_io/image_sample.h"
 
 #include "cia402/cia402.h"
-#include "cia402/pdo_field.h"
+#include "drive/image_snapshot.h"
 
 namespace vexo_cli {
 
 std::optional<InputSnapshot> SnapshotInputs(const SixAxisDrive& drive, int32_t axis) {
-  const auto record = drive.GetAxisInputImage(axis - 1);
-  if (!record) return std::nullopt;
-  uint8_t copy[cia402::kAxisRecordSize];
-  pdo::CopyOut(record->Address(), copy, sizeof(copy));
+  if (axis < 1 || axis > cia402::kAxisCount) return std::nullopt;
+  drive::ImageSnapshot image;
+  if (drive::TakeSnapshot(drive, image) != drive::SnapshotOutcome::kTaken) return std::nullopt;
+  const drive::AxisInputs& inputs = image.Axis(axis);
   InputSnapshot snapshot;
-  snapshot.status_word = pdo::Load<uint16_t>(copy, cia402::in::kStatusWord);
-  snapshot.position_actual = pdo::Load<int32_t>(copy, cia402::in::kPositionActual);
-  snapshot.velocity_actual = pdo::Load<int32_t>(copy, cia402::in::kVelocityActual);
-  snapshot.mode_display = pdo::Load<int8_t>(copy, cia402::in::kModeDisplay);
+  snapshot.status_word = inputs.status_word;
+  snapshot.position_actual = inputs.position_actual;
+  snapshot.velocity_actual = inputs.velocity_actual;
+  snapshot.mode_display = inputs.mode_display;
   return snapshot;
 }
 

@@ -1,7 +1,7 @@
 // One axis's records of the drive's process image: what the drive last reported (status word,
-// feedback position and velocity, mode display), copied at once so that the values belong to one
-// bus cycle, and, with it, what the master last sent (control word, target position and velocity,
-// mode).
+// feedback position and velocity, mode display), from one consistent snapshot of the input image
+// (drive/image_snapshot.h: every value whole, all from one bus cycle), and, with it, what the
+// master last sent (control word, target position and velocity, mode).
 #pragma once
 
 #include <cstdint>
@@ -11,14 +11,15 @@
 
 namespace vexo_cli {
 
-// One bus cycle's input record of a drive axis, copied at once.
+// One bus cycle's input record of a drive axis.
 struct InputSnapshot {
   uint16_t status_word = 0;
   int32_t position_actual = 0;  // 0x6064
   int32_t velocity_actual = 0;  // 0x606C
   int8_t mode_display = 0;      // 0x6061
 };
-// None when the SDK gives no input buffer for the drive axis (1-6).
+// None when the SDK gives no input buffer for the drive axis (1-6), or the image never held still
+// long enough for a consistent copy.
 std::optional<InputSnapshot> SnapshotInputs(const SixAxisDrive& drive, int32_t axis);
 
 // The input snapshot and the output record beside it.

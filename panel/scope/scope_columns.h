@@ -3,6 +3,7 @@
 // plot draws as many strokes as it has pixels whatever the number of samples.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -10,18 +11,43 @@
 
 namespace scope {
 
+// The time windows an operator can choose.
+inline constexpr std::array<uint32_t, 5> kWindowsMs = {1'000, 5'000, 10'000, 30'000, 60'000};
+inline constexpr uint32_t kDefaultWindowMs = 10'000;
+
+// A time window of the Scope: every time t with end_ms - span_ms <= t <= end_ms (none before 0),
+// both ends inside, so that a window of 10 s at 10 ms holds 1001 samples.
+struct TimeWindow {
+  uint64_t end_ms = 0;
+  uint32_t span_ms = kDefaultWindowMs;
+
+  uint64_t FirstMs() const { return end_ms >= span_ms ? end_ms - span_ms : 0; }
+  // The first time after the window, for the half-open ranges of the ring's searches.
+  uint64_t PastEndMs() const { return end_ms + 1; }
+  bool Contains(uint64_t time_ms) const { return time_ms >= FirstMs() && time_ms <= end_ms; }
+};
+
 struct Column {
-  bool has_samples = false;
+  bool has_samples = false;  // valid ones
   int32_t min = 0;
   int32_t max = 0;
   int32_t first = 0;
   int32_t last = 0;
+  // An invalid sample lies between this column's first valid sample and the valid one before it:
+  // the trace breaks there.
+  bool break_before = false;
 };
 
 // Columns of `width` pixels over [end_ms - span_ms, end_ms); column c covers
 // [start + c * span / width, start + (c + 1) * span / width). The samples of `axis` and
-// `quantity` found there are folded in; a column without one has has_samples false.
+// `quantity` found there are folded in; a column without one has has_samples false. Invalid
+// samples are left out and mark the break. Where a column spans one of the ring's bucket lengths
+// or more, the buckets are folded instead of the samples, each into the column of its start: the
+// work follows the columns, not the samples.
 std::vector<Column> ReduceToColumns(const SampleRing& ring, int axis, Quantity quantity,
                                     uint64_t end_ms, uint32_t span_ms, int width);
+// The columns of `window`, its last millisecond in the last column.
+std::vector<Column> ReduceToColumns(const SampleRing& ring, int axis, Quantity quantity,
+                                    const TimeWindow& window, int width);
 
 }  // namespace scope

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "panel/scope/scope_legend.h"
+
 namespace scope {
 namespace {
 
@@ -12,7 +14,6 @@ constexpr COLORREF kGridColor = RGB(224, 224, 224);
 constexpr COLORREF kTextColor = RGB(0, 0, 0);
 constexpr COLORREF kBackground = RGB(255, 255, 255);
 constexpr int kGap = 6;
-constexpr int kLegendLine = 16;
 
 int TimeToPixel(double seconds, const Scale& time, const CRect& plot) {
   const double fraction = (seconds - time.low) / (time.high - time.low);
@@ -24,38 +25,41 @@ int LabelMargin(CDC& dc) {
   return dc.GetTextExtent("-2000000000").cx + kGap;
 }
 
-void DrawTrace(CDC& dc, const CRect& plot, const Scale& scale, const Trace& trace) {
-  std::vector<POINT> points;
-  points.reserve(trace.columns.size() * 4);
-  auto add = [&](int x, int32_t value) {
-    const POINT p{x, ValueToPixel(value, scale, plot.top, plot.bottom - 1)};
-    if (points.empty() || points.back().x != p.x || points.back().y != p.y) points.push_back(p);
-  };
-  for (std::size_t c = 0; c < trace.columns.size(); ++c) {
-    const Column& column = trace.columns[c];
-    if (!column.has_samples) continue;
-    const int x = plot.left + static_cast<int>(c);
-    add(x, column.first);
-    // Through the extremes in the order that leaves the column nearest to its last value.
-    if (column.last >= column.first) {
-      add(x, column.min);
-      add(x, column.max);
-    } else {
-      add(x, column.max);
-      add(x, column.min);
-    }
-    add(x, column.last);
-  }
-  // One pixel wide: a thin pen takes every back end's fast line path, and a column's stroke
-  // already spans its samples' least to greatest value.
-  CPen pen(PS_SOLID, 1, AxisColor(trace.axis));
-  CPen* old = dc.SelectObject(&pen);
+// Draws the points gathered so far as one line and starts the next.
+void FlushLine(CDC& dc, std::vector<POINT>& points) {
   if (points.size() == 1) {
     dc.MoveTo(points[0].x, points[0].y);
     dc.LineTo(points[0].x + 1, points[0].y);
   } else if (points.size() > 1) {
     dc.Polyline(points.data(), static_cast<int>(points.size()));
   }
+  points.clear();
+}
+
+void DrawTrace(CDC& dc, const CRect& plot, const Scale& scale, const Trace& trace) {
+  std::vector<POINT> points;
+  points.reserve(trace.columns.size() * 2);
+  auto add = [&](int x, int32_t value) {
+    const POINT p{x, ValueToPixel(value, scale, plot.top, plot.bottom - 1)};
+    if (points.empty() || points.back().x != p.x || points.back().y != p.y) points.push_back(p);
+  };
+  // One pixel wide: a thin pen takes every back end's fast line path, and a column's stroke
+  // already spans its samples' least to greatest value.
+  CPen pen(PS_SOLID, 1, AxisColor(trace.axis));
+  CPen* old = dc.SelectObject(&pen);
+  for (std::size_t c = 0; c < trace.columns.size(); ++c) {
+    const Column& column = trace.columns[c];
+    if (!column.has_samples) continue;
+    // Where samples were missing or invalid the line stops: nothing is drawn that was not read.
+    if (column.break_before) FlushLine(dc, points);
+    const int x = plot.left + static_cast<int>(c);
+    // At most two points a column: its extremes, the one nearer its first value first, so that
+    // the stroke spans them and the line goes on from the one nearer its last value.
+    const bool rising = column.last >= column.first;
+    add(x, rising ? column.min : column.max);
+    add(x, rising ? column.max : column.min);
+  }
+  FlushLine(dc, points);
   dc.SelectObject(old);
 }
 
@@ -68,8 +72,25 @@ void DrawPlot(CDC& dc, const CRect& plot, const PlotModel& model, const Scale& t
   dc.SetTextColor(kTextColor);
   dc.SetBkMode(TRANSPARENT);
 
+  // The legend inside the plot's top right corner, clear of the title above the plot whatever its
+  // rows; the values are scaled into the plot below its rows, so that no trace runs under it.
+  std::vector<LegendEntry> entries;
+  for (const Trace& trace : model.traces) {
+    entries.push_back({trace.axis,
+                       AxisName(trace.axis) + ": " +
+                           (trace.has_latest ? std::to_string(trace.latest) : std::string("-")),
+                       AxisName(trace.axis)});
+  }
+  const std::vector<LegendItem> legend =
+      LayoutLegend(Box{plot.left, plot.top, plot.right, plot.bottom}, text_height, entries,
+                   [&](const std::string& text) { return dc.GetTextExtent(text.c_str()).cx; });
+  CRect values = plot;
+  for (const LegendItem& item : legend) {
+    values.top = std::max<LONG>(values.top, item.box.bottom + 1);
+  }
+
   for (const Tick& tick : model.scale.ticks) {
-    const int y = ValueToPixel(tick.value, model.scale, plot.top, plot.bottom - 1);
+    const int y = ValueToPixel(tick.value, model.scale, values.top, values.bottom - 1);
     dc.MoveTo(plot.left, y);
     dc.LineTo(plot.right, y);
     const CSize size = dc.GetTextExtent(tick.label.c_str());
@@ -89,25 +110,21 @@ void DrawPlot(CDC& dc, const CRect& plot, const PlotModel& model, const Scale& t
   dc.SelectStockObject(NULL_BRUSH);
   dc.Rectangle(plot.left - 1, plot.top - 1, plot.right + 1, plot.bottom + 1);
 
-  for (const Trace& trace : model.traces) DrawTrace(dc, plot, model.scale, trace);
+  for (const Trace& trace : model.traces) DrawTrace(dc, values, model.scale, trace);
 
-  // Title and unit above the plot at the left; the legend at the right.
   const std::string title = std::string(model.title) + " (" + model.unit + ")";
   dc.TextOut(plot.left, plot.top - text_height - 2, title.c_str());
-  int x = plot.right;
-  for (auto it = model.traces.rbegin(); it != model.traces.rend(); ++it) {
-    const std::string text = AxisName(it->axis) + ": " +
-                             (it->has_latest ? std::to_string(it->latest) : std::string("-"));
-    const CSize size = dc.GetTextExtent(text.c_str());
-    x -= size.cx;
-    dc.TextOut(x, plot.top - text_height - 2, text.c_str());
-    CPen pen(PS_SOLID, 2, AxisColor(it->axis));
+  for (const LegendItem& item : legend) {
+    // On white, so that the grid under it does not garble the text.
+    const CRect box(item.box.left, item.box.top, item.box.right, item.box.bottom);
+    dc.FillSolidRect(&box, kBackground);
+    CPen pen(PS_SOLID, 2, AxisColor(item.axis));
     dc.SelectObject(&pen);
-    const int y = plot.top - text_height / 2 - 2;
-    dc.MoveTo(x - kLegendLine - 3, y);
-    dc.LineTo(x - 3, y);
+    const int y = item.text_y + text_height / 2;
+    dc.MoveTo(item.line_x, y);
+    dc.LineTo(item.line_x + kLegendLineLength, y);
     dc.SelectObject(&frame);
-    x -= kLegendLine + 3 + 2 * kGap;
+    dc.TextOut(item.text_x, item.text_y, item.text.c_str());
   }
   dc.SelectObject(old);
 }
@@ -134,7 +151,7 @@ void PaintScope(CDC& dc, const CRect& area, const SampleRing& ring, const ViewSe
   dc.FillSolidRect(&area, kBackground);
   const PlotAreas areas = LayoutPlots(dc, area);
   if (areas.position.Width() <= 0 || areas.position.Height() <= 0) return;
-  const Scale time = TimeScale(view.span_ms);
+  const Scale time = TimeScale(view.window.span_ms);
   const PlotModel position = BuildPlot(ring, Quantity::kPosition, view, areas.position.Width());
   const PlotModel velocity = BuildPlot(ring, Quantity::kVelocity, view, areas.velocity.Width());
   DrawPlot(dc, areas.position, position, time, false);

@@ -1,7 +1,7 @@
 // Draws the scope's two plots through a device context: the position plot above the velocity
-// plot, over one time axis, each with its frame, grid, labelled ticks, unit, and a legend with
-// every shown axis's colour and latest value. Each trace is one polyline with at most four
-// points per pixel column (first, least, greatest, last).
+// plot, over one time axis, each with its frame, grid, labelled ticks, unit, and a legend inside
+// the plot with every shown axis's colour and latest value (see scope_legend.h). Each trace is
+// one polyline with at most four points per pixel column (first, least, greatest, last).
 #pragma once
 
 #include "panel/scope/scope_ring.h"

@@ -7,6 +7,8 @@
 
 #include "platform/files/replacing_file.h"
 
+#include "cia402/object_table.h"
+
 namespace scope {
 
 std::string AxisName(int axis) {
@@ -31,13 +33,14 @@ PlotModel BuildPlot(const SampleRing& ring, Quantity quantity, const ViewSetting
   PlotModel plot;
   plot.quantity = quantity;
   plot.title = quantity == Quantity::kPosition ? "Feedback position" : "Feedback velocity";
-  plot.unit = quantity == Quantity::kPosition ? "counts" : "counts/s";
+  // The units the object table gives the objects the traces show (0x6064, 0x606C).
+  plot.unit = quantity == Quantity::kPosition ? cia402::objects::kPositionActual.unit
+                                              : cia402::objects::kVelocityActual.unit;
   double low = std::numeric_limits<double>::max();
   double high = std::numeric_limits<double>::lowest();
   for (int axis = 0; axis < kAxes; ++axis) {
     if (!view.shown[static_cast<std::size_t>(axis)]) continue;
-    Trace trace{axis,
-                ReduceToColumns(ring, axis, quantity, view.end_ms + 1, view.span_ms + 1, width)};
+    Trace trace{axis, ReduceToColumns(ring, axis, quantity, view.window, width)};
     for (const Column& column : trace.columns) {
       if (!column.has_samples) continue;
       low = std::min<double>(low, column.min);
@@ -58,14 +61,19 @@ void WriteCsv(std::ostream& out, const SampleRing& ring, const ViewSettings& vie
     out << ",axis" << axis + 1 << "_position_counts,axis" << axis + 1 << "_velocity_counts_per_s";
   }
   out << "\n";
-  const uint64_t start = view.end_ms >= view.span_ms ? view.end_ms - view.span_ms : 0;
-  for (std::size_t i = ring.LowerBound(start); i < ring.Size(); ++i) {
+  const TimeWindow& window = view.window;
+  for (std::size_t i = ring.LowerBound(window.FirstMs()); i < ring.Size(); ++i) {
     const Sample& sample = ring.At(i);
-    if (sample.time_ms > view.end_ms) break;
-    const double seconds = -static_cast<double>(view.end_ms - sample.time_ms) / 1000.0;
-    out << (view.end_ms == sample.time_ms ? "0.000" : FixedDecimal(seconds, 3));
+    if (!window.Contains(sample.time_ms)) break;
+    const double seconds = -static_cast<double>(window.end_ms - sample.time_ms) / 1000.0;
+    out << (window.end_ms == sample.time_ms ? "0.000" : FixedDecimal(seconds, 3));
     for (int axis = 0; axis < kAxes; ++axis) {
       if (!view.shown[static_cast<std::size_t>(axis)]) continue;
+      // Nothing was read there: empty fields, never a value that looks like data.
+      if (!sample.valid) {
+        out << ",,";
+        continue;
+      }
       out << "," << ValueOf(sample, axis, Quantity::kPosition) << ","
           << ValueOf(sample, axis, Quantity::kVelocity);
     }

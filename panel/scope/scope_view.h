@@ -15,13 +15,9 @@
 
 namespace scope {
 
-inline constexpr std::array<uint32_t, 5> kWindowsMs = {1'000, 5'000, 10'000, 30'000, 60'000};
-inline constexpr uint32_t kDefaultWindowMs = 10'000;
-
 struct ViewSettings {
   std::array<bool, kAxes> shown{};
-  uint32_t span_ms = kDefaultWindowMs;
-  uint64_t end_ms = 0;  // the window is [end_ms - span_ms, end_ms]
+  TimeWindow window;
 };
 
 struct Trace {
@@ -43,7 +39,8 @@ struct PlotModel {
 PlotModel BuildPlot(const SampleRing& ring, Quantity quantity, const ViewSettings& view, int width);
 
 // What is shown as CSV: a header, then one row per sample inside the window with its time in
-// seconds before the window's end and, for each shown axis, position and velocity.
+// seconds before the window's end and, for each shown axis, position and velocity (both empty
+// where the sample is invalid).
 void WriteCsv(std::ostream& out, const SampleRing& ring, const ViewSettings& view);
 
 // Saves what is shown to `path`, whole or not at all (platform/files); false with `error` (which

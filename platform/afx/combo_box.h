@@ -1,6 +1,7 @@
-// Combo boxes with an edit part (CBS_DROPDOWN). With CBS_SORT, AddString inserts in text order,
-// compared without regard to case as the system's list does; the edit part's text is the
-// window text.
+// Combo boxes with an edit part (CBS_DROPDOWN) or without (CBS_DROPDOWNLIST: only the list
+// chooses, nothing can be typed; every back end builds it so). With CBS_SORT, AddString inserts in
+// text order, compared without regard to case as the system's list does; the edit part's text is
+// the window text.
 #pragma once
 
 #include "platform/afx/wnd.h"

@@ -29,6 +29,7 @@ class ToolDialog : public CDialogEx {
   ToolDialog() : CDialogEx(IDD_SCOPE) {}
   int pauses = 0;
   int paints = 0;
+  bool painted_into_memory = false;  // the last paint drew into a memory context
   std::vector<std::string> log;
 
  protected:
@@ -36,6 +37,7 @@ class ToolDialog : public CDialogEx {
   void OnPaint() {
     CPaintDC dc(this);
     ++paints;
+    painted_into_memory = GetObjectType(static_cast<HGDIOBJ>(dc.GetSafeHdc())) == OBJ_MEMDC;
     dc.FillSolidRect(0, 200, 50, 50, RGB(213, 94, 0));
   }
   void PostNcDestroy() override {
@@ -128,6 +130,12 @@ TEST_F(ModelessWin32Test, TakesItsKeysBesideTheOwnersModalLoopAndGoesBeforeIt) {
       {"opened again, it is painted; the owner's Escape ends all",
        [&] {
          if (!Shown(tool) || tool.paints == 0) return false;
+         // Drawn off the screen and copied onto the window once, at the end of the paint.
+         EXPECT_TRUE(tool.painted_into_memory);
+         UpdateWindow(NativeWindow(&tool));
+         HDC window = GetDC(NativeWindow(&tool));
+         EXPECT_EQ(GetPixel(window, 25, 225), RGB(213, 94, 0)) << "the copy reached the window";
+         ReleaseDC(NativeWindow(&tool), window);
          SetFocus(NativeWindow(&owner));
          PostKey(NativeWindow(&owner), VK_ESCAPE);
          return true;
@@ -138,6 +146,48 @@ TEST_F(ModelessWin32Test, TakesItsKeysBesideTheOwnersModalLoopAndGoesBeforeIt) {
   EXPECT_EQ(tool.GetSafeHwnd(), nullptr);
   EXPECT_EQ(tool.log, (std::vector<std::string>{"gone, owner open", "gone, owner open"}));
   EXPECT_TRUE(afx::ModelessDialogs().empty());
+}
+
+// A history that grows keeps its view: followed at its end while the operator leaves it there,
+// held where the operator scrolled it otherwise.
+TEST_F(ModelessWin32Test, AMultiLineEditGrowingKeepsItsView) {
+  CDialogEx owner(IDD_VEXO_TESTAPP_DIALOG);
+  CDialogEx tool(IDD_DIAGNOSIS);
+  std::string lines;
+  const auto append = [&](int count) {
+    for (int i = 0; i < count; ++i) lines += "entry " + std::to_string(i) + "\r\n";
+    tool.SetDlgItemText(IDC_DIAG_HISTORY, lines.c_str());
+  };
+  const auto first_visible = [&] {
+    return SendMessageW(Control(tool, IDC_DIAG_HISTORY), EM_GETFIRSTVISIBLELINE, 0, 0);
+  };
+  UiScript script({
+      {"the owner shows; the tool opens",
+       [&] {
+         if (!Shown(owner)) return false;
+         EXPECT_TRUE(tool.Create(IDD_DIAGNOSIS, &owner));
+         return true;
+       }},
+      {"appended, the list follows its end; scrolled up, it stays there",
+       [&] {
+         if (!Shown(tool)) return false;
+         append(100);
+         const LRESULT at_end = first_visible();
+         EXPECT_GT(at_end, 50);
+         append(10);
+         EXPECT_GT(first_visible(), at_end) << "still at the end";
+         SendMessageW(Control(tool, IDC_DIAG_HISTORY), EM_LINESCROLL, 0, -30);
+         const LRESULT scrolled = first_visible();
+         EXPECT_LT(scrolled, at_end);
+         append(10);
+         EXPECT_EQ(first_visible(), scrolled) << "where the operator left it, not at the top";
+         SetFocus(NativeWindow(&owner));
+         PostKey(NativeWindow(&owner), VK_ESCAPE);
+         return true;
+       }},
+  });
+  EXPECT_EQ(owner.DoModal(), IDCANCEL);
+  EXPECT_TRUE(script.Done()) << script.Failure();
 }
 
 TEST_F(ModelessWin32Test, AnImagePaintedWithGdiIsWrittenAsPng) {

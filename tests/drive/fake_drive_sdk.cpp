@@ -47,6 +47,13 @@ struct FakeEntryPoints {
     return f.give_outputs ? f.outputs.data() : nullptr;
   }
 
+  static int32_t AlState(int32_t net, int32_t /*slave*/, int32_t* /*err*/) {
+    auto& f = FakeDriveSdk::Current();
+    if (net != 0) throw std::logic_error("ecSlv_GetAlState_A: network not 0");
+    ++f.al_state_calls;
+    return f.al_state;
+  }
+
   static uint8_t* InBuffer(int32_t net, uint16_t phys, int32_t a, int32_t b) {
     auto& f = FakeDriveSdk::Current();
     f.buffer_calls.push_back({false, net, phys, a, b});
@@ -105,6 +112,7 @@ FakeDriveSdk::FakeDriveSdk() {
   ecSlv_SlvIdx2PhysAddr = &FakeEntryPoints::SlvIdx2PhysAddr;
   ecSlv_OutPDO_GetBufPtr = &FakeEntryPoints::OutBuffer;
   ecSlv_InPDO_GetBufPtr = &FakeEntryPoints::InBuffer;
+  ecSlv_GetAlState_A = &FakeEntryPoints::AlState;
   ecSlv_ReadCoeSdo = &FakeEntryPoints::Read;
   ecSlv_WriteCoeSdo = &FakeEntryPoints::Write;
 }
@@ -121,7 +129,8 @@ FakeDriveSdk& FakeDriveSdk::Current() {
 
 std::size_t FakeDriveSdk::TotalCalls() const {
   return static_cast<std::size_t>(scan_calls) + product_info_slaves.size() +
-         phys_addr_slaves.size() + buffer_calls.size() + sdo_calls.size();
+         phys_addr_slaves.size() + buffer_calls.size() + sdo_calls.size() +
+         static_cast<std::size_t>(al_state_calls);
 }
 
 void EmptyDriveSlots() {
@@ -130,6 +139,7 @@ void EmptyDriveSlots() {
   ecSlv_SlvIdx2PhysAddr = nullptr;
   ecSlv_OutPDO_GetBufPtr = nullptr;
   ecSlv_InPDO_GetBufPtr = nullptr;
+  ecSlv_GetAlState_A = nullptr;
   ecSlv_ReadCoeSdo = nullptr;
   ecSlv_WriteCoeSdo = nullptr;
 }

@@ -55,6 +55,8 @@ class FakeDriveSdk {
   std::array<uint8_t, cia402::kImageSize> inputs{};
   bool give_outputs = true;
   bool give_inputs = true;
+  // What ecSlv_GetAlState_A reports for every slave (8: Operational).
+  int32_t al_state = 8;
 
   // The object dictionary as raw little-endian bytes; reads of an object not held return the
   // bytes 0xA1 0xA2 ... Writes store what they send. A failing transfer stores the given code in
@@ -72,6 +74,7 @@ class FakeDriveSdk {
   std::vector<bool> phys_addr_error_null;
   std::vector<BufferCall> buffer_calls;
   std::vector<SdoCall> sdo_calls;
+  int al_state_calls = 0;
 
   // Calls to any of the SDK's entry points, in total.
   std::size_t TotalCalls() const;

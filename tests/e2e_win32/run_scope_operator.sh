@@ -8,7 +8,8 @@
 # and ImageMagick. With a screenshot path the screen is taken while the Scope shows the move.
 # Steps: two Down keys choose "03" (drive axis 1); " Servo ON" clicked; a target four seconds away
 # typed and "Absolute Move" clicked; during the move Alt+Space opens the window menu and Up,
-# Return pick its last item, "Scope..."; its position and velocity fields for axis 1 rise; the axis's colour stands in
+# Return pick its last item, "Scope..."; its position field for axis 1 rises (waited for, bounded)
+# with a velocity above 0; the axis's colour stands in
 # both plot areas; Alt+N ("Save PNG...") opens the save dialog, where the path is typed, and the
 # file written holds the same colour; Escape closes the Scope alone, and Escape then ends the
 # program with status 0.
@@ -52,10 +53,23 @@ sleep 0.3
 # item, "Scope...".
 pick_from_window_menu Up Return
 expect_in "$title" "$position_1" "" 10000 && ok "the Scope opened from the window menu during the move"
+# A loaded machine may be slow to show the Scope's first values and the move's progress: each is
+# waited for, within bounds, rather than taken after fixed times.
+is_count() { [[ "$1" =~ ^-?[0-9]+$ ]]; }
 first=$(scope_value "$position_1")
+deadline=$((SECONDS + 10))
+while ! is_count "$first" && [ "$SECONDS" -lt "$deadline" ]; do
+  sleep 0.2
+  first=$(scope_value "$position_1")
+done
+second=$first
+deadline=$((SECONDS + 10))
+while is_count "$first" && { ! is_count "$second" || [ "$second" -le "$first" ]; } &&
+  [ "$SECONDS" -lt "$deadline" ]; do
+  sleep 0.2
+  second=$(scope_value "$position_1")
+done
 velocity=$(scope_value "$velocity_1")
-sleep 1.5
-second=$(scope_value "$position_1")
 if [[ "$first" =~ ^-?[0-9]+$ && "$second" =~ ^-?[0-9]+$ ]] && [ "$second" -gt "$first" ] &&
   [[ "$velocity" =~ ^[0-9]+/s$ ]] && [ "${velocity%/s}" -gt 0 ]; then
   ok "axis 1's position rose from $first to $second counts, at $velocity"

@@ -2,6 +2,7 @@
 // scales and their ticks, the plots built from them, and the CSV of what is shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "panel/scope/scope_columns.h"
+#include "panel/scope/scope_legend.h"
 #include "panel/scope/scope_ring.h"
 #include "panel/scope/scope_scale.h"
 #include "panel/scope/scope_view.h"
@@ -114,6 +116,54 @@ TEST(ScopeColumns, ReadTheAxisAndQuantityAsked) {
   EXPECT_FALSE(scope::ReduceToColumns(ring, 6, Quantity::kPosition, 10, 10, 1)[0].has_samples);
 }
 
+// Over a long window a column folds the ring's buckets, not its samples: where the columns fall on
+// bucket bounds the outcome is the samples' own, breaks at invalid samples included.
+TEST(ScopeColumns, ALongWindowFoldsBucketsToWhatTheSamplesGive) {
+  SampleRing ring;
+  const uint64_t start = 1'600'000;  // on a bound of every bucket length
+  std::vector<Sample> samples;
+  for (uint64_t t = start; t < start + 8'000; t += scope::kSamplePeriodMs) {
+    Sample sample = At(t, static_cast<int32_t>((t * 7919) % 1000) - 500);
+    // Invalid from 2 s to 2.5 s in.
+    sample.valid = !(t >= start + 2'000 && t < start + 2'500);
+    samples.push_back(sample);
+    ring.Push(sample);
+  }
+  for (const auto& [span_ms, width] :
+       {std::pair{8'000u, 50}, std::pair{8'000u, 25}, std::pair{8'000u, 200}}) {
+    const auto columns =
+        scope::ReduceToColumns(ring, 0, Quantity::kPosition, start + span_ms, span_ms, width);
+    std::vector<Column> expected(static_cast<std::size_t>(width));
+    bool broken = false;
+    for (const Sample& sample : samples) {
+      if (!sample.valid) {
+        broken = true;
+        continue;
+      }
+      Column& c = expected[(sample.time_ms - start) * static_cast<uint64_t>(width) / span_ms];
+      const int32_t v = sample.position[0];
+      if (!c.has_samples) {
+        c = Column{true, v, v, v, v, broken};
+      } else {
+        c.min = std::min(c.min, v);
+        c.max = std::max(c.max, v);
+        c.last = v;
+      }
+      broken = false;
+    }
+    ASSERT_EQ(columns.size(), expected.size());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const std::string where = std::to_string(width) + " columns, column " + std::to_string(i);
+      EXPECT_EQ(columns[i].has_samples, expected[i].has_samples) << where;
+      EXPECT_EQ(columns[i].break_before, expected[i].break_before) << where;
+      EXPECT_EQ(columns[i].min, expected[i].min) << where;
+      EXPECT_EQ(columns[i].max, expected[i].max) << where;
+      EXPECT_EQ(columns[i].first, expected[i].first) << where;
+      EXPECT_EQ(columns[i].last, expected[i].last) << where;
+    }
+  }
+}
+
 struct ScaleCase {
   double min, max;
   double low, high, step;
@@ -194,8 +244,8 @@ TEST(ScopeView, PlotsOnlyTheShownAxesScaledToHoldThemWithTheirLatestValue) {
   }
   scope::ViewSettings view;
   view.shown = {true, false, false, false, false, true};
-  view.span_ms = 1000;
-  view.end_ms = 1490;
+  view.window.span_ms = 1000;
+  view.window.end_ms = 1490;
   const scope::PlotModel plot = scope::BuildPlot(ring, Quantity::kPosition, view, 200);
   ASSERT_EQ(plot.traces.size(), 2u);
   EXPECT_EQ(plot.traces[0].axis, 0);
@@ -206,6 +256,105 @@ TEST(ScopeView, PlotsOnlyTheShownAxesScaledToHoldThemWithTheirLatestValue) {
   EXPECT_GE(plot.scale.high, 49);
   EXPECT_STREQ(plot.unit, "counts");
   EXPECT_STREQ(scope::BuildPlot(ring, Quantity::kVelocity, view, 200).unit, "counts/s");
+}
+
+// The plot and the CSV take the same samples: both ends of the window inside, the millisecond
+// before and after outside, and a window cut at time 0 begins there.
+TEST(ScopeView, ThePlotAndTheCsvHoldTheSameSamplesAtTheWindowsEdges) {
+  struct Case {
+    uint64_t end_ms;
+    uint32_t span_ms;
+    std::vector<uint64_t> inside;
+  };
+  const Case cases[] = {
+      {130, 20, {110, 119, 120, 129, 130}},
+      {131, 20, {119, 120, 129, 130}},
+      {129, 20, {110, 119, 120, 129}},
+      {15, 1000, {0, 10}},
+  };
+  for (const Case& c : cases) {
+    SampleRing ring(50);
+    for (uint64_t t = 0; t <= 200; t += 10) {
+      ring.Push(At(t, static_cast<int32_t>(t)));
+      if (t == 110 || t == 120) ring.Push(At(t + 9, static_cast<int32_t>(t + 9)));
+    }
+    scope::ViewSettings view;
+    view.shown[0] = true;
+    view.window = {c.end_ms, c.span_ms};
+    std::vector<uint64_t> contained;
+    for (std::size_t i = 0; i < ring.Size(); ++i) {
+      if (view.window.Contains(ring.At(i).time_ms)) contained.push_back(ring.At(i).time_ms);
+    }
+    EXPECT_EQ(contained, c.inside) << c.end_ms << "/" << c.span_ms;
+    const std::vector<uint64_t>& expected = c.inside;
+
+    std::ostringstream csv;
+    scope::WriteCsv(csv, ring, view);
+    const std::string text = csv.str();
+    const auto rows = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    EXPECT_EQ(rows, expected.size() + 1) << text;
+
+    // One column per millisecond: every sample inside lands in its own column.
+    const scope::PlotModel plot =
+        scope::BuildPlot(ring, Quantity::kPosition, view, static_cast<int>(c.span_ms) + 1);
+    std::vector<uint64_t> drawn;
+    for (const Column& column : plot.traces.at(0).columns) {
+      if (column.has_samples) drawn.push_back(static_cast<uint64_t>(column.min));
+    }
+    EXPECT_EQ(drawn, expected) << c.end_ms << "/" << c.span_ms;
+    EXPECT_EQ(static_cast<uint64_t>(plot.traces[0].latest), expected.back());
+  }
+}
+
+// Six axes with the widest values: the legend stays inside the plot, clear of the title above it,
+// its items apart and in axis order; wrapped where the plot is wide enough, shortened to the
+// axes' names where rows of values would cover the plot, and fewer where even those do not fit.
+TEST(ScopeLegend, SixAxesStayInsideThePlotWrappedOrShortened) {
+  constexpr int kText = 13;
+  const auto measure = [](const std::string& text) { return static_cast<int>(text.size()) * 6; };
+  std::vector<scope::LegendEntry> entries;
+  for (int axis = 0; axis < scope::kAxes; ++axis) {
+    entries.push_back({axis, scope::AxisName(axis) + ": -2000000000", scope::AxisName(axis)});
+  }
+  struct Case {
+    int width;
+    int height;
+    std::size_t shown;
+    bool shortened;
+    std::size_t rows;
+  };
+  const Case cases[] = {
+      {1200, 300, 6, false, 1},  // one row
+      {800, 300, 6, false, 2},   // wrapped
+      {300, 60, 4, true, 1},     // one row's room: the names, as many as fit
+      {300, 100, 6, true, 2},    // three rows of values would cover half: names in two
+      {40, 200, 0, true, 0},     // not even a name
+      {800, 10, 0, true, 0},     // no row's height
+  };
+  for (const Case& c : cases) {
+    const scope::Box plot{50, 40, 50 + c.width, 40 + c.height};
+    const scope::Box title{plot.left, plot.top - kText - 2,
+                           plot.left + measure("Feedback velocity (counts/s)"), plot.top - 2};
+    const std::vector<scope::LegendItem> legend =
+        scope::LayoutLegend(plot, kText, entries, measure);
+    ASSERT_EQ(legend.size(), c.shown) << c.width << "x" << c.height;
+    std::vector<int> tops;
+    for (std::size_t i = 0; i < legend.size(); ++i) {
+      const scope::LegendItem& item = legend[i];
+      EXPECT_EQ(item.axis, static_cast<int>(i));
+      EXPECT_EQ(item.text, c.shortened ? entries[i].short_text : entries[i].text);
+      EXPECT_TRUE(plot.Contains(item.box)) << c.width << "x" << c.height << " item " << i;
+      EXPECT_FALSE(title.Overlaps(item.box)) << c.width << "x" << c.height << " item " << i;
+      EXPECT_LE(item.box.bottom, plot.top + c.height / 2) << "at most half the plot";
+      const scope::Box text{item.text_x, item.text_y, item.text_x + measure(item.text),
+                            item.text_y + kText};
+      EXPECT_TRUE(item.box.Contains(text)) << c.width << "x" << c.height << " item " << i;
+      for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(legend[j].box.Overlaps(item.box));
+      if (std::find(tops.begin(), tops.end(), item.box.top) == tops.end())
+        tops.push_back(item.box.top);
+    }
+    EXPECT_EQ(tops.size(), c.rows) << c.width << "x" << c.height;
+  }
 }
 
 TEST(ScopeView, CsvHoldsTheShownAxesInsideTheWindow) {
@@ -219,8 +368,8 @@ TEST(ScopeView, CsvHoldsTheShownAxesInsideTheWindow) {
   }
   scope::ViewSettings view;
   view.shown[1] = true;
-  view.span_ms = 20;
-  view.end_ms = 130;
+  view.window.span_ms = 20;
+  view.window.end_ms = 130;
   std::ostringstream out;
   scope::WriteCsv(out, ring, view);
   EXPECT_EQ(out.str(),

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ class ScopeWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     afx::UseResources(res::ProgramResources());
-    sim_ = std::make_unique<SimHarness>(SimHarness::DefaultConfig());
+    sim_ = std::make_unique<SimHarness>(Config());
     ASSERT_EQ(sim_->open_result(), 1);
     ui_ = std::make_unique<ScriptedUi>();
   }
@@ -59,6 +60,8 @@ class ScopeWindowTest : public ::testing::Test {
     }
     return traces;
   }
+
+  virtual nlohmann::json Config() { return SimHarness::DefaultConfig(); }
 
   ScriptedUi& ui() { return *ui_; }
   SimHarness& sim() { return *sim_; }
@@ -194,6 +197,60 @@ TEST_F(ScopeWindowTest, DuringAnAbsoluteMoveBothPlotsRiseInTheAxisColour) {
   });
 }
 
+// Six axes ticked: every legend item the painter draws lies inside its plot's frame and clear
+// of the plot's title.
+TEST_F(ScopeWindowTest, WithSixAxesTheLegendStaysInsideThePlotsAndOffTheirTitles) {
+  RunPanel([&](ScriptedUi& ui) {
+    OpenScope();
+    for (int axis = 0; axis < scope::kAxes; ++axis) {
+      if (!ui.IsChecked(IDC_SCOPE_AXIS_1 + axis)) ui.Click(IDC_SCOPE_AXIS_1 + axis);
+    }
+    ui.AdvanceTime(300);
+    ui.Paint();
+    CDC measuring;
+    const auto box_of = [&](const DrawOp& op) {
+      const CSize size = measuring.GetTextExtent(op.text.c_str());
+      return CRect(op.points[0].x, op.points[0].y, op.points[0].x + size.cx,
+                   op.points[0].y + size.cy);
+    };
+    const auto inside = [](const CRect& outer, const CRect& inner) {
+      return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+             inner.bottom <= outer.bottom;
+    };
+    const auto overlap = [](const CRect& a, const CRect& b) {
+      return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    std::vector<CRect> plots;
+    std::vector<CRect> titles;
+    std::vector<DrawOp> items;
+    for (const DrawOp& op : ui.Drawn()) {
+      if (op.kind == DrawOp::Kind::kRectangle) {
+        plots.emplace_back(op.rect.left + 1, op.rect.top + 1, op.rect.right - 1,
+                           op.rect.bottom - 1);
+      } else if (op.kind == DrawOp::Kind::kText && op.text.rfind("Feedback ", 0) == 0) {
+        titles.push_back(box_of(op));
+      } else if (op.kind == DrawOp::Kind::kText && op.text.rfind("Axis ", 0) == 0) {
+        items.push_back(op);
+      }
+    }
+    ASSERT_EQ(plots.size(), 2u);
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_EQ(items.size(), 2u * scope::kAxes) << "every axis in both legends";
+    for (const DrawOp& item : items) {
+      const CRect box = box_of(item);
+      EXPECT_TRUE(inside(plots[0], box) || inside(plots[1], box)) << item.text;
+      for (const CRect& title : titles) EXPECT_FALSE(overlap(title, box)) << item.text;
+      // No trace runs under the legend: the newest values of a rising trace are at its corner.
+      for (const DrawOp& op : ui.Drawn()) {
+        if (op.kind != DrawOp::Kind::kPolyline) continue;
+        for (const CPoint& point : op.points) {
+          EXPECT_FALSE(box.PtInRect(point)) << item.text << " over a trace";
+        }
+      }
+    }
+  });
+}
+
 TEST_F(ScopeWindowTest, PauseHoldsTheViewWhileSamplingGoesOnAndSavesWhatIsShown) {
   const auto dir = std::filesystem::temp_directory_path() / "scope_window_test";
   std::filesystem::create_directories(dir);
@@ -203,13 +260,16 @@ TEST_F(ScopeWindowTest, PauseHoldsTheViewWhileSamplingGoesOnAndSavesWhatIsShown)
     ui.AdvanceTime(200);
     ui.Click(IDC_SCOPE_PAUSE);
     EXPECT_EQ(ui.Text(IDC_SCOPE_PAUSE), "&Resume");
-    const uint64_t held = scope.View().end_ms;
+    const uint64_t held = scope.View().window.end_ms;
     const std::size_t size = scope.Samples().Size();
     ui.AdvanceTime(500);
-    EXPECT_EQ(scope.View().end_ms, held);
+    EXPECT_EQ(scope.View().window.end_ms, held);
     EXPECT_EQ(scope.Samples().Size(), size + 50) << "sampling goes on while paused";
 
+    // A drop-down list: nothing typed can stand in the box without being chosen.
+    EXPECT_THROW(ui.Type(IDC_SCOPE_WINDOW, "2 s"), std::logic_error);
     ui.SelectText(IDC_SCOPE_WINDOW, "1 s");
+    EXPECT_EQ(ui.Text(IDC_SCOPE_WINDOW), "1 s");
     ui.OnSaveFile([&](const afx::SaveFileRequest& request, ScriptedUi&) {
       return (dir / request.file_name).string();
     });
@@ -242,7 +302,7 @@ TEST_F(ScopeWindowTest, PauseHoldsTheViewWhileSamplingGoesOnAndSavesWhatIsShown)
     EXPECT_EQ(ui.Text(IDC_SCOPE_STATUS), "Saved " + (dir / "scope.png").string());
     ui.Click(IDC_SCOPE_PAUSE);
     EXPECT_EQ(ui.Text(IDC_SCOPE_PAUSE), "&Pause");
-    EXPECT_GT(scope.View().end_ms, held);
+    EXPECT_GT(scope.View().window.end_ms, held);
   });
   std::filesystem::remove_all(dir);
 }
@@ -294,6 +354,131 @@ TEST_F(ScopeWindowTest, ACsvSaveIsWholeOrNotAtAllAndTouchesNoOtherFile) {
   EXPECT_EQ(read(dir / "scope.csv.tmp"), "the operator's");
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
   fs::remove_all(top);
+}
+
+// Pause held for 130 s, longer than the 120 s of memory, on the longest window: what is drawn
+// and saved is still the whole minute that was shown at Pause.
+TEST_F(ScopeWindowTest, APauseLongerThanTheMemoryStillSavesTheWholeWindowShown) {
+  const auto dir = std::filesystem::temp_directory_path() / "scope_window_pause_test";
+  std::filesystem::create_directories(dir);
+  RunPanel([&](ScriptedUi& ui) {
+    ui.SelectText(IDC_AXIS_LIST, "03");
+    CScopeWindow& scope = OpenScope();
+    ui.SelectText(IDC_SCOPE_WINDOW, "60 s");
+    // The bus and the acquisition run on the clock; the window's timers take what they found
+    // once at the end of each stretch (the acquisition keeps 120 s for them).
+    sim().AdvanceMillis(61'000);
+    ui.AdvanceTime(100);
+    ui.Click(IDC_SCOPE_PAUSE);
+    const uint64_t held = scope.View().window.end_ms;
+    sim().AdvanceMillis(130'000);
+    ui.AdvanceTime(100);
+    EXPECT_GT(scope.Samples().At(0).time_ms, held) << "the live memory moved past the window";
+
+    ui.OnSaveFile([&](const afx::SaveFileRequest& request, ScriptedUi&) {
+      return (dir / request.file_name).string();
+    });
+    ui.Click(IDC_SCOPE_SAVE_CSV);
+    std::ifstream csv(dir / "scope.csv");
+    std::string line;
+    std::vector<std::string> rows;
+    std::getline(csv, line);  // the header
+    while (std::getline(csv, line)) rows.push_back(line);
+    ASSERT_EQ(rows.size(), 6001u) << "every 10 ms of the 60 s, both ends included";
+    EXPECT_EQ(rows.front().substr(0, 8), "-60.000,");
+    EXPECT_EQ(rows.back().substr(0, 6), "0.000,");
+
+    ui.Paint();
+    const std::vector<DrawOp> traces = TracesOf(0);
+    ASSERT_EQ(traces.size(), 2u) << "position and velocity, unbroken";
+    EXPECT_LE(traces[0].points.front().x, traces[1].points.front().x + 1);
+  });
+  std::filesystem::remove_all(dir);
+}
+
+class ScopeDropOutTest : public ScopeWindowTest {
+ protected:
+  // The drive drops off the bus 3 s after the device loaded.
+  nlohmann::json Config() override {
+    nlohmann::json config = SimHarness::DefaultConfig();
+    config["slaves"][3]["faults"] = {{"drop_out_after_cycles", 3000}};
+    return config;
+  }
+};
+
+// A save's outcome stays on the status line for a while although the sampling's state changes
+// (the drive drops out at 3 s), then the state replaces it.
+TEST_F(ScopeDropOutTest, ASavesOutcomeHoldsTheStatusLineAWhile) {
+  const auto dir = std::filesystem::temp_directory_path() / "scope_window_outcome_test";
+  std::filesystem::create_directories(dir);
+  RunPanel([&](ScriptedUi& ui) {
+    ui.SelectText(IDC_AXIS_LIST, "03");
+    OpenScope();
+    ui.AdvanceTime(1'000);
+    ui.OnSaveFile([&](const afx::SaveFileRequest& request, ScriptedUi&) {
+      return (dir / request.file_name).string();
+    });
+    ui.Click(IDC_SCOPE_SAVE_CSV);
+    const std::string saved = "Saved " + (dir / "scope.csv").string();
+    EXPECT_EQ(ui.Text(IDC_SCOPE_STATUS), saved);
+    ui.AdvanceTime(4'500);  // the drive left Operational 2.5 s after the save
+    EXPECT_EQ(ui.Text(IDC_SCOPE_STATUS), saved);
+    ui.AdvanceTime(1'000);  // 5.5 s after it
+    EXPECT_NE(ui.Text(IDC_SCOPE_STATUS).find("No line: drive not in Operational"),
+              std::string::npos)
+        << ui.Text(IDC_SCOPE_STATUS);
+  });
+  std::filesystem::remove_all(dir);
+}
+
+// The drive drops out: from then on the samples are invalid, the traces stop there instead of
+// drawing a flat line, the status line says why, and the history says when the drive left.
+TEST_F(ScopeDropOutTest, TheLineStopsWhereTheDriveLeftOperationalAndTheHistorySaysWhen) {
+  RunPanel([&](ScriptedUi& ui) {
+    ui.SelectText(IDC_AXIS_LIST, "03");
+    CScopeWindow& scope = OpenScope();
+    ui.AdvanceTime(5'000);
+    const scope::SampleRing& samples = scope.Samples();
+    ASSERT_GT(samples.Size(), 400u);
+    std::size_t first_invalid = samples.Size();
+    for (std::size_t i = 0; i < samples.Size(); ++i) {
+      if (!samples.At(i).valid) {
+        first_invalid = i;
+        break;
+      }
+    }
+    ASSERT_LT(first_invalid, samples.Size()) << "the samples after the drop are invalid";
+    for (std::size_t i = first_invalid; i < samples.Size(); ++i) {
+      EXPECT_FALSE(samples.At(i).valid) << i;
+    }
+    const uint64_t left_ms = samples.At(first_invalid).time_ms;
+    EXPECT_GT(samples.Newest().time_ms - left_ms, 1'500u) << "a long invalid span";
+    EXPECT_NE(ui.Text(IDC_SCOPE_STATUS).find("No line: drive not in Operational"),
+              std::string::npos)
+        << ui.Text(IDC_SCOPE_STATUS);
+    EXPECT_EQ(ui.Text(IDC_SCOPE_POSITION_1), "") << "no latest value where nothing was read";
+
+    ui.Activate(&scope);
+    ui.Paint();
+    const std::vector<DrawOp> traces = TracesOf(0);
+    ASSERT_EQ(traces.size(), 2u);
+    const CRect area = [&] {
+      CRect r;
+      scope.GetClientRect(&r);
+      return r;
+    }();
+    // 10 s across the plot; the last 2 s or more are not drawn.
+    for (const DrawOp& trace : traces) {
+      EXPECT_LT(trace.points.back().x, area.right - area.Width() / 10) << "no line after the drop";
+    }
+
+    const std::vector<HistoryEntry> entries = panel_->History().Entries();
+    const auto left = std::find_if(entries.begin(), entries.end(), [](const HistoryEntry& entry) {
+      return entry.event == HistoryEvent::kLeftOperational;
+    });
+    ASSERT_NE(left, entries.end());
+    EXPECT_EQ(left->text, "drive not in Operational");
+  });
 }
 
 }  // namespace

@@ -2,23 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <regex>
 #include <sstream>
 
+#include "platform/winapi/local_time.h"
 #include "tests/support/refused_save.h"
 
 namespace {
 
 HistoryEntry Edge(int32_t axis, HistoryEvent event, uint16_t status, uint16_t code) {
-  return HistoryEntry{"2026-12-17 17:55:01.123", event, axis, status, code, ""};
+  return HistoryEntry{"2026-12-17T17:55:01.123+01:00", event, axis, status, code, ""};
 }
 
 HistoryEntry BoxEntry(const std::string& text) {
-  return HistoryEntry{
-      "2026-12-17 17:55:02.000", HistoryEvent::kMessageBox, 0, std::nullopt, std::nullopt, text};
+  return HistoryEntry{"2026-12-17T17:55:02.000-03:30",
+                      HistoryEvent::kMessageBox,
+                      0,
+                      std::nullopt,
+                      std::nullopt,
+                      text};
 }
 
 TEST(DriveHistory, KeepsTheLatestThousandAndCountsTheDropped) {
@@ -36,14 +42,16 @@ TEST(DriveHistory, KeepsTheLatestThousandAndCountsTheDropped) {
 }
 
 TEST(DriveHistory, DescribesEachEntryWithTheCodeInWords) {
-  EXPECT_EQ(DescribeEntry(Edge(1, HistoryEvent::kFaultRose, 0x0218, 0x8611)),
-            "17:55:01.123  axis 1  fault rose  status word 0x0218  error code 0x8611 following "
-            "error");
+  EXPECT_EQ(
+      DescribeEntry(Edge(1, HistoryEvent::kFaultRose, 0x0218, 0x8611)),
+      "17:55:01.123 UTC+01:00  axis 1  fault rose  status word 0x0218  error code 0x8611 following "
+      "error");
   EXPECT_EQ(DescribeEntry(Edge(4, HistoryEvent::kWarningCleared, 0x0237, 0x4310)),
-            "17:55:01.123  axis 4  warning cleared  status word 0x0237  error code 0x4310 excess "
+            "17:55:01.123 UTC+01:00  axis 4  warning cleared  status word 0x0237  error code "
+            "0x4310 excess "
             "drive temperature");
   EXPECT_EQ(DescribeEntry(BoxEntry("MoveStart function fail!, ec = -1")),
-            "17:55:02.000  message box: MoveStart function fail!, ec = -1");
+            "17:55:02.000 UTC-03:30  message box: MoveStart function fail!, ec = -1");
 }
 
 TEST(DriveHistory, WritesCsvWithTheWordsAndQuotesWhatNeedsIt) {
@@ -52,11 +60,11 @@ TEST(DriveHistory, WritesCsvWithTheWordsAndQuotesWhatNeedsIt) {
   history.Add(Edge(2, HistoryEvent::kFaultRose, 0x0218, 0x2110));
   history.Add(BoxEntry("SERVO-ON Fail!, \"axis\" 2"));
   EXPECT_EQ(history.Csv(),
-            "time_utc,event,axis,status_word,error_code,error_text,text\n"
-            "2026-12-17 17:55:01.123,fault rose,1,0x0218,0x8611,following error,\n"
-            "2026-12-17 17:55:01.123,fault rose,2,0x0218,0x2110,\"short circuit or earth leakage, "
-            "device input side\",\n"
-            "2026-12-17 17:55:02.000,message box,,,,,\"SERVO-ON Fail!, \"\"axis\"\" 2\"\n");
+            "time_iso8601_local,event,axis,status_word,error_code,error_text,text\n"
+            "2026-12-17T17:55:01.123+01:00,fault rose,1,0x0218,0x8611,following error,\n"
+            "2026-12-17T17:55:01.123+01:00,fault rose,2,0x0218,0x2110,\"short circuit or earth "
+            "leakage, device input side\",\n"
+            "2026-12-17T17:55:02.000-03:30,message box,,,,,\"SERVO-ON Fail!, \"\"axis\"\" 2\"\n");
 }
 
 TEST(DriveHistory, AFailedSaveKeepsTheEarlierFile) {
@@ -93,10 +101,63 @@ TEST(DriveHistory, AFailedSaveKeepsTheEarlierFile) {
   fs::remove_all(top, ignored);
 }
 
-TEST(DriveHistory, TheWallClockIsUtcToTheMillisecond) {
-  EXPECT_TRUE(std::regex_match(UtcWallClockNow(),
-                               std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\.\d{3})")))
-      << UtcWallClockNow();
+TEST(DriveHistory, LocalTimesAreIso8601WithTheirOffset) {
+  struct Case {
+    int64_t unix_ms;
+    int32_t offset_seconds;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {1797562201123, 3600, "2026-12-18T03:50:01.123+01:00"},
+      {1797562201123, 0, "2026-12-18T02:50:01.123+00:00"},
+      {1797562201123, -5 * 3600, "2026-12-17T21:50:01.123-05:00"},  // the day before
+      {1782907200000, 19800, "2026-07-01T17:30:00.000+05:30"},
+      {1782907200000, -12600, "2026-07-01T08:30:00.000-03:30"},
+      {1798759800000, 3600, "2027-01-01T00:30:00.000+01:00"},  // the year after
+      {-1, 0, "1969-12-31T23:59:59.999+00:00"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsoLocalTime(c.unix_ms, c.offset_seconds), c.expected) << c.unix_ms;
+  }
 }
+
+TEST(DriveHistory, TheWallClockIsLocalTimeToTheMillisecondWithItsOffset) {
+  const std::regex iso(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}\.\d{3}[+-]\d{2}:\d{2})");
+  EXPECT_TRUE(std::regex_match(LocalWallClockNow(), iso)) << LocalWallClockNow();
+}
+
+#ifndef _WIN32
+// A fixed zone, summer time included (a POSIX TZ rule, so no zone database is needed): the
+// offset follows the moment, and the history's clock shows it. The Windows C library knows
+// only the United States' summer-time rules in TZ, so this test is for POSIX only.
+TEST(DriveHistory, TheOffsetIsTheZonesAtThatMoment) {
+  const char* saved = std::getenv("TZ");
+  const std::string previous = saved != nullptr ? saved : "";
+  struct Case {
+    const char* zone;
+    int64_t unix_seconds;
+    int32_t offset_seconds;
+  };
+  const Case cases[] = {
+      {"CET-1CEST,M3.5.0,M10.5.0/3", 1797562201, 3600},  // December
+      {"CET-1CEST,M3.5.0,M10.5.0/3", 1782907200, 7200},  // July
+      {"IST-5:30", 1782907200, 19800},
+      {"NST3:30NDT,M3.2.0,M11.1.0", 1797562201, -12600},
+      {"UTC0", 1797562201, 0},
+  };
+  for (const Case& c : cases) {
+    setenv("TZ", c.zone, 1);
+    EXPECT_EQ(platform::LocalUtcOffsetSeconds(c.unix_seconds), c.offset_seconds) << c.zone;
+  }
+  setenv("TZ", "IST-5:30", 1);
+  EXPECT_TRUE(LocalWallClockNow().ends_with("+05:30")) << LocalWallClockNow();
+  if (saved != nullptr) {
+    setenv("TZ", previous.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+}
+#endif
 
 }  // namespace

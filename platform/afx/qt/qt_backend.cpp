@@ -34,6 +34,7 @@
 #include "platform/afx/qt/qt_native.h"
 #include "platform/afx/qt/qt_painting.h"
 #include "platform/afx/qt/qt_timers.h"
+#include "platform/afx/side_window_placement.h"
 #include "platform/afx/window_state.h"
 #include "platform/files/replacing_file.h"
 #include "platform/winapi/dynamic_library.h"
@@ -164,15 +165,19 @@ class QtBackend final : public Backend {
             ? parent->frameGeometry()
             : (widget->screen() != nullptr ? widget->screen()->availableGeometry() : QRect());
     if (dialog.IsModeless() && parent != nullptr) {
-      // Beside its owner, at the right.
-      const QRect screen =
-          widget->screen() != nullptr ? widget->screen()->availableGeometry() : QRect();
-      // Where the screen is too narrow for both, at its right edge, over the owner's right part.
-      QPoint place(area.right() + 8, area.top());
-      if (screen.isValid() && place.x() + widget->width() > screen.right()) {
-        place.setX(std::max(screen.left(), screen.right() - widget->width()));
+      // Beside its owner, the owner moving aside where the work area holds both side by side.
+      QScreen* screen = parent->screen() != nullptr ? parent->screen() : widget->screen();
+      const QRect work = screen != nullptr ? screen->availableGeometry() : QRect();
+      const QSize size = widget->frameGeometry().size();
+      const SideBySide placed = PlaceBesideOwner(
+          CRect(area.left(), area.top(), area.right() + 1, area.bottom() + 1),
+          CSize(size.width(), size.height()),
+          work.isValid() ? CRect(work.left(), work.top(), work.right() + 1, work.bottom() + 1)
+                         : CRect(area.left(), area.top(), 1 << 20, 1 << 20));
+      if (placed.owner.left != area.left() || placed.owner.top != area.top()) {
+        parent->move(placed.owner.left, placed.owner.top);
       }
-      widget->move(place);
+      widget->move(placed.side.left, placed.side.top);
     } else if (area.isValid()) {
       widget->move(area.center() - QPoint(widget->width() / 2, widget->height() / 2));
     }

@@ -298,27 +298,31 @@ QWidget* CreateControl(CWnd& control, QWidget* dialog, BaseUnits base, WheelGuar
     }
     case ControlKind::kComboBox: {
       auto* combo = new QComboBox(dialog);
-      combo->setEditable(true);
+      // CBS_DROPDOWNLIST has no edit part: only the list chooses.
+      const bool has_edit_part = (state->style & CBS_DROPDOWNLIST) != CBS_DROPDOWNLIST;
+      combo->setEditable(has_edit_part);
       combo->setInsertPolicy(QComboBox::NoInsert);
-      combo->setCompleter(nullptr);
       // The wheel over a closed list is no choice: it neither moves the selection nor notifies.
       combo->installEventFilter(&wheel_guard);
-      // Nor is typed text: Qt would choose the item that matches the edit part's text when the
-      // edit part loses the focus or takes Return. Only the list and the arrow keys choose.
-      QObject::disconnect(combo->lineEdit(), SIGNAL(editingFinished()), combo, nullptr);
-      QObject::disconnect(combo->lineEdit(), SIGNAL(returnPressed()), combo, nullptr);
       const HWND hwnd = control.GetSafeHwnd();
       // A choice in the open list, or an arrow key in the focused closed list.
       QObject::connect(combo, &QComboBox::activated, combo, [hwnd](int index) {
         if (CWnd* target = CWnd::FromHandle(hwnd)) WindowAccess::OperatorSelected(*target, index);
       });
-      QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo,
-                       [hwnd, combo](const QString& text) {
-                         ClearSelectionKeepingText(combo);
-                         if (CWnd* target = CWnd::FromHandle(hwnd)) {
-                           WindowAccess::OperatorTyped(*target, text.toStdString());
-                         }
-                       });
+      if (has_edit_part) {
+        combo->setCompleter(nullptr);
+        // Nor is typed text: Qt would choose the item that matches the edit part's text when the
+        // edit part loses the focus or takes Return. Only the list and the arrow keys choose.
+        QObject::disconnect(combo->lineEdit(), SIGNAL(editingFinished()), combo, nullptr);
+        QObject::disconnect(combo->lineEdit(), SIGNAL(returnPressed()), combo, nullptr);
+        QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo,
+                         [hwnd, combo](const QString& text) {
+                           ClearSelectionKeepingText(combo);
+                           if (CWnd* target = CWnd::FromHandle(hwnd)) {
+                             WindowAccess::OperatorTyped(*target, text.toStdString());
+                           }
+                         });
+      }
       widget = combo;
       break;
     }

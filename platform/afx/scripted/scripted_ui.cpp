@@ -341,6 +341,10 @@ void ScriptedUi::Type(int id, const std::string& text) {
   if (state->kind == ControlKind::kEdit && (state->style & ES_READONLY) != 0) {
     throw std::logic_error("edit " + std::to_string(id) + " is read-only");
   }
+  if (state->kind == ControlKind::kComboBox &&
+      (state->style & CBS_DROPDOWNLIST) == CBS_DROPDOWNLIST) {
+    throw std::logic_error("combo box " + std::to_string(id) + " is a drop-down list: no typing");
+  }
   focused_ = &control;
   WindowAccess::OperatorTyped(control, text);
 }

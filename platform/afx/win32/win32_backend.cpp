@@ -18,6 +18,7 @@
 #include "platform/afx/file_dialog.h"
 #include "platform/afx/icon_file.h"
 #include "platform/afx/program_end.h"
+#include "platform/afx/side_window_placement.h"
 #include "platform/afx/win32/dialog_font.h"
 #include "platform/afx/win32/dialog_template_image.h"
 #include "platform/afx/win32/gdi_painting.h"
@@ -213,7 +214,9 @@ class Win32Backend final : public Backend {
     ++applying_;
     switch (what) {
       case Change::kText:
-        if (state->kind != ControlKind::kIcon || state->is_dialog) {
+        if (state->kind == ControlKind::kEdit && (state->style & ES_MULTILINE) != 0) {
+          ShowLines(hwnd, platform::Utf8ToWide(state->text));
+        } else if (state->kind != ControlKind::kIcon || state->is_dialog) {
           SetWindowTextW(hwnd, platform::Utf8ToWide(state->text).c_str());
         }
         break;
@@ -322,15 +325,45 @@ class Win32Backend final : public Backend {
     PAINTSTRUCT paint{};
     HDC dc = ::BeginPaint(hwnd, &paint);
     if (dc == nullptr) return nullptr;
-    paints_[dc] = {hwnd, paint};
     if (NativeDialog* context = DialogOf(wnd)) context->painted = true;
-    return dc;
+    // The drawing goes into a bitmap of the part to update, which EndPaint copies onto the window
+    // at once: a window painted many times a second shows each frame whole, never its cleared
+    // background first. The bitmap starts as a copy of the window there (its erased background),
+    // so what the paint leaves alone stays as it was.
+    Painting painting{hwnd, paint, dc, nullptr, nullptr, nullptr};
+    const RECT& part = paint.rcPaint;
+    const int width = part.right - part.left;
+    const int height = part.bottom - part.top;
+    HDC memory = width > 0 && height > 0 ? CreateCompatibleDC(dc) : nullptr;
+    HBITMAP bitmap = memory != nullptr ? CreateCompatibleBitmap(dc, width, height) : nullptr;
+    if (bitmap == nullptr) {
+      if (memory != nullptr) DeleteDC(memory);
+      paints_[dc] = painting;
+      return dc;
+    }
+    painting.memory = memory;
+    painting.bitmap = bitmap;
+    painting.previous_bitmap = static_cast<HBITMAP>(SelectObject(memory, bitmap));
+    SetViewportOrgEx(memory, -part.left, -part.top, nullptr);
+    BitBlt(memory, part.left, part.top, width, height, dc, part.left, part.top, SRCCOPY);
+    paints_[memory] = painting;
+    return memory;
   }
 
   void EndPaint(CWnd& /*wnd*/, HDC dc) override {
     auto it = paints_.find(dc);
     if (it == paints_.end()) return;
-    ::EndPaint(it->second.first, &it->second.second);
+    Painting& painting = it->second;
+    if (painting.memory != nullptr) {
+      const RECT& part = painting.paint.rcPaint;
+      SetViewportOrgEx(painting.memory, 0, 0, nullptr);
+      BitBlt(painting.window_dc, part.left, part.top, part.right - part.left,
+             part.bottom - part.top, painting.memory, 0, 0, SRCCOPY);
+      SelectObject(painting.memory, painting.previous_bitmap);
+      DeleteObject(painting.bitmap);
+      DeleteDC(painting.memory);
+    }
+    ::EndPaint(painting.hwnd, &painting.paint);
     paints_.erase(it);
   }
 
@@ -341,7 +374,7 @@ class Win32Backend final : public Backend {
 
   void Draw(HDC dc, const DrawOp& op) override {
     auto it = paints_.find(dc);
-    HWND font_window = it != paints_.end() ? it->second.first : image_font_window_;
+    HWND font_window = it != paints_.end() ? it->second.hwnd : image_font_window_;
     gdi_.Paint(dc, op, DialogFont(font_window));
   }
 
@@ -501,6 +534,24 @@ class Win32Backend final : public Backend {
     return reinterpret_cast<HFONT>(SendMessageW(GetAncestor(hwnd, GA_ROOT), WM_GETFONT, 0, 0));
   }
 
+  // A multi-line edit's new text keeps its view: at the end where it was at the end (a history
+  // that grows), else at the first line shown; the system's edit goes back to the top.
+  static void ShowLines(HWND edit, const std::wstring& text) {
+    SCROLLINFO bar{};
+    bar.cbSize = sizeof(bar);
+    bar.fMask = SIF_ALL;
+    const bool scrolls = GetScrollInfo(edit, SB_VERT, &bar) != FALSE && bar.nMax >= bar.nMin &&
+                         static_cast<int>(bar.nPage) <= bar.nMax - bar.nMin;
+    const bool at_end = !scrolls || bar.nPos >= bar.nMax - static_cast<int>(bar.nPage) + 1;
+    const LRESULT first_line = SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0);
+    SetWindowTextW(edit, text.c_str());
+    if (at_end) {
+      SendMessageW(edit, WM_VSCROLL, SB_BOTTOM, 0);
+    } else {
+      SendMessageW(edit, EM_LINESCROLL, 0, first_line);
+    }
+  }
+
   static void PlaceBesideOwner(const NativeDialog& context) {
     if (context.owner == nullptr || !IsWindowVisible(context.owner)) {
       CentreOnOwner(context);
@@ -512,10 +563,16 @@ class Win32Backend final : public Backend {
     GetWindowRect(context.hwnd, &own);
     RECT area{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-    const int width = own.right - own.left;
-    int x = owner.right + 8;
-    if (x + width > area.right) x = std::max<int>(area.left, area.right - width);
-    SetWindowPos(context.hwnd, nullptr, x, owner.top, 0, 0,
+    // The owner moves aside where the work area holds both side by side.
+    const SideBySide placed =
+        afx::PlaceBesideOwner(CRect(owner.left, owner.top, owner.right, owner.bottom),
+                              CSize(own.right - own.left, own.bottom - own.top),
+                              CRect(area.left, area.top, area.right, area.bottom));
+    if (placed.owner.left != owner.left || placed.owner.top != owner.top) {
+      SetWindowPos(context.owner, nullptr, placed.owner.left, placed.owner.top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SetWindowPos(context.hwnd, nullptr, placed.side.left, placed.side.top, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
@@ -831,7 +888,17 @@ class Win32Backend final : public Backend {
   GdiPainter gdi_;
   HWND image_font_window_ = nullptr;  // inside PaintToPng
   std::set<HWND> ours_;  // the program's live windows (their handles are the framework's too)
-  std::map<HDC, std::pair<HWND, PAINTSTRUCT>> paints_;
+  // A paint cycle: the window's context from BeginPaint and, where one could be made, the memory
+  // context and bitmap drawn into (the key of paints_), copied onto the window at EndPaint.
+  struct Painting {
+    HWND hwnd;
+    PAINTSTRUCT paint;
+    HDC window_dc;
+    HDC memory;
+    HBITMAP bitmap;
+    HBITMAP previous_bitmap;
+  };
+  std::map<HDC, Painting> paints_;
   std::map<std::pair<UINT, int>, HICON> icons_;
   int applying_ = 0;  // > 0 while the framework's changes are written into the controls
   static constexpr wchar_t kSessionWindowClass[] = L"VexoSessionWindow";
