@@ -68,9 +68,20 @@ start_program() {
 }
 
 # The axis list has the focus at the start: two Down keys choose "03" (drive axis 1), past "01".
+# Where the keys did not reach it (the X focus still elsewhere when the run follows another
+# program), the operator opens the list with its button and takes "03" with the pointer.
 choose_drive_axis_1() {
   xdotool key Down Down
-  wait_for axis_item 03 5000 && ok "the Down keys chose \"03\" in the axis list"
+  if probe wait axis_item 03 5000 >/dev/null; then
+    ok "the Down keys chose \"03\" in the axis list"
+    return 0
+  fi
+  echo "the Down keys did not reach the axis list; choosing \"03\" with the pointer"
+  pointer_at arrow "$axis_list" || return 1
+  wait_for axis_dropped 1 10000 >/dev/null || return 1
+  pointer_at item "$axis_list" 03 || return 1
+  wait_for axis_item 03 10000 >/dev/null && wait_for axis_dropped 0 5000 >/dev/null &&
+    ok "\"03\" chosen from the opened axis list with the pointer"
 }
 
 # Picks an item of the panel's window menu, opened with Alt+Space, by the keys given.
