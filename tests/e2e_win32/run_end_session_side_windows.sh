@@ -20,6 +20,10 @@ ZERKA_SIM_DEVICE_LOG="Z:${log//\//\\}"
 export ZERKA_SIM_DEVICE_LOG
 start_program ""
 
+# The run may follow another program whose window had the X keyboard: a click on a read-only
+# field of the panel (which changes nothing) gives it the keyboard before its window menu's keys.
+pointer_at point 1001
+sleep 0.3
 pick_from_window_menu d
 expect_in "$diagnosis" "$diagnosis_axis" "" 10000 && ok "Drive Diagnosis is open"
 # The panel takes the keyboard again by a click on one of its read-only fields (which changes

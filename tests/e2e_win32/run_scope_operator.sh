@@ -76,13 +76,19 @@ if [[ "$first" =~ ^-?[0-9]+$ && "$second" =~ ^-?[0-9]+$ ]] && [ "$second" -gt "$
 else
   fail "axis 1's position '$first' then '$second', velocity '$velocity': not a move"
 fi
-import -window root "$work/screen.png"
-[ -n "$shot" ] && cp "$work/screen.png" "$shot" && echo "screenshot: $shot"
-# The plots lie below the controls: the upper and the lower half of that area.
+# The traces grow from the Scope's opening: the screen is taken again until both span 100 pixel
+# columns, within bounds, so that a loaded machine that showed the Scope late does not fail.
 read -r px py pw ph < <(scope_value plots)
 half=$((ph / 2))
-upper=$(colour_columns "$work/screen.png" "$px" $((py + 10)) "$pw" $((half - 10)))
-lower=$(colour_columns "$work/screen.png" "$px" $((py + half + 10)) "$pw" $((half - 20)))
+deadline=$((SECONDS + 15))
+while :; do
+  import -window root "$work/screen.png"
+  upper=$(colour_columns "$work/screen.png" "$px" $((py + 10)) "$pw" $((half - 10)))
+  lower=$(colour_columns "$work/screen.png" "$px" $((py + half + 10)) "$pw" $((half - 20)))
+  { [ "$upper" -ge 100 ] && [ "$lower" -ge 100 ]; } || [ "$SECONDS" -ge "$deadline" ] && break
+  sleep 0.5
+done
+[ -n "$shot" ] && cp "$work/screen.png" "$shot" && echo "screenshot: $shot"
 if [ "$upper" -ge 100 ] && [ "$lower" -ge 100 ]; then
   ok "axis 1's colour over $upper columns of the position plot and $lower of the velocity plot"
 else
