@@ -140,7 +140,8 @@ TEST(ScopeColumns, ALongWindowFoldsBucketsToWhatTheSamplesGive) {
         broken = true;
         continue;
       }
-      Column& c = expected[(sample.time_ms - start) * static_cast<uint64_t>(width) / span_ms];
+      Column& c = expected[static_cast<size_t>((sample.time_ms - start) *
+                                               static_cast<uint64_t>(width) / span_ms)];
       const int32_t v = sample.position[0];
       if (!c.has_samples) {
         c = Column{true, v, v, v, v, broken};
