@@ -39,7 +39,9 @@ drive::ImageAcquisition g_acquisition;
 
 // Every reader of the drive's process image that runs beside the windows stops here, before the
 // library that owns the image is freed. The windows' own readers stopped with their timers.
-void StopImageReaders() { g_acquisition.Stop(); }
+void StopImageReaders() {
+  g_acquisition.Stop();
+}
 
 void CloseNetworkOnce() {
   switch (std::exchange(g_network, Network::kClosed)) {
