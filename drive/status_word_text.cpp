@@ -1,5 +1,6 @@
 #include "drive/status_word_text.h"
 
+#include <array>
 #include <cctype>
 
 #include "cia402/cia402.h"
@@ -54,26 +55,52 @@ std::string PowerStateOfStatusWord(uint16_t status) {
   return PowerStateName(cia402::DecodePowerState(status));
 }
 
+namespace {
+
+// Each bit of the status word once: its name, and the words a script uses for it (bits 12 and 13
+// have one for each meaning they take in a mode of operation; the others at most one).
+struct StatusBit {
+  const char* name;
+  std::array<const char*, 3> script_words;
+};
+
+constexpr StatusBit kStatusBits[16] = {
+    {"ready to switch on", {"ready-to-switch-on"}},
+    {"switched on", {"switched-on"}},
+    {"operation enabled", {"operation-enabled"}},
+    {"fault", {"fault"}},
+    {"voltage enabled", {"voltage-enabled"}},
+    {"quick stop (clear while a quick stop is active)", {}},
+    {"switch on disabled", {"switch-on-disabled"}},
+    {"warning", {"warning"}},
+    {"manufacturer bit 8", {}},
+    {"remote", {"remote"}},
+    {"target reached", {"target-reached"}},
+    {"internal limit active", {"internal-limit"}},
+    {"mode-specific bit 12 (set-point acknowledge, speed zero, homing attained)",
+     {"setpoint-acknowledged", "speed-zero", "homing-attained"}},
+    {"mode-specific bit 13 (following error, homing error)", {"following-error", "homing-error"}},
+    {"manufacturer bit 14", {}},
+    {"manufacturer bit 15", {}},
+};
+
+}  // namespace
+
 const char* StatusWordBitName(int bit) {
-  static constexpr const char* kNames[16] = {
-      "ready to switch on",
-      "switched on",
-      "operation enabled",
-      "fault",
-      "voltage enabled",
-      "quick stop (clear while a quick stop is active)",
-      "switch on disabled",
-      "warning",
-      "manufacturer bit 8",
-      "remote",
-      "target reached",
-      "internal limit active",
-      "mode-specific bit 12 (set-point acknowledge, speed zero, homing attained)",
-      "mode-specific bit 13 (following error, homing error)",
-      "manufacturer bit 14",
-      "manufacturer bit 15",
-  };
-  return bit >= 0 && bit < 16 ? kNames[bit] : "no bit of the status word";
+  return bit >= 0 && bit < 16 ? kStatusBits[bit].name : "no bit of the status word";
+}
+
+const std::vector<StatusBitWord>& StatusBitScriptWords() {
+  static const std::vector<StatusBitWord> words = [] {
+    std::vector<StatusBitWord> all;
+    for (int bit = 0; bit < 16; ++bit) {
+      for (const char* word : kStatusBits[bit].script_words) {
+        if (word != nullptr) all.push_back({word, static_cast<uint16_t>(1u << bit)});
+      }
+    }
+    return all;
+  }();
+  return words;
 }
 
 std::string DescribeStatusWord(uint16_t status) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "cia402/cia402.h"
 
@@ -29,3 +30,11 @@ std::string PowerStateScriptWord(cia402::PowerState state);
 // The name of status-word bit 0-15, e.g. "fault" for bit 3; bits 12 and 13 mean something else in
 // each mode of operation, and their name says which.
 const char* StatusWordBitName(int bit);
+
+// The words a script uses for the status word's bits, in the order of the bits: "target-reached"
+// for bit 10, and one word for each meaning of bits 12 and 13 ("speed-zero", "homing-attained").
+struct StatusBitWord {
+  const char* word;
+  uint16_t mask;
+};
+const std::vector<StatusBitWord>& StatusBitScriptWords();

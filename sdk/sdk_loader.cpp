@@ -2,6 +2,7 @@
 
 #include "platform/winapi/dynamic_library.h"
 #include "platform/winapi/message_box.h"
+#include "sdk/bring_up_text.h"
 #include "sdk/ecat_sdk.h"
 #include "sdk/network_bring_up.h"
 #include "sdk/sdk_entry_table.h"
@@ -63,13 +64,14 @@ class BoxReporter final : public sdk::BringUpReporter {
  public:
   void LibraryNotLoaded() override {
     // The caption is the application's name.
-    platform::ShowMessageBox(nullptr, "DLL Library Load Fail!", platform::ApplicationName(), MB_OK);
+    platform::ShowMessageBox(nullptr, sdk::bring_up_text::kLibraryNotLoaded,
+                             platform::ApplicationName(), MB_OK);
   }
   void DeviceNotLoaded(int32_t error_code) override {
-    ecUtl_ShowError_A(nullptr, "Device Load Fail! error-code = %d", error_code);
+    ecUtl_ShowError_A(nullptr, sdk::bring_up_text::kDeviceNotLoaded, error_code);
   }
   void OperationalRefused(int32_t error_code) override {
-    ecUtl_ShowError_A(nullptr, "ecNet_SetAlState() function fail! error-code = %d", error_code);
+    ecUtl_ShowError_A(nullptr, sdk::bring_up_text::kOperationalRefused, error_code);
   }
 };
 

@@ -1,4 +1,4 @@
-// servo, move, home, halt and quickstop: the panel's motion commands, and the waits that follow.
+// The panel's motion commands (servo, moves, homing, stops) and the waits that follow them.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,10 +10,10 @@
 #include "cia402/object_table.h"
 #include "cli/commands/handlers.h"
 #include "cli/drive_io/axis_reading.h"
+#include "cli/drive_io/error_text.h"
 #include "cli/drive_io/motion_wait.h"
 #include "cli/drive_io/object_access.h"
 #include "cli/drive_io/poll.h"
-#include "cli/output/error_text.h"
 #include "drive/failure_text.h"
 #include "platform/winapi/clock.h"
 #include "sdk/ecat_sdk.h"
@@ -50,8 +50,8 @@ ExitStatus RequireOperationEnabled(const Command& command, const NetworkSession&
   const AxisRef& axis = command.axes.front();
   int32_t error_code = 0;
   uint16_t status_word = 0;
-  if (!Succeeded(session.Drive().StGetMotFlag(axis.number, &status_word, &error_code),
-                 "StGetMotFlag", error_code, streams)) {
+  if (!SucceededOrReported(session.Drive().StGetMotFlag(axis.number, &status_word, &error_code),
+                           "StGetMotFlag", error_code, streams)) {
     return ExitStatus::kOperationFailed;
   }
   if (cia402::DecodePowerState(status_word) == cia402::PowerState::kOperationEnabled) {
@@ -132,8 +132,8 @@ ExitStatus Servo(const Command& command, const NetworkSession& session, Streams&
         cia402::DecodePowerState(in->status_word) != cia402::PowerState::kOperationEnabled &&
         out->TargetVelocity() != 0) {
       const int32_t cleared = out->TargetVelocity();
-      if (!Succeeded(session.Drive().SetTargetVelocity(axis.number, 0, &error_code),
-                     "SetTargetVelocity", error_code, streams)) {
+      if (!SucceededOrReported(session.Drive().SetTargetVelocity(axis.number, 0, &error_code),
+                               "SetTargetVelocity", error_code, streams)) {
         return ExitStatus::kOperationFailed;
       }
       json["target_velocity_cleared"] = cleared;
@@ -158,7 +158,7 @@ ExitStatus Servo(const Command& command, const NetworkSession& session, Streams&
   if (axis.sdk) {
     // The SDK's own servo call returns once the servo shows the new state.
     json["result"] = command.on ? "operation enabled" : "operation disabled";
-    PrintResult(command, streams, json, text);
+    PrintResult(command.json, streams, json, text);
     return ExitStatus::kSuccess;
   }
   // The drive takes the command word by word; the tool reports success only once the status word
@@ -189,12 +189,13 @@ ExitStatus Move(const Command& command, const NetworkSession& session, Streams& 
       // compares with it, so a set-point the drive ignored does not end on the target-reached
       // bit of the move before.
       int32_t before = 0;
-      if (command.wait && !Succeeded(drive.StGetPosition(axis_number, 0, &before, &error_code),
-                                     "StGetPosition", error_code, streams)) {
+      if (command.wait &&
+          !SucceededOrReported(drive.StGetPosition(axis_number, 0, &before, &error_code),
+                               "StGetPosition", error_code, streams)) {
         return ExitStatus::kOperationFailed;
       }
-      if (!Succeeded(drive.MoveStart(axis_number, command.value, &error_code), "MoveStart",
-                     error_code, streams)) {
+      if (!SucceededOrReported(drive.MoveStart(axis_number, command.value, &error_code),
+                               "MoveStart", error_code, streams)) {
         return ExitStatus::kOperationFailed;
       }
       json["distance"] = command.value;
@@ -210,8 +211,8 @@ ExitStatus Move(const Command& command, const NetworkSession& session, Streams& 
       break;
     }
     case MoveKind::kAbsolute:
-      if (!Succeeded(drive.MoveToStart(axis_number, command.value, &error_code), "MoveToStart",
-                     error_code, streams)) {
+      if (!SucceededOrReported(drive.MoveToStart(axis_number, command.value, &error_code),
+                               "MoveToStart", error_code, streams)) {
         return ExitStatus::kOperationFailed;
       }
       json["target"] = command.value;
@@ -223,10 +224,10 @@ ExitStatus Move(const Command& command, const NetworkSession& session, Streams& 
     case MoveKind::kVelocity:
       // The velocity move runs at the target velocity in the output image; the panel writes it
       // with the axis settings, the tool with the move.
-      if (!Succeeded(drive.SetTargetVelocity(axis_number, command.value, &error_code),
-                     "SetTargetVelocity", error_code, streams) ||
-          !Succeeded(drive.VMoveStart(axis_number, &error_code), "VMoveStart", error_code,
-                     streams)) {
+      if (!SucceededOrReported(drive.SetTargetVelocity(axis_number, command.value, &error_code),
+                               "SetTargetVelocity", error_code, streams) ||
+          !SucceededOrReported(drive.VMoveStart(axis_number, &error_code), "VMoveStart", error_code,
+                               streams)) {
         return ExitStatus::kOperationFailed;
       }
       json["velocity"] = command.value;
@@ -237,7 +238,7 @@ ExitStatus Move(const Command& command, const NetworkSession& session, Streams& 
   }
   if (!command.wait) {
     json["result"] = "started";
-    PrintResult(command, streams, json, text + " started");
+    PrintResult(command.json, streams, json, text + " started");
     return ExitStatus::kSuccess;
   }
   return WaitAndReport(command, session, streams, json, text, options, progress_target);
@@ -255,12 +256,12 @@ ExitStatus Home(const Command& command, const NetworkSession& session, Streams& 
     return enabled;
   }
   if (command.home_method &&
-      !Succeeded(drive.SetHomeMode(axis_number, *command.home_method, &error_code), "SetHomeMode",
-                 error_code, streams)) {
+      !SucceededOrReported(drive.SetHomeMode(axis_number, *command.home_method, &error_code),
+                           "SetHomeMode", error_code, streams)) {
     return ExitStatus::kOperationFailed;
   }
-  if (!Succeeded(drive.HomeMoveStart(axis_number, &error_code), "HomeMoveStart", error_code,
-                 streams)) {
+  if (!SucceededOrReported(drive.HomeMoveStart(axis_number, &error_code), "HomeMoveStart",
+                           error_code, streams)) {
     return ExitStatus::kOperationFailed;
   }
   json["method"] = command.home_method ? Json(*command.home_method) : Json(nullptr);
@@ -268,7 +269,7 @@ ExitStatus Home(const Command& command, const NetworkSession& session, Streams& 
   if (command.home_method) text += " with method " + std::to_string(*command.home_method);
   if (!command.wait) {
     json["result"] = "started";
-    PrintResult(command, streams, json, text + " started");
+    PrintResult(command.json, streams, json, text + " started");
     return ExitStatus::kSuccess;
   }
   WaitOptions options;
@@ -291,7 +292,7 @@ ExitStatus HaltOrQuickStop(const Command& command, const NetworkSession& session
   int32_t error_code = 0;
   const int32_t ok =
       halt ? drive.Stop(axis.number, &error_code) : drive.EmgStop(axis.number, &error_code);
-  if (!Succeeded(ok, halt ? "Stop" : "EmgStop", error_code, streams)) {
+  if (!SucceededOrReported(ok, halt ? "Stop" : "EmgStop", error_code, streams)) {
     return ExitStatus::kOperationFailed;
   }
   const std::string text = AxisLabel(axis) + (halt ? ": halt" : ": quick stop");
@@ -334,7 +335,7 @@ ExitStatus HaltOrQuickStop(const Command& command, const NetworkSession& session
       json["result"] = speed == 0 ? "standstill" : "stopping";
       json["status_word"] = StatusWordHex(now->status_word);
       json["feedback_velocity"] = now->velocity_actual;
-      PrintResult(command, streams, json,
+      PrintResult(command.json, streams, json,
                   text + (speed == 0 ? ": standing" : ": stopping") + " (" +
                       StatusPhrase(now->status_word) + ", velocity " +
                       std::to_string(now->velocity_actual) + ")");

@@ -1,4 +1,4 @@
-// list and state: what the panel shows of the slaves and of an axis.
+// What the panel shows of the slaves and of an axis.
 #include <algorithm>
 #include <cstdio>
 #include <sstream>
@@ -7,9 +7,10 @@
 #include "cia402/error_codes.h"
 #include "cli/commands/handlers.h"
 #include "cli/drive_io/axis_reading.h"
+#include "cli/drive_io/error_text.h"
 #include "cli/drive_io/watch_extras.h"
-#include "cli/output/error_text.h"
 #include "drive/status_word_text.h"
+#include "sdk/bring_up_text.h"
 #include "sdk/ecat_sdk.h"
 
 namespace vexo_cli::handlers {
@@ -18,7 +19,8 @@ ExitStatus List(const Command& command, const NetworkSession& session, Streams& 
   const int32_t slaves = ecNet_ScanSlaves(kNetwork, &error);
   ExitStatus status = ExitStatus::kSuccess;
   if (slaves < 0) {
-    streams.err << "ecNet_ScanSlaves() fail! error-code = " << WithMeaning(error) << '\n';
+    streams.err << sdk::bring_up_text::BeforeCode(sdk::bring_up_text::kScanFailed)
+                << WithMeaning(error) << '\n';
     status = ExitStatus::kOperationFailed;
   }
   Json json;

@@ -4,7 +4,7 @@
 
 #include "cia402/cia402.h"
 #include "cli/drive_io/axis_reading.h"
-#include "cli/output/error_text.h"
+#include "cli/drive_io/error_text.h"
 
 namespace vexo_cli::handlers {
 
@@ -25,7 +25,8 @@ ExitStatus CheckAxis(const AxisRef& axis, const NetworkSession& session, Streams
   return ExitStatus::kSuccess;
 }
 
-bool Succeeded(int32_t result, const char* operation, const int32_t& error_code, Streams& streams) {
+bool SucceededOrReported(int32_t result, const char* operation, const int32_t& error_code,
+                         Streams& streams) {
   if (result != 0) return true;
   streams.err << DriveFailureText(operation, error_code) << '\n';
   return false;

@@ -1,21 +1,20 @@
-// wait, sleep, expect and fault-reset: the steps a sequence uses to check what the drive did; and
-// explain, which says what a code means without the network.
+// The steps a sequence uses to check what the drive did and to bring an axis out of fault, and
+// what a code means, which needs no network.
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
 #include "cia402/cia402.h"
 #include "cia402/error_codes.h"
+#include "cia402/object_gate.h"
 #include "cia402/object_table.h"
 #include "cli/commands/handlers.h"
 #include "cli/drive_io/axis_reading.h"
-#include "cli/drive_io/drive_words.h"
+#include "cli/drive_io/error_text.h"
 #include "cli/drive_io/image_sample.h"
 #include "cli/drive_io/object_access.h"
 #include "cli/drive_io/poll.h"
-#include "cli/grammar/values.h"
-#include "cli/output/error_text.h"
-#include "cli/program/interrupt.h"
+#include "cli/drive_io/stop_request.h"
 #include "drive/fault_reset_procedure.h"
 #include "drive/status_word_text.h"
 #include "platform/winapi/clock.h"
@@ -66,8 +65,7 @@ ExitStatus WaitFor(const Command& command, const NetworkSession& session, Stream
   const AxisRef& axis = command.axes.front();
   const SixAxisDrive& drive = session.Drive();
   const ScriptingFields& fields = command.scripting;
-  WaitCondition condition;
-  ParseWaitCondition(fields.condition, condition);  // checked by the parser
+  const WaitCondition& condition = fields.wait_condition;
   const bool about_fault =
       condition.mask == cia402::sw::kFault && (condition.kind == WaitCondition::Kind::kBitSet ||
                                                condition.kind == WaitCondition::Kind::kBitClear);
@@ -85,7 +83,7 @@ ExitStatus WaitFor(const Command& command, const NetworkSession& session, Stream
     json["velocity"] = sample->velocity_actual;
     if (Met(condition, fields.window, *sample)) {
       json["result"] = "met";
-      PrintResult(command, streams, json,
+      PrintResult(command.json, streams, json,
                   AxisLabel(axis) + ": " + fields.condition + " after " + std::to_string(elapsed) +
                       " ms (" + SampleText(*sample) + ")");
       return ExitStatus::kSuccess;
@@ -128,7 +126,7 @@ ExitStatus SleepFor(const Command& command, const NetworkSession&, Streams& stre
   Json json;
   json["command"] = "sleep";
   json["ms"] = command.scripting.sleep_ms;
-  PrintResult(command, streams, json,
+  PrintResult(command.json, streams, json,
               "slept " + std::to_string(command.scripting.sleep_ms) + " ms");
   return ExitStatus::kSuccess;
 }
@@ -148,8 +146,7 @@ ExitStatus Expect(const Command& command, const NetworkSession& session, Streams
       if (!sample) return NoImage(axis, streams);
       seen = PowerStateScriptWord(cia402::DecodePowerState(sample->status_word));
       seen += " (status word " + StatusWordHex(sample->status_word) + ")";
-      matches =
-          cia402::DecodePowerState(sample->status_word) == *PowerStateByName(expectation.name);
+      matches = cia402::DecodePowerState(sample->status_word) == expectation.power_state;
     } else {
       seen = AlStateOfSlave(drive.GetSlaveIndex());
       matches = SameName(seen, expectation.name);
@@ -169,7 +166,8 @@ ExitStatus Expect(const Command& command, const NetworkSession& session, Streams
     };
     std::optional<SizedObject> object = expectation.object;
     // An object named with its size alone is read as signed when a bound is negative.
-    bool is_signed = object && object->typed ? object->is_signed : expectation.low.value_or(0) < 0;
+    bool is_signed =
+        object && object->from_table ? object->is_signed : expectation.low.value_or(0) < 0;
     for (const SdoValue& known : kSdoValues) {
       if (expectation.what == known.what) {
         object = SizedObject{known.object.index, known.object.sub, known.object.Size()};
@@ -178,7 +176,7 @@ ExitStatus Expect(const Command& command, const NetworkSession& session, Streams
     }
     if (object) {
       const uint16_t index = cia402::IndexForAxis(object->index, axis_number);
-      if (expectation.object) what = ObjectName(index, object->sub);
+      if (expectation.object) what = cia402::ObjectNumber(index, object->sub);
       uint64_t raw = 0;
       int32_t error = 0;
       if (!ReadObject(drive, index, object->sub, object->size, raw, error)) {
@@ -218,7 +216,7 @@ ExitStatus Expect(const Command& command, const NetworkSession& session, Streams
     return ExitStatus::kOperationFailed;
   }
   PrintResult(
-      command, streams, json,
+      command.json, streams, json,
       AxisLabel(axis) + ": " + what + " is " + seen + " (expected " + expectation.written + ")");
   return ExitStatus::kSuccess;
 }
@@ -248,7 +246,7 @@ ExitStatus FaultReset(const Command& command, const NetworkSession& session, Str
   json["result"] = PowerStateScriptWord(cia402::DecodePowerState(*outcome.status_word));
   json["status_word"] = StatusWordHex(*outcome.status_word);
   json["elapsed_ms"] = poll.ElapsedMs();
-  PrintResult(command, streams, json, outcome.text);
+  PrintResult(command.json, streams, json, outcome.text);
   return ExitStatus::kSuccess;
 }
 
@@ -265,7 +263,7 @@ ExitStatus Explain(const Command& command, const NetworkSession&, Streams& strea
   json["code"] = explained->code;
   json["kind"] = explained->kind;
   json["meaning"] = explained->meaning;
-  PrintResult(command, streams, json,
+  PrintResult(command.json, streams, json,
               explained->code + "  " + explained->kind + ": " + explained->meaning);
   return ExitStatus::kSuccess;
 }

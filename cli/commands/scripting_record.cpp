@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "cli/commands/handlers.h"
+#include "cli/drive_io/error_text.h"
 #include "cli/drive_io/image_sample.h"
-#include "cli/files/replacing_file.h"
-#include "cli/output/error_text.h"
+#include "cli/drive_io/stop_request.h"
 #include "cli/output/plot.h"
 #include "cli/output/record_csv.h"
-#include "cli/program/interrupt.h"
+#include "platform/files/replacing_file.h"
 #include "platform/winapi/clock.h"
 
 namespace vexo_cli {
@@ -20,7 +20,7 @@ namespace {
 class Recorder {
  public:
   Recorder(const SixAxisDrive& drive, std::vector<int32_t> axes, uint32_t period_ms,
-           ReplacingFile& file)
+           platform::ReplacingFile& file)
       : drive_(drive),
         axes_(std::move(axes)),
         period_micros_(uint64_t{period_ms} * 1000),
@@ -52,7 +52,7 @@ class Recorder {
   const SixAxisDrive& drive_;
   std::vector<int32_t> axes_;
   uint64_t period_micros_;
-  ReplacingFile& file_;
+  platform::ReplacingFile& file_;
   uint64_t start_;
   uint64_t next_ = 0;
   uint64_t samples_ = 0;
@@ -91,7 +91,7 @@ std::vector<int32_t> AxisNumbers(const Command& command) {
 }
 
 // Commits the file and draws it; the status of the recording's own end comes in.
-ExitStatus Finish(const Command& command, Streams& streams, ReplacingFile& file,
+ExitStatus Finish(const Command& command, Streams& streams, platform::ReplacingFile& file,
                   const Recorder& recorder, ExitStatus status) {
   const ScriptingFields& fields = command.scripting;
   std::string reason;
@@ -120,14 +120,14 @@ ExitStatus Finish(const Command& command, Streams& streams, ReplacingFile& file,
       status = FirstFailure(status, ExitStatus::kOperationFailed);
     }
   }
-  PrintResult(command, streams, json, text);
+  PrintResult(command.json, streams, json, text);
   return status;
 }
 
 }  // namespace
 
 ExitStatus Record(const Command& command, const NetworkSession& session, Streams& streams) {
-  ReplacingFile file;
+  platform::ReplacingFile file;
   std::string reason;
   if (!file.Open(command.scripting.out_file, reason)) {
     streams.err << "cannot write " << reason << '\n';
@@ -155,7 +155,7 @@ ExitStatus Record(const Command& command, const NetworkSession& session, Streams
 ExitStatus RecordingIfAsked(Handler handler, const Command& command, const NetworkSession& session,
                             Streams& streams) {
   if (command.scripting.out_file.empty()) return handler(command, session, streams);
-  ReplacingFile file;
+  platform::ReplacingFile file;
   std::string reason;
   if (!file.Open(command.scripting.out_file, reason)) {
     streams.err << "cannot write " << reason << '\n';

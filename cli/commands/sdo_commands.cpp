@@ -4,28 +4,11 @@
 #include "cia402/cia402.h"
 #include "cia402/object_gate.h"
 #include "cli/commands/handlers.h"
+#include "cli/drive_io/error_text.h"
 #include "cli/drive_io/object_access.h"
-#include "cli/output/error_text.h"
 #include "sdk/ecat_sdk.h"
 
 namespace vexo_cli::handlers {
-namespace {
-
-std::string ObjectText(uint16_t index, uint8_t sub) {
-  char text[16];
-  std::snprintf(text, sizeof(text), "0x%04X:%02X", static_cast<unsigned>(index),
-                static_cast<unsigned>(sub));
-  return text;
-}
-
-std::string HexBytes(uint64_t value, int32_t size) {
-  char text[24];
-  std::snprintf(text, sizeof(text), "0x%0*llX", static_cast<int>(size * 2),
-                static_cast<unsigned long long>(value));
-  return text;
-}
-
-}  // namespace
 
 ExitStatus Sdo(const Command& command, const NetworkSession& session, Streams& streams) {
   const bool read = command.kind == CommandKind::kSdoRead;
@@ -52,7 +35,7 @@ ExitStatus Sdo(const Command& command, const NetworkSession& session, Streams& s
   }
   const int32_t axis = command.sdo_axis.value_or(1);
   const uint16_t index = cia402::IndexForAxis(command.sdo_index, axis);
-  const std::string object = ObjectText(index, command.sdo_sub);
+  const std::string object = cia402::ObjectNumber(index, command.sdo_sub);
   json["command"] = read ? "sdo read" : "sdo write";
   json["object"] = object;
   json["size"] = command.sdo_size;
@@ -112,18 +95,11 @@ ExitStatus Sdo(const Command& command, const NetworkSession& session, Streams& s
     json["value"] = raw;
     value_text = std::to_string(raw);
   }
-  json["hex"] = HexBytes(raw, command.sdo_size);
+  json["hex"] = RawHex(raw, command.sdo_size);
   // Eight bytes are often a text (the software version); show it when it is one.
   std::string as_text;
   if (read && command.sdo_size == 8) {
-    bool printable = true;
-    for (int32_t at = 0; at < 8; ++at) {
-      const auto byte = static_cast<uint8_t>(raw >> (8 * at));
-      if (byte == 0) break;
-      if (byte < 0x20 || byte > 0x7E) printable = false;
-      as_text += static_cast<char>(byte);
-    }
-    if (!printable) as_text.clear();
+    as_text = PrintableText(raw, 8).value_or("");
     if (!as_text.empty()) json["text"] = as_text;
   }
   if (command.json) {

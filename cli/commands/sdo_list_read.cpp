@@ -2,35 +2,13 @@
 #include <sstream>
 
 #include "cia402/cia402.h"
+#include "cia402/object_gate.h"
 #include "cli/commands/handlers.h"
+#include "cli/drive_io/error_text.h"
 #include "cli/drive_io/object_access.h"
 #include "cli/files/parameter_file.h"
-#include "cli/grammar/values.h"
-#include "cli/output/error_text.h"
 
 namespace vexo_cli::handlers {
-namespace {
-
-std::string Hex(uint64_t raw, int32_t size) {
-  char text[24];
-  std::snprintf(text, sizeof(text), "0x%0*llX", static_cast<int>(size * 2),
-                static_cast<unsigned long long>(raw));
-  return text;
-}
-
-// The bytes up to the first zero, when they are all printable.
-std::optional<std::string> AsText(uint64_t raw, int32_t size) {
-  std::string text;
-  for (int32_t i = 0; i < size; ++i) {
-    const auto byte = static_cast<unsigned char>(raw >> (8 * i));
-    if (byte == 0) break;
-    if (byte < 0x20 || byte > 0x7E) return std::nullopt;
-    text += static_cast<char>(byte);
-  }
-  return text;
-}
-
-}  // namespace
 
 ExitStatus SdoReadList(const Command& command, const NetworkSession& session, Streams& streams) {
   const AxisRef& axis = command.axes.front();
@@ -42,8 +20,8 @@ ExitStatus SdoReadList(const Command& command, const NetworkSession& session, St
   ExitStatus status = ExitStatus::kSuccess;
   // Every object is read, whatever an earlier one did; each failure is told by itself.
   for (const SizedObject& object : command.scripting.objects) {
-    const uint16_t index = ObjectIndexForAxis(object.index, axis.number);
-    const std::string name = ObjectName(index, object.sub);
+    const uint16_t index = cia402::IndexForAxis(object.index, axis.number);
+    const std::string name = cia402::ObjectNumber(index, object.sub);
     Json entry;
     entry["object"] = name;
     entry["size"] = object.size;
@@ -65,17 +43,17 @@ ExitStatus SdoReadList(const Command& command, const NetworkSession& session, St
       continue;
     }
     if (object.text) {
-      const auto as_text = AsText(raw, object.size);
+      const auto as_text = PrintableText(raw, object.size);
       entry["text"] = as_text ? Json(*as_text) : Json(nullptr);
-      entry["hex"] = Hex(raw, object.size);
+      entry["hex"] = RawHex(raw, object.size);
       text << name << " = " << (as_text ? "\"" + *as_text + "\"" : std::string("(not text)"))
-           << " (" << Hex(raw, object.size) << ")\n";
+           << " (" << RawHex(raw, object.size) << ")\n";
     } else {
       // An object the table knows in its sign; any other as --signed says.
       const int64_t value = ValueFromRaw(raw, object.size, command.sdo_signed || object.is_signed);
       entry["value"] = value;
-      entry["hex"] = Hex(raw, object.size);
-      text << name << " = " << value << " (" << Hex(raw, object.size) << ")\n";
+      entry["hex"] = RawHex(raw, object.size);
+      text << name << " = " << value << " (" << RawHex(raw, object.size) << ")\n";
     }
     json["objects"].push_back(entry);
   }

@@ -4,13 +4,13 @@
 #include <sstream>
 
 #include "cia402/cia402.h"
+#include "cia402/object_gate.h"
 #include "cli/commands/handlers.h"
+#include "cli/drive_io/error_text.h"
 #include "cli/drive_io/object_access.h"
 #include "cli/drive_io/poll.h"
 #include "cli/files/parameter_file.h"
-#include "cli/files/replacing_file.h"
-#include "cli/grammar/values.h"
-#include "cli/output/error_text.h"
+#include "platform/files/replacing_file.h"
 #include "platform/winapi/clock.h"
 
 namespace vexo_cli::handlers {
@@ -26,14 +26,14 @@ bool IsMapped(const Parameter& parameter) {
 }
 
 std::string Label(const Parameter& parameter) {
-  std::string label = ObjectName(parameter.index, parameter.sub);
+  std::string label = cia402::ObjectNumber(parameter.index, parameter.sub);
   if (!parameter.name.empty()) label += " " + parameter.name;
   return label;
 }
 
 bool ReadParameter(const SixAxisDrive& drive, int32_t axis, const Parameter& parameter,
                    int64_t& value, std::string& failure) {
-  const uint16_t index = ObjectIndexForAxis(parameter.index, axis);
+  const uint16_t index = cia402::IndexForAxis(parameter.index, axis);
   uint64_t raw = 0;
   int32_t error = 0;
   if (!ReadObject(drive, index, parameter.sub, parameter.size, raw, error)) {
@@ -46,7 +46,7 @@ bool ReadParameter(const SixAxisDrive& drive, int32_t axis, const Parameter& par
 
 bool WriteParameter(const SixAxisDrive& drive, int32_t axis, const Parameter& parameter,
                     std::string& failure) {
-  const uint16_t index = ObjectIndexForAxis(parameter.index, axis);
+  const uint16_t index = cia402::IndexForAxis(parameter.index, axis);
   int32_t error = 0;
   if (IsMapped(parameter)) {
     if (drive.SetTargetVelocity(axis, static_cast<int32_t>(parameter.value), &error) == 0) {
@@ -76,13 +76,6 @@ bool Verify(const SixAxisDrive& drive, int32_t axis, const Parameter& parameter,
     }
     return std::nullopt;
   });
-}
-
-Json IdentityJson(const DriveIdentity& identity) {
-  return {{"vendor_id", Hex32(identity.vendor_id)},
-          {"product_code", Hex32(identity.product_code)},
-          {"revision", Hex32(identity.revision)},
-          {"serial", Hex32(identity.serial)}};
 }
 
 std::string IdentityText(const DriveIdentity& identity) {
@@ -137,7 +130,7 @@ ExitStatus ParamsSave(const Command& command, const NetworkSession& session, Str
     return ExitStatus::kOperationFailed;
   }
   std::string reason;
-  if (!WriteFileReplacing(command.file, ToJsonText(file), reason)) {
+  if (!platform::WriteFileReplacing(command.file, ToJsonText(file), reason)) {
     streams.err << "cannot write " << reason << '\n';
     return ExitStatus::kOperationFailed;
   }
@@ -146,7 +139,7 @@ ExitStatus ParamsSave(const Command& command, const NetworkSession& session, Str
   json["file"] = command.file;
   json["parameters"] = file.parameters.size();
   json["drive"] = IdentityJson(file.identity);
-  PrintResult(command, streams, json,
+  PrintResult(command.json, streams, json,
               AxisLabel(axis) + ": " + std::to_string(file.parameters.size()) +
                   " parameters saved to " + command.file + " (" + IdentityText(file.identity) +
                   ")");
@@ -185,7 +178,7 @@ ExitStatus ParamsLoad(const Command& command, const NetworkSession& session, Str
   json["file"] = command.file;
   json["verified"] = verified;
   json["failed"] = failed;
-  PrintResult(command, streams, json,
+  PrintResult(command.json, streams, json,
               AxisLabel(axis) + ": " + std::to_string(verified) + " of " +
                   std::to_string(file.parameters.size()) + " parameters from " + command.file +
                   " written and read back");

@@ -5,8 +5,8 @@
 
 #include "cli/drive_io/axis_reading.h"
 #include "cli/drive_io/poll.h"
+#include "cli/drive_io/stop_request.h"
 #include "cli/drive_io/watch_extras.h"
-#include "cli/program/interrupt.h"
 #include "platform/winapi/clock.h"
 
 namespace vexo_cli {

@@ -23,16 +23,16 @@ ExitStatus ProfileRead(const Command& command, const NetworkSession& session, St
   int32_t error_code = 0;
   int32_t speed = 0, acceleration = 0, deceleration = 0, target = 0;
   // Both reads run, as in the panel; each failure is reported by itself.
-  const bool env = Succeeded(
+  const bool env = SucceededOrReported(
       session.Drive().GetSpeedEnv(axis_number, &speed, &acceleration, &deceleration, &error_code),
       "GetSpeedEnv", error_code, streams);
   const bool velocity =
-      Succeeded(session.Drive().GetTargetVelocity(axis_number, &target, &error_code),
-                "GetTargetVelocity", error_code, streams);
+      SucceededOrReported(session.Drive().GetTargetVelocity(axis_number, &target, &error_code),
+                          "GetTargetVelocity", error_code, streams);
   if (!env || !velocity) return ExitStatus::kOperationFailed;
   Json json = AxisJson(axis);
   json["command"] = "profile read";
-  PrintValues(command, streams, json, AxisLabel(axis) + " profile",
+  PrintValues(command.json, streams, json, AxisLabel(axis) + " profile",
               {Named(kWorkSpeed, speed), Named(kAcceleration, acceleration),
                Named(kDeceleration, deceleration), Named(kTargetVelocity, target)});
   return ExitStatus::kSuccess;
@@ -47,7 +47,7 @@ ExitStatus ProfileWrite(const Command& command, const NetworkSession& session, S
   if (command.profile_velocity || command.profile_acceleration || command.profile_deceleration) {
     // The three travel together; the ones not given keep what the drive holds.
     int32_t speed = 0, acceleration = 0, deceleration = 0;
-    if (!Succeeded(
+    if (!SucceededOrReported(
             drive.GetSpeedEnv(axis_number, &speed, &acceleration, &deceleration, &error_code),
             "GetSpeedEnv", error_code, streams)) {
       return ExitStatus::kOperationFailed;
@@ -55,23 +55,25 @@ ExitStatus ProfileWrite(const Command& command, const NetworkSession& session, S
     speed = command.profile_velocity.value_or(speed);
     acceleration = command.profile_acceleration.value_or(acceleration);
     deceleration = command.profile_deceleration.value_or(deceleration);
-    if (!Succeeded(drive.SetSpeedEnv(axis_number, speed, acceleration, deceleration, &error_code),
-                   "SetSpeedEnv", error_code, streams)) {
+    if (!SucceededOrReported(
+            drive.SetSpeedEnv(axis_number, speed, acceleration, deceleration, &error_code),
+            "SetSpeedEnv", error_code, streams)) {
       return ExitStatus::kOperationFailed;
     }
     written = {Named(kWorkSpeed, speed), Named(kAcceleration, acceleration),
                Named(kDeceleration, deceleration)};
   }
   if (command.target_velocity) {
-    if (!Succeeded(drive.SetTargetVelocity(axis_number, *command.target_velocity, &error_code),
-                   "SetTargetVelocity", error_code, streams)) {
+    if (!SucceededOrReported(
+            drive.SetTargetVelocity(axis_number, *command.target_velocity, &error_code),
+            "SetTargetVelocity", error_code, streams)) {
       return ExitStatus::kOperationFailed;
     }
     written.push_back(Named(kTargetVelocity, *command.target_velocity));
   }
   Json json = AxisJson(axis);
   json["command"] = "profile write";
-  PrintValues(command, streams, json, AxisLabel(axis) + " profile written", written);
+  PrintValues(command.json, streams, json, AxisLabel(axis) + " profile written", written);
   return ExitStatus::kSuccess;
 }
 
@@ -81,16 +83,17 @@ ExitStatus HomingRead(const Command& command, const NetworkSession& session, Str
   int32_t error_code = 0;
   int16_t method = 0;
   int32_t switch_speed = 0, zero_speed = 0, acceleration = 0;
-  const bool mode = Succeeded(session.Drive().GetHomeMode(axis_number, &method, &error_code),
-                              "GetHomeMode", error_code, streams);
+  const bool mode =
+      SucceededOrReported(session.Drive().GetHomeMode(axis_number, &method, &error_code),
+                          "GetHomeMode", error_code, streams);
   const bool env =
-      Succeeded(session.Drive().GetHomeSpeedEnv(axis_number, &switch_speed, &zero_speed,
-                                                &acceleration, &error_code),
-                "GetHomeSpeedEnv", error_code, streams);
+      SucceededOrReported(session.Drive().GetHomeSpeedEnv(axis_number, &switch_speed, &zero_speed,
+                                                          &acceleration, &error_code),
+                          "GetHomeSpeedEnv", error_code, streams);
   if (!mode || !env) return ExitStatus::kOperationFailed;
   Json json = AxisJson(axis);
   json["command"] = "homing read";
-  PrintValues(command, streams, json, AxisLabel(axis) + " homing",
+  PrintValues(command.json, streams, json, AxisLabel(axis) + " homing",
               {Named(kHomeMethod, method), Named(kHomeSwitchSpeed, switch_speed),
                Named(kHomeZeroSpeed, zero_speed), Named(kHomeAcceleration, acceleration)});
   return ExitStatus::kSuccess;
@@ -103,23 +106,23 @@ ExitStatus HomingWrite(const Command& command, const NetworkSession& session, St
   int32_t error_code = 0;
   std::vector<NamedValue> written;
   if (command.home_method) {
-    if (!Succeeded(drive.SetHomeMode(axis_number, *command.home_method, &error_code), "SetHomeMode",
-                   error_code, streams)) {
+    if (!SucceededOrReported(drive.SetHomeMode(axis_number, *command.home_method, &error_code),
+                             "SetHomeMode", error_code, streams)) {
       return ExitStatus::kOperationFailed;
     }
     written.push_back(Named(kHomeMethod, *command.home_method));
   }
   if (command.switch_speed || command.zero_speed || command.homing_acceleration) {
     int32_t switch_speed = 0, zero_speed = 0, acceleration = 0;
-    if (!Succeeded(drive.GetHomeSpeedEnv(axis_number, &switch_speed, &zero_speed, &acceleration,
-                                         &error_code),
-                   "GetHomeSpeedEnv", error_code, streams)) {
+    if (!SucceededOrReported(drive.GetHomeSpeedEnv(axis_number, &switch_speed, &zero_speed,
+                                                   &acceleration, &error_code),
+                             "GetHomeSpeedEnv", error_code, streams)) {
       return ExitStatus::kOperationFailed;
     }
     switch_speed = command.switch_speed.value_or(switch_speed);
     zero_speed = command.zero_speed.value_or(zero_speed);
     acceleration = command.homing_acceleration.value_or(acceleration);
-    if (!Succeeded(
+    if (!SucceededOrReported(
             drive.SetHomeSpeedEnv(axis_number, switch_speed, zero_speed, acceleration, &error_code),
             "SetHomeSpeedEnv", error_code, streams)) {
       return ExitStatus::kOperationFailed;
@@ -130,7 +133,7 @@ ExitStatus HomingWrite(const Command& command, const NetworkSession& session, St
   }
   Json json = AxisJson(axis);
   json["command"] = "homing write";
-  PrintValues(command, streams, json, AxisLabel(axis) + " homing written", written);
+  PrintValues(command.json, streams, json, AxisLabel(axis) + " homing written", written);
   return ExitStatus::kSuccess;
 }
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "cia402/pdo_field.h"
-#include "cli/output/error_text.h"
+#include "cli/drive_io/error_text.h"
 #include "drive/al_state_text.h"
 #include "drive/status_word_text.h"
 #include "sdk/ecat_sdk.h"

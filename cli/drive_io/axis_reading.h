@@ -12,8 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli/drive_io/axis_ref.h"
 #include "cli/drive_io/image_sample.h"
-#include "cli/grammar/command.h"
 #include "drive/six_axis_drive.h"
 
 namespace vexo_cli {

@@ -2,10 +2,11 @@
 
 #include "cia402/cia402.h"
 #include "cli/drive_io/axis_reading.h"
+#include "cli/drive_io/axis_ref.h"
+#include "cli/drive_io/error_text.h"
 #include "cli/drive_io/object_access.h"
 #include "cli/drive_io/poll.h"
-#include "cli/output/error_text.h"
-#include "cli/program/interrupt.h"
+#include "cli/drive_io/stop_request.h"
 #include "platform/winapi/clock.h"
 #include "sdk/ecat_sdk.h"
 
@@ -93,10 +94,6 @@ bool ReadStatus(const SixAxisDrive& drive, int32_t axis, bool need_velocity, uin
   return true;
 }
 
-std::string AxisText(int32_t axis) {
-  return "axis " + std::to_string(axis);
-}
-
 WaitResult Fail(ExitStatus status, std::string outcome, std::string message, uint16_t word,
                 uint32_t elapsed) {
   return WaitResult{status, std::move(outcome), std::move(message), word, elapsed};
@@ -123,22 +120,23 @@ WaitResult WaitForAxis(const SixAxisDrive& drive, int32_t axis, const WaitOption
       // The drive's own error code names the cause.
       const std::optional<uint16_t> code = ReadErrorCode(drive, axis);
       return Fail(ExitStatus::kOperationFailed, "fault",
-                  AxisText(axis) + " faulted (" + StatusPhrase(status_word) +
+                  AxisLabel(AxisRef{false, axis}) + " faulted (" + StatusPhrase(status_word) +
                       FaultCodeDetail(code) + ")" + FaultWords(code),
                   status_word, elapsed);
     }
     if (options.goal == WaitGoal::kHomingAttained &&
         (status_word & cia402::sw::kOperationSpecific13) != 0) {
-      return Fail(ExitStatus::kOperationFailed, "homing error",
-                  AxisText(axis) + ": homing error (" + StatusPhrase(status_word) + ")",
-                  status_word, elapsed);
+      return Fail(
+          ExitStatus::kOperationFailed, "homing error",
+          AxisLabel(AxisRef{false, axis}) + ": homing error (" + StatusPhrase(status_word) + ")",
+          status_word, elapsed);
     }
     if (options.goal == WaitGoal::kHomingAttained) {
       if (!HomingStopped(status_word)) {
         homing_seen_under_way = true;
       } else if (homing_seen_under_way || elapsed >= kHomingStartMillis) {
         return Fail(ExitStatus::kHomingInterrupted, "homing interrupted",
-                    AxisText(axis) +
+                    AxisLabel(AxisRef{false, axis}) +
                         ": homing interrupted, the drive stopped homing before it was attained (" +
                         StatusPhrase(status_word) + ": target reached without homing attained)",
                     status_word, elapsed);
@@ -146,10 +144,10 @@ WaitResult WaitForAxis(const SixAxisDrive& drive, int32_t axis, const WaitOption
     }
     if (IsMotion(options.goal) &&
         cia402::DecodePowerState(status_word) != cia402::PowerState::kOperationEnabled) {
-      return Fail(
-          ExitStatus::kOperationFailed, "not enabled",
-          AxisText(axis) + " is not in operation enabled (" + StatusPhrase(status_word) + ")",
-          status_word, elapsed);
+      return Fail(ExitStatus::kOperationFailed, "not enabled",
+                  AxisLabel(AxisRef{false, axis}) + " is not in operation enabled (" +
+                      StatusPhrase(status_word) + ")",
+                  status_word, elapsed);
     }
     if (GoalReached(options, status_word, velocity_actual)) {
       if (!options.target_value) {
@@ -171,23 +169,23 @@ WaitResult WaitForAxis(const SixAxisDrive& drive, int32_t axis, const WaitOption
       }
       if ((status_word & cia402::sw::kInternalLimit) != 0) {
         return Fail(ExitStatus::kOperationFailed, "limit",
-                    AxisText(axis) + " stopped at a limit with its command value at " +
-                        std::to_string(demand) + ", not at the target " +
-                        std::to_string(*options.target_value) + " (" + StatusPhrase(status_word) +
-                        ")",
+                    AxisLabel(AxisRef{false, axis}) +
+                        " stopped at a limit with its command value at " + std::to_string(demand) +
+                        ", not at the target " + std::to_string(*options.target_value) + " (" +
+                        StatusPhrase(status_word) + ")",
                     status_word, elapsed);
       }
     }
     if (elapsed > options.timeout_ms) {
       return Fail(ExitStatus::kTimeOut, "time-out",
-                  "time-out: " + AxisText(axis) + " did not show " + GoalText(options.goal) +
-                      " within " + std::to_string(options.timeout_ms) + " ms (" +
-                      StatusPhrase(status_word) + ")",
+                  "time-out: " + AxisLabel(AxisRef{false, axis}) + " did not show " +
+                      GoalText(options.goal) + " within " + std::to_string(options.timeout_ms) +
+                      " ms (" + StatusPhrase(status_word) + ")",
                   status_word, elapsed);
     }
     if (InterruptRequested()) {
       return Fail(ExitStatus::kInterrupted, "interrupted",
-                  "interrupted: " + AxisText(axis) + " was still on its way (" +
+                  "interrupted: " + AxisLabel(AxisRef{false, axis}) + " was still on its way (" +
                       StatusPhrase(status_word) + ")",
                   status_word, elapsed);
     }

@@ -1,8 +1,10 @@
 #include "cli/drive_io/object_access.h"
 
+#include <cstdio>
+
+#include "cia402/object_gate.h"
 #include "cia402/object_table.h"
-#include "cli/grammar/values.h"
-#include "cli/output/error_text.h"
+#include "cli/drive_io/error_text.h"
 #include "sdk/ecat_sdk.h"
 #include "sdk/sdk_network.h"
 
@@ -43,8 +45,27 @@ int64_t ValueFromRaw(uint64_t raw, int32_t size, bool is_signed) {
   return static_cast<int64_t>((raw ^ sign) - sign);
 }
 
+std::string RawHex(uint64_t raw, int32_t size) {
+  char text[24];
+  std::snprintf(text, sizeof(text), "0x%0*llX", static_cast<int>(size * 2),
+                static_cast<unsigned long long>(raw));
+  return text;
+}
+
+std::optional<std::string> PrintableText(uint64_t raw, int32_t size) {
+  std::string text;
+  for (int32_t i = 0; i < size; ++i) {
+    const auto byte = static_cast<unsigned char>(raw >> (8 * i));
+    if (byte == 0) break;
+    if (byte < 0x20 || byte > 0x7E) return std::nullopt;
+    text += static_cast<char>(byte);
+  }
+  return text;
+}
+
 std::string ObjectFailure(uint16_t index, uint8_t sub, int32_t size, int32_t error) {
-  return ObjectName(index, sub) + " (" + std::to_string(size) + " bytes): " + DescribeCode(error);
+  return cia402::ObjectNumber(index, sub) + " (" + std::to_string(size) +
+         " bytes): " + DescribeCode(error);
 }
 
 std::optional<uint16_t> ReadErrorCode(const SixAxisDrive& drive, int32_t axis,

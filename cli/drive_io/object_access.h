@@ -24,6 +24,10 @@ bool WriteObject(const SixAxisDrive& drive, uint16_t index, uint8_t sub, int32_t
                  int32_t& error);
 // The bytes read as an object of size bytes, signed or not.
 int64_t ValueFromRaw(uint64_t raw, int32_t size, bool is_signed);
+// "0x00004E20": the object's bytes as one hexadecimal number, two digits a byte.
+std::string RawHex(uint64_t raw, int32_t size);
+// The bytes up to the first zero as text, when they are all printable; none otherwise.
+std::optional<std::string> PrintableText(uint64_t raw, int32_t size);
 // "0x6081:00 (4 bytes): abort code 0x06020000: object does not exist ..."
 std::string ObjectFailure(uint16_t index, uint8_t sub, int32_t size, int32_t error);
 

@@ -2,9 +2,9 @@
 
 #include "cia402/cia402.h"
 #include "cia402/error_codes.h"
+#include "cli/drive_io/error_text.h"
 #include "cli/drive_io/image_sample.h"
 #include "cli/drive_io/object_access.h"
-#include "cli/output/error_text.h"
 
 namespace vexo_cli {
 namespace {

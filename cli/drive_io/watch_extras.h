@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/grammar/command.h"
+#include "cli/drive_io/axis_ref.h"
 #include "drive/six_axis_drive.h"
 
 namespace vexo_cli {

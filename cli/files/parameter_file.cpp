@@ -12,9 +12,8 @@
 #include "cia402/cia402.h"
 #include "cia402/object_gate.h"
 #include "cia402/object_table.h"
-#include "cli/grammar/command_line.h"
-#include "cli/grammar/values.h"
-#include "cli/output/error_text.h"
+#include "cli/drive_io/error_text.h"
+#include "cli/drive_io/value_forms.h"
 
 namespace vexo_cli {
 namespace {
@@ -66,26 +65,30 @@ std::vector<Parameter> ParametersToSave(const std::vector<SizedObject>& extra) {
     // Named by INDEX:SUB alone, the object is kept in its type and under its name; with a SIZE,
     // as the user's bytes, unsigned.
     std::string name;
-    if (object.typed) name = cia402::FindObject(object.index, object.sub)->name;
+    if (object.from_table) name = cia402::FindObject(object.index, object.sub)->name;
     parameters.push_back(
-        {object.index, object.sub, object.size, object.typed && object.is_signed, name, 0});
+        {object.index, object.sub, object.size, object.from_table && object.is_signed, name, 0});
   }
   return parameters;
+}
+
+nlohmann::ordered_json IdentityJson(const DriveIdentity& identity) {
+  return {{"vendor_id", Hex32(identity.vendor_id)},
+          {"product_code", Hex32(identity.product_code)},
+          {"revision", Hex32(identity.revision)},
+          {"serial", Hex32(identity.serial)}};
 }
 
 std::string ToJsonText(const ParameterFile& file) {
   Json json;
   json["format"] = kFormat;
   json["version"] = kFormatVersion;
-  json["drive"] = {{"vendor_id", Hex32(file.identity.vendor_id)},
-                   {"product_code", Hex32(file.identity.product_code)},
-                   {"revision", Hex32(file.identity.revision)},
-                   {"serial", Hex32(file.identity.serial)}};
+  json["drive"] = IdentityJson(file.identity);
   json["axis"] = file.axis;
   json["parameters"] = Json::array();
   for (const Parameter& parameter : file.parameters) {
     Json entry;
-    entry["object"] = ObjectName(parameter.index, parameter.sub);
+    entry["object"] = cia402::ObjectNumber(parameter.index, parameter.sub);
     if (!parameter.name.empty()) entry["name"] = parameter.name;
     entry["size"] = parameter.size;
     entry["signed"] = parameter.is_signed;

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/drive_io/drive_identity.h"
-#include "cli/grammar/scripting_fields.h"
+#include "cli/drive_io/sized_object.h"
 
 namespace vexo_cli {
 
@@ -32,6 +34,8 @@ std::vector<Parameter> StandardParameters();
 // The standard set and then the objects named, each once.
 std::vector<Parameter> ParametersToSave(const std::vector<SizedObject>& extra);
 
+// {"vendor_id": "0x00005A4B", ...}: the identity as the file and the JSON output write it.
+nlohmann::ordered_json IdentityJson(const DriveIdentity& identity);
 std::string ToJsonText(const ParameterFile& file);
 // Checks every field; error says where the file is wrong.
 bool FromJsonText(const std::string& text, ParameterFile& file, std::string& error);

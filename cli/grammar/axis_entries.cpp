@@ -1,4 +1,5 @@
-// list, state, servo, move, home, halt, quickstop: what the panel's axis controls do.
+// The words of what the panel's axis controls do: the bus and an axis shown, the servo, the moves
+// and the stops.
 #include "cli/commands/handlers.h"
 #include "cli/grammar/entry_parts.h"
 
@@ -26,7 +27,7 @@ std::string ToServo(const CLI::App& parsed, const RawValues& values, Command& co
 // The value of a move, and the recording of it that --record asks for.
 void AddMove(CLI::App& command, RawValues& values, const char* name, const char* what,
              const char* waits_for) {
-  AddAxis(command, values);
+  AddDriveAxisExplainingSdk(command, values);
   command.add_option(name, values.Text("VALUE"), what)
       ->required()
       ->type_name("INT")
@@ -141,7 +142,7 @@ CommandFamily AxisCommands() {
        CommandKind::kHome,
        handlers::Home,
        [](CLI::App& command, RawValues& values) {
-         AddAxis(command, values);
+         AddDriveAxisExplainingSdk(command, values);
          command
              .add_option(kHomeMethod.option, values.Text(kHomeMethod.option),
                          "Homing method (0x6098, -128 to 127) to write first")
@@ -158,7 +159,7 @@ CommandFamily AxisCommands() {
        CommandKind::kHalt,
        handlers::HaltOrQuickStop,
        [](CLI::App& command, RawValues& values) {
-         AddAxis(command, values);
+         AddDriveAxisExplainingSdk(command, values);
          AddWait(command, values, "Wait until the axis stands (velocity 0)");
        },
        ToWaited,
@@ -170,7 +171,7 @@ CommandFamily AxisCommands() {
        CommandKind::kQuickStop,
        handlers::HaltOrQuickStop,
        [](CLI::App& command, RawValues& values) {
-         AddAxis(command, values);
+         AddDriveAxisExplainingSdk(command, values);
          AddWait(command, values, "Wait until the axis stands in the state that 0x605A names");
        },
        ToWaited,

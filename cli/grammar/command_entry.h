@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/grammar/command.h"
-#include "cli/program/exit_status.h"
-#include "cli/program/session.h"
-#include "cli/program/streams.h"
+#include "cli/commands/command.h"
+#include "cli/drive_io/exit_status.h"
+#include "cli/drive_io/network_session.h"
+#include "cli/output/streams.h"
 
 namespace CLI {
 class App;
@@ -59,6 +59,7 @@ struct CommandEntry {
   bool sdk_axis = false;      // takes an axis of the SDK's motion layer, not only a drive axis
   bool program_only = false;  // not on a line of a sequence file
   bool hidden = false;        // reached under another name (sdo read of a list)
+  bool needs_network = true;  // false: runs without loading the library (explain)
 };
 
 // A command that only groups others ("move" for move rel, abs and vel).
@@ -79,11 +80,11 @@ const std::vector<CommandGroup>& CommandGroups();
 // The entry of a kind of command; every kind has one.
 const CommandEntry& EntryOfKind(CommandKind kind);
 
-// The families of the table, one file each.
-CommandFamily AxisCommands();       // list, state, servo, move, home, halt, quickstop
-CommandFamily SettingsCommands();   // profile, homing
-CommandFamily SdoCommands();        // sdo read and write, and sdo read of a list
-CommandFamily SessionCommands();    // watch, run, params
-CommandFamily ScriptingCommands();  // wait, sleep, expect, record, fault-reset
+// The families of the table, one file each (grammar/<family>_entries.cpp).
+CommandFamily AxisCommands();
+CommandFamily SettingsCommands();
+CommandFamily SdoCommands();
+CommandFamily SessionCommands();
+CommandFamily ScriptingCommands();
 
 }  // namespace vexo_cli

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/grammar/command.h"
+#include "cli/commands/command.h"
 #include "cli/grammar/values.h"  // the forms of the values, for who reads the same forms
 
 namespace vexo_cli {

@@ -81,7 +81,7 @@ const CLI::Validator& SizedObjectCheck() {
   return validator;
 }
 
-void AddAxis(CLI::App& command, RawValues& values) {
+void AddDriveAxisExplainingSdk(CLI::App& command, RawValues& values) {
   AddAxisArgument(command, values, "drive axis 1-6", AnyAxisCheck());
 }
 

@@ -25,8 +25,8 @@ const CLI::Validator& ObjectCheck();
 // INDEX:SUB:SIZE, or INDEX:SUB of an object the object table knows
 const CLI::Validator& SizedObjectCheck();
 
-// AXIS, a drive axis; the grammar's first commands also name sdk:N in what they refuse.
-void AddAxis(CLI::App& command, RawValues& values);
+// AXIS, a drive axis; sdk:N passes the parser and is refused naming the commands that take it.
+void AddDriveAxisExplainingSdk(CLI::App& command, RawValues& values);
 // AXIS, a drive axis or an axis of the SDK's motion layer.
 void AddAnyAxis(CLI::App& command, RawValues& values);
 // AXIS, a drive axis, for the commands drive testers script.

@@ -1,6 +1,7 @@
-// wait, sleep, expect, record, fault-reset: what a sequence file checks and records between moves.
+// The words of what a sequence does between moves: waiting for, checking and recording what the
+// drive shows, resetting a fault, and saying what a code means.
 #include "cli/commands/handlers.h"
-#include "cli/drive_io/drive_words.h"
+#include "cli/grammar/condition_words.h"
 #include "cli/grammar/entry_parts.h"
 #include "cli/grammar/values.h"
 
@@ -13,6 +14,7 @@ std::string ToWait(const CLI::App&, const RawValues& values, Command& command) {
     return wrong;
   }
   command.scripting.condition = values.Text("CONDITION");
+  command.scripting.wait_condition = condition;
   if (!values.Text("--window").empty()) {
     command.scripting.window = static_cast<int32_t>(ToInteger(values.Text("--window")));
   }
@@ -52,10 +54,10 @@ std::string ToExpectation(const std::string& what, const std::string& value,
   expectation.what = what;
   SizedObject object;
   if (what == "state") {
-    if (!PowerStateByName(value)) {
+    expectation.power_state = PowerStateByName(value);
+    if (!expectation.power_state) {
       return "'" + value + "' is not a power state: " + PowerStateNames();
     }
-    expectation.name = value;
     expectation.written = value;
     return {};
   }
@@ -210,27 +212,30 @@ CommandFamily ScriptingCommands() {
          command.timeout_ms = TimeoutOr(values, kDefaultServoTimeoutMs);
          return std::string();
        }},
-      {{"explain"},
-       "Say what a code means: a CiA 402 error code (0x603F, 0 to 0xFFFF), an SDO abort code, a "
-       "code of the drive layer, or an SDK code of the simulated controller; needs no network",
-       "Example: vexo-drive explain 0x8611",
-       CommandKind::kExplain,
-       handlers::Explain,
-       [](CLI::App& command, RawValues& values) {
-         command
-             .add_option("CODE", values.Text("CODE"),
-                         "the code, decimal or 0x-hexadecimal (an abort code as 0x06020000)")
-             ->type_name("")
-             ->required();
-       },
-       [](const CLI::App&, const RawValues& values, Command& command) {
-         command.explain_text = values.Text("CODE");
-         if (!ParseInteger(command.explain_text, command.explain_code)) {
-           return "CODE: " + command.explain_text + " is not a number";
-         }
-         return std::string();
-       }},
   };
+  CommandEntry explain{
+      {"explain"},
+      "Say what a code means: a CiA 402 error code (0x603F, 0 to 0xFFFF), an SDO abort code, a "
+      "code of the drive layer, or an SDK code of the simulated controller; needs no network",
+      "Example: vexo-drive explain 0x8611",
+      CommandKind::kExplain,
+      handlers::Explain,
+      [](CLI::App& command, RawValues& values) {
+        command
+            .add_option("CODE", values.Text("CODE"),
+                        "the code, decimal or 0x-hexadecimal (an abort code as 0x06020000)")
+            ->type_name("")
+            ->required();
+      },
+      [](const CLI::App&, const RawValues& values, Command& command) {
+        command.explain_text = values.Text("CODE");
+        if (!ParseInteger(command.explain_text, command.explain_code)) {
+          return "CODE: " + command.explain_text + " is not a number";
+        }
+        return std::string();
+      }};
+  explain.needs_network = false;
+  family.commands.push_back(std::move(explain));
   return family;
 }
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "cia402/cia402.h"
+#include "cia402/object_gate.h"
 #include "cia402/object_table.h"
 #include "cli/commands/handlers.h"
 #include "cli/grammar/entry_parts.h"
@@ -55,7 +56,7 @@ std::string SizeFromTable(Command& command) {
   const uint16_t index = cia402::IndexForAxis(command.sdo_index, command.sdo_axis.value_or(1));
   const std::optional<cia402::ObjectDescription> known = cia402::FindObject(index, command.sdo_sub);
   if (!known) {
-    return "SIZE is required: " + ObjectName(index, command.sdo_sub) +
+    return "SIZE is required: " + cia402::ObjectNumber(index, command.sdo_sub) +
            " is an object this program does not know";
   }
   command.sdo_size = known->Size();

@@ -1,4 +1,5 @@
-// watch, run and params: a stream of the axes, a sequence file, a parameter file.
+// The words of what spans more than one reading or file: a stream of the axes, a sequence file, a
+// parameter file.
 #include "cli/commands/handlers.h"
 #include "cli/commands/session_watch.h"
 #include "cli/grammar/entry_parts.h"

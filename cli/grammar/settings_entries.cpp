@@ -29,7 +29,7 @@ constexpr SettingField kHomingFields[] = {
 
 template <std::size_t N>
 void AddSettings(CLI::App& command, RawValues& values, const SettingField (&fields)[N]) {
-  AddAxis(command, values);
+  AddDriveAxisExplainingSdk(command, values);
   for (const SettingField& field : fields) AddSetting(command, values, *field.setting);
 }
 
@@ -67,7 +67,7 @@ CommandFamily SettingsCommands() {
        "Example: vexo-drive profile read 1",
        CommandKind::kProfileRead,
        handlers::ProfileRead,
-       AddAxis},
+       AddDriveAxisExplainingSdk},
       {{"profile", "write"},
        "Write the given settings; the others keep their values",
        "Example: vexo-drive profile write 1 --velocity 20000 --acceleration 200000",
@@ -86,7 +86,7 @@ CommandFamily SettingsCommands() {
        "Example: vexo-drive homing read 1",
        CommandKind::kHomingRead,
        handlers::HomingRead,
-       AddAxis},
+       AddDriveAxisExplainingSdk},
       {{"homing", "write"},
        "Write the given settings; the others keep their values",
        "Example: vexo-drive homing write 1 --method 17 --switch-speed 20000 --zero-speed 5000",

@@ -6,8 +6,8 @@
 #include <random>
 #include <sstream>
 
-#include "cli/files/replacing_file.h"
 #include "cli/output/record_csv.h"
+#include "platform/files/replacing_file.h"
 
 namespace vexo_cli {
 namespace {
@@ -150,7 +150,7 @@ bool PlotRecording(const std::string& csv, const std::string& png, const std::ve
   }
   fs::remove(drawn, error);
   std::string why;
-  if (!WriteFileReplacing(png, picture, why)) {
+  if (!platform::WriteFileReplacing(png, picture, why)) {
     reason = "cannot write " + why;
     return false;
   }

@@ -12,27 +12,25 @@ Json AxisJson(const AxisRef& axis) {
   return json;
 }
 
-std::string AxisLabel(const AxisRef& axis) {
-  return axis.sdk ? "SDK axis " + std::to_string(axis.number)
-                  : "axis " + std::to_string(axis.number);
+void PrintJson(std::ostream& out, const Json& json) {
+  out << json.dump() << '\n' << std::flush;
 }
 
 std::string OrDash(const std::optional<int32_t>& value) {
   return value ? std::to_string(*value) : std::string("-");
 }
 
-void PrintResult(const Command& command, Streams& streams, const Json& json,
-                 const std::string& text) {
-  if (command.json) {
+void PrintResult(bool json_wanted, Streams& streams, const Json& json, const std::string& text) {
+  if (json_wanted) {
     PrintJson(streams.out, json);
   } else {
     streams.out << text << '\n' << std::flush;
   }
 }
 
-void PrintValues(const Command& command, Streams& streams, Json json, const std::string& title,
+void PrintValues(bool json_wanted, Streams& streams, Json json, const std::string& title,
                  const std::vector<NamedValue>& values) {
-  if (command.json) {
+  if (json_wanted) {
     for (const NamedValue& value : values) json[value.key] = value.value;
     PrintJson(streams.out, json);
     return;

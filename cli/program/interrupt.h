@@ -1,18 +1,10 @@
-// A request to stop, from the user or the system: a wait, a watch, a sequence or the reading of
-// standard input notices it at its next poll and ends cleanly, so the network is always closed
-// before the program exits. What counts as a request depends on the system (cli/program/posix/,
-// cli/program/windows/): Ctrl-C, a termination, a closed terminal, a closed output.
+// Catching the requests to stop (drive_io/stop_request.h) for the program's run, by the system's
+// own means (program/posix/, program/windows/).
 #pragma once
 
-namespace vexo_cli {
+#include "cli/drive_io/stop_request.h"
 
-enum class StopRequest {
-  kNone,
-  kInterrupt,     // Ctrl-C (SIGINT; on Windows also Ctrl-Break)
-  kTerminate,     // SIGTERM: a test runner's time-out, a service manager's stop
-  kHangUp,        // SIGHUP, or the console window closed: nobody is there any more
-  kOutputClosed,  // SIGPIPE: the reader of standard output went away
-};
+namespace vexo_cli {
 
 // Catches every request for its lifetime and clears any earlier one; the previous handlers come
 // back afterwards.
@@ -23,12 +15,5 @@ class ScopedInterruptHandler {
   ScopedInterruptHandler(const ScopedInterruptHandler&) = delete;
   ScopedInterruptHandler& operator=(const ScopedInterruptHandler&) = delete;
 };
-
-bool InterruptRequested();
-StopRequest CurrentStopRequest();
-
-// The exit status of a run that a request ended: 128 + the signal's number, as shells report a
-// process ended by it (130 Ctrl-C, 143 SIGTERM, 129 SIGHUP, 141 SIGPIPE).
-int ExitStatusFor(StopRequest request);
 
 }  // namespace vexo_cli

@@ -1,10 +1,15 @@
 #include "cli/program/sequence.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <sstream>
 
-#include "cli/commands/dispatch.h"
+#include "cli/drive_io/stop_request.h"
 #include "cli/grammar/command_line.h"
-#include "cli/program/interrupt.h"
+#include "cli/program/dispatch.h"
+#include "cli/program/in_session.h"
+#include "cli/program/sequence_check.h"
 
 namespace vexo_cli {
 namespace {
@@ -101,6 +106,48 @@ ExitStatus RunSequence(const std::vector<SequenceStep>& steps, const std::string
     }
   }
   return ExitStatus::kSuccess;
+}
+
+bool HaveStandardInput(const std::string& name, const Streams& streams) {
+  if (streams.in != nullptr) return true;
+  streams.err << name << ": no standard input\n";
+  return false;
+}
+
+bool OpenSequenceFile(const std::string& name, std::ifstream& file, std::ostream& err) {
+  std::error_code ignored;
+  const bool directory = std::filesystem::is_directory(name, ignored);
+  errno = 0;
+  if (!directory) file.open(name);
+  if (!directory && file) return true;
+  err << name << ": cannot be opened: "
+      << std::strerror(directory    ? EISDIR
+                       : errno != 0 ? errno
+                                    : ENOENT)
+      << '\n';
+  return false;
+}
+
+ExitStatus RunSequenceCommand(const Command& command, const std::string& library,
+                              Streams& streams) {
+  if (command.scripting.check_only) return CheckSequenceFile(command, streams);
+  const bool from_input = command.file == "-";
+  std::vector<SequenceStep> steps;
+  if (from_input) {
+    if (!HaveStandardInput(command.file, streams)) return ExitStatus::kBadArguments;
+  } else {
+    std::ifstream file;
+    if (!OpenSequenceFile(command.file, file, streams.err)) return ExitStatus::kBadArguments;
+    if (const ExitStatus loaded =
+            LoadSequence(file, command.file, command.json, steps, streams.err);
+        loaded != ExitStatus::kSuccess) {
+      return loaded;
+    }
+  }
+  return InSession(library, streams, [&](const NetworkSession& session) {
+    return from_input ? RunSequenceStream(*streams.in, command.file, command.json, session, streams)
+                      : RunSequence(steps, command.file, session, streams);
+  });
 }
 
 }  // namespace vexo_cli

@@ -5,14 +5,15 @@
 // line.
 #pragma once
 
+#include <fstream>
 #include <istream>
 #include <string>
 #include <vector>
 
-#include "cli/grammar/command.h"
-#include "cli/program/exit_status.h"
-#include "cli/program/session.h"
-#include "cli/program/streams.h"
+#include "cli/commands/command.h"
+#include "cli/drive_io/exit_status.h"
+#include "cli/drive_io/network_session.h"
+#include "cli/output/streams.h"
 
 namespace vexo_cli {
 
@@ -32,5 +33,16 @@ ExitStatus RunSequenceStream(std::istream& in, const std::string& name, bool jso
 
 ExitStatus RunSequence(const std::vector<SequenceStep>& steps, const std::string& name,
                        const NetworkSession& session, Streams& streams);
+
+// "-" names standard input; false, told on err, when there is none.
+bool HaveStandardInput(const std::string& name, const Streams& streams);
+// A sequence file opened to read; a directory, or a file that cannot be opened, is told on err
+// with the system's reason.
+bool OpenSequenceFile(const std::string& name, std::ifstream& file, std::ostream& err);
+
+// run FILE, run - and run --check FILE: a file is read and checked whole before the network is
+// touched (--check then ends), standard input runs each line as it arrives; library as for any
+// command.
+ExitStatus RunSequenceCommand(const Command& command, const std::string& library, Streams& streams);
 
 }  // namespace vexo_cli

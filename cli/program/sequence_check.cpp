@@ -33,23 +33,11 @@ ExitStatus CheckSequenceFile(const Command& command, Streams& streams) {
   std::vector<SequenceStep> steps;
   ExitStatus loaded = ExitStatus::kSuccess;
   if (name == "-") {
-    if (streams.in == nullptr) {
-      streams.err << "-: no standard input\n";
-      return ExitStatus::kBadArguments;
-    }
+    if (!HaveStandardInput(name, streams)) return ExitStatus::kBadArguments;
     loaded = LoadSequence(*streams.in, name, command.json, steps, streams.err);
   } else {
-    errno = 0;
-    std::ifstream file(name);
-    std::error_code error;
-    if (!file || fs::is_directory(name, error)) {
-      streams.err << name << ": cannot be opened: "
-                  << std::strerror(fs::is_directory(name, error) ? EISDIR
-                                   : errno != 0                  ? errno
-                                                                 : ENOENT)
-                  << '\n';
-      return ExitStatus::kBadArguments;
-    }
+    std::ifstream file;
+    if (!OpenSequenceFile(name, file, streams.err)) return ExitStatus::kBadArguments;
     loaded = LoadSequence(file, name, command.json, steps, streams.err);
   }
   if (loaded != ExitStatus::kSuccess) return loaded;

@@ -3,9 +3,9 @@
 // earlier line), and that every file it records into has a directory to go to.
 #pragma once
 
-#include "cli/grammar/command.h"
-#include "cli/program/exit_status.h"
-#include "cli/program/streams.h"
+#include "cli/commands/command.h"
+#include "cli/drive_io/exit_status.h"
+#include "cli/output/streams.h"
 
 namespace vexo_cli {
 

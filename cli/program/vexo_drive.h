@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/program/streams.h"
+#include "cli/output/streams.h"
 
 namespace vexo_cli {
 

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/program/exit_status.h"
+#include "cli/drive_io/exit_status.h"
 #include "tests/cli/cli_runner.h"
 
 namespace {

@@ -5,7 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "cli/program/exit_status.h"
+#include <nlohmann/json.hpp>
+
+#include "cli/drive_io/exit_status.h"
 #include "tests/cli/sequence_case.h"
 
 namespace {

@@ -9,9 +9,12 @@
 #include <set>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
+#include "cia402/object_gate.h"
+#include "cli/drive_io/exit_status.h"
 #include "cli/files/parameter_file.h"
 #include "cli/grammar/values.h"
-#include "cli/program/exit_status.h"
 #include "tests/cli/sequence_case.h"
 
 namespace {
@@ -109,7 +112,7 @@ std::string ReadText(const std::string& path) {
 TEST(ParamsRoundTrip, CoversEveryParameter) {
   std::set<std::string> standard;
   for (const vexo_cli::Parameter& parameter : vexo_cli::StandardParameters()) {
-    standard.insert(vexo_cli::ObjectName(parameter.index, parameter.sub));
+    standard.insert(cia402::ObjectNumber(parameter.index, parameter.sub));
   }
   std::set<std::string> covered;
   for (const ParameterValue& edge : kEdgeValues) covered.insert(edge.object);
@@ -126,7 +129,7 @@ TEST(ParamsRoundTrip, EveryParameterComesBackExactly) {
   // The edge values onto axis 2, saved; the drive's defaults back; the file loaded.
   std::string sequence;
   for (const vexo_cli::Parameter& parameter : vexo_cli::StandardParameters()) {
-    const std::string name = vexo_cli::ObjectName(parameter.index, parameter.sub);
+    const std::string name = cia402::ObjectNumber(parameter.index, parameter.sub);
     int64_t value = 0;
     for (const ParameterValue& edge : kEdgeValues) {
       if (name == edge.object) value = edge.value;

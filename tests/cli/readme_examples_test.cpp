@@ -16,6 +16,8 @@
 #include <random>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/output/plot.h"
 #include "cli/program/vexo_drive.h"
 #include "tests/cli/cli_runner.h"

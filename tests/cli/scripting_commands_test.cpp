@@ -20,9 +20,11 @@
 #include <windows.h>
 #endif
 
+#include <nlohmann/json.hpp>
+
+#include "cli/drive_io/exit_status.h"
 #include "cli/output/plot.h"
 #include "cli/output/record_csv.h"
-#include "cli/program/exit_status.h"
 #include "tests/cli/sequence_case.h"
 
 namespace {

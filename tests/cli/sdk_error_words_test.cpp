@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "cli/output/error_text.h"
+#include "cli/drive_io/error_text.h"
 #include "sim/model/bus/sdk_error_codes.h"
 
 namespace {

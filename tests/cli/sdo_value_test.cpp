@@ -7,9 +7,9 @@
 #include <cstring>
 #include <sstream>
 
-#include "cli/commands/dispatch.h"
+#include "cli/drive_io/network_session.h"
 #include "cli/grammar/command_line.h"
-#include "cli/program/session.h"
+#include "cli/program/dispatch.h"
 #include "sdk/ecat_sdk.h"
 #include "tests/cli/cli_runner.h"
 

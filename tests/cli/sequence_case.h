@@ -10,7 +10,9 @@
 #include <functional>
 #include <ostream>
 
-#include "cli/program/exit_status.h"
+#include <nlohmann/json.hpp>
+
+#include "cli/drive_io/exit_status.h"
 #include "tests/cli/cli_runner.h"
 
 namespace clitest {

@@ -7,7 +7,7 @@
 #include <csignal>
 #include <streambuf>
 
-#include "cli/program/exit_status.h"
+#include "cli/drive_io/exit_status.h"
 #include "cli/program/interrupt.h"
 #include "tests/cli/cli_runner.h"
 

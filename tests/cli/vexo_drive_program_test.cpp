@@ -20,6 +20,8 @@
 #include <vector>
 #endif
 
+#include <nlohmann/json.hpp>
+
 #include "platform/winapi/dynamic_library.h"
 #include "tests/support/sim_harness.h"
 

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <regex>
 
+#include <nlohmann/json.hpp>
+
 #include "cli/commands/session_watch.h"
-#include "cli/program/exit_status.h"
+#include "cli/drive_io/exit_status.h"
 #include "tests/cli/sequence_case.h"
 
 namespace {
@@ -44,7 +48,7 @@ struct CommandCase {
   std::vector<std::string> args;
   ExitStatus status;
   const char* out;  // expected in standard output ("" for nothing in particular)
-  const char* err;  // expected in standard error
+  std::string err;  // expected in standard error
 };
 
 void PrintTo(const CommandCase& c, std::ostream* os) {
@@ -218,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"run", "."},
                     ExitStatus::kBadArguments,
                     "",
-                    ".: cannot be opened: it is a directory\n"},
+                    std::string(".: cannot be opened: ") + std::strerror(EISDIR) + "\n"},
         CommandCase{"sdk_code_with_its_meaning",
                     [](nlohmann::json& c) { c["slaves"][1]["faults"]["max_state"] = "safeop"; },
                     {"state", "sdk:1"},

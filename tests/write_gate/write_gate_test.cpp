@@ -13,9 +13,9 @@
 #include <nlohmann/json.hpp>
 
 #include "cia402/object_gate.h"
-#include "cli/commands/dispatch.h"
+#include "cli/drive_io/network_session.h"
 #include "cli/grammar/command_line.h"
-#include "cli/program/session.h"
+#include "cli/program/dispatch.h"
 #include "drive/drive_settings.h"
 #include "drive/six_axis_drive.h"
 #include "sdk/ecat_sdk.h"

@@ -4,8 +4,8 @@
 
 #include <array>
 
+#include "cli/drive_io/stop_request_state.h"
 #include "cli/program/interrupt.h"
-#include "cli/program/interrupt_state.h"
 
 namespace vexo_cli {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "cli/program/interrupt.h"
+#include "cli/drive_io/stop_request.h"
 #include "cli/program/interruptible_input.h"
 
 namespace vexo_cli {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "cli/program/interrupt.h"
+#include "cli/drive_io/stop_request.h"
 #include "cli/program/interruptible_input.h"
 
 namespace vexo_cli {

@@ -5,8 +5,6 @@
 #include <istream>
 #include <ostream>
 
-#include <nlohmann/json.hpp>
-
 namespace vexo_cli {
 
 struct Streams {
@@ -15,9 +13,5 @@ struct Streams {
   std::istream* in = nullptr;  // standard input, for "run -"
   bool progress = false;
 };
-
-inline void PrintJson(std::ostream& out, const nlohmann::ordered_json& json) {
-  out << json.dump() << '\n' << std::flush;
-}
 
 }  // namespace vexo_cli

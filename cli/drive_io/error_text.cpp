@@ -1,4 +1,4 @@
-#include "cli/output/error_text.h"
+#include "cli/drive_io/error_text.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,16 +1,20 @@
-#include "cli/program/session.h"
+#include "cli/drive_io/network_session.h"
 
 #include <filesystem>
 
-#include "cli/output/error_text.h"
-#include "cli/program/simulated_library.h"
+#include "cli/drive_io/error_text.h"
+#include "cli/drive_io/simulated_library.h"
 #include "platform/winapi/dynamic_library.h"
 #include "platform/winapi/message_box.h"
+#include "sdk/bring_up_text.h"
 #include "sdk/network_bring_up.h"
 #include "sdk/sdk_loader.h"
 
 namespace vexo_cli {
 namespace {
+
+namespace bring_up_text = sdk::bring_up_text;
+using sdk::bring_up_text::BeforeCode;
 
 // A path the operator gave is made absolute, so that it means the same file to every system's
 // loader (a relative path with a directory part is not searched for anywhere).
@@ -36,7 +40,7 @@ class StreamReporter final : public sdk::BringUpReporter {
 
   void LibraryNotLoaded() override {
     const std::string reason = platform::LastLibraryLoadFailure();
-    err_ << "DLL Library Load Fail!\n"
+    err_ << bring_up_text::kLibraryNotLoaded << '\n'
          << "(" << (library_.empty() ? kSdkLibraryName : library_.c_str()) << " could not be loaded"
          << (reason.empty() ? "" : ": " + reason) << ")\n";
   }
@@ -45,10 +49,10 @@ class StreamReporter final : public sdk::BringUpReporter {
     SetSimulatedLibraryBoxDisplay(&ShowInProgramBox);
   }
   void DeviceNotLoaded(int32_t error_code) override {
-    err_ << "Device Load Fail! error-code = " << WithMeaning(error_code) << "\n";
+    err_ << BeforeCode(bring_up_text::kDeviceNotLoaded) << WithMeaning(error_code) << '\n';
   }
   void OperationalRefused(int32_t error_code) override {
-    err_ << "ecNet_SetAlState() function fail! error-code = " << WithMeaning(error_code) << "\n";
+    err_ << BeforeCode(bring_up_text::kOperationalRefused) << WithMeaning(error_code) << '\n';
   }
 
  private:

@@ -1,5 +1,5 @@
-// The names a script uses for what a drive axis shows: status-word bits and power states, as
-// wait and expect take them.
+// The words a script uses for what a drive axis shows, as wait and expect take them: status-word
+// bits and power states, and the conditions made of them.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cia402/cia402.h"
+#include "cli/commands/scripting_fields.h"
 
 namespace vexo_cli {
 
@@ -20,14 +21,8 @@ std::optional<cia402::PowerState> PowerStateByName(const std::string& name);
 std::string StatusBitNames();
 std::string PowerStateNames();
 
-// A wait condition: a status bit (or not-BIT), position=N, or velocity-zero.
-struct WaitCondition {
-  enum class Kind { kBitSet, kBitClear, kPosition, kVelocityZero };
-  Kind kind = Kind::kBitSet;
-  uint16_t mask = 0;
-  int64_t position = 0;
-};
-// Returns what is wrong, "" when the text is a condition.
+// A wait condition: a status bit (or not-BIT), position=N, or velocity-zero. Returns what is wrong,
+// "" when the text is a condition.
 std::string ParseWaitCondition(const std::string& text, WaitCondition& condition);
 
 }  // namespace vexo_cli

@@ -1,42 +1,13 @@
-#include "cli/drive_io/drive_words.h"
+#include "cli/grammar/condition_words.h"
 
-#include <iterator>
-
-#include "cli/grammar/command_line.h"
+#include "cli/drive_io/value_forms.h"
 #include "drive/status_word_text.h"
 
 namespace vexo_cli {
-namespace {
-
-struct BitName {
-  const char* name;
-  uint16_t mask;
-};
-
-// Bits 12 and 13 mean different things in each mode; each meaning has its name.
-constexpr BitName kBits[] = {
-    {"ready-to-switch-on", cia402::sw::kReadyToSwitchOn},
-    {"switched-on", cia402::sw::kSwitchedOn},
-    {"operation-enabled", cia402::sw::kOperationEnabled},
-    {"fault", cia402::sw::kFault},
-    {"voltage-enabled", cia402::sw::kVoltageEnabled},
-    {"switch-on-disabled", cia402::sw::kSwitchOnDisabled},
-    {"warning", cia402::sw::kWarning},
-    {"remote", cia402::sw::kRemote},
-    {"target-reached", cia402::sw::kTargetReached},
-    {"internal-limit", cia402::sw::kInternalLimit},
-    {"setpoint-acknowledged", cia402::sw::kOperationSpecific12},
-    {"speed-zero", cia402::sw::kOperationSpecific12},
-    {"homing-attained", cia402::sw::kOperationSpecific12},
-    {"following-error", cia402::sw::kOperationSpecific13},
-    {"homing-error", cia402::sw::kOperationSpecific13},
-};
-
-}  // namespace
 
 std::optional<uint16_t> StatusBitByName(const std::string& name) {
-  for (const BitName& bit : kBits) {
-    if (name == bit.name) return bit.mask;
+  for (const StatusBitWord& bit : StatusBitScriptWords()) {
+    if (name == bit.word) return bit.mask;
   }
   return std::nullopt;
 }
@@ -50,7 +21,9 @@ std::optional<cia402::PowerState> PowerStateByName(const std::string& name) {
 
 std::string StatusBitNames() {
   std::string names;
-  for (const BitName& bit : kBits) names += (names.empty() ? "" : ", ") + std::string(bit.name);
+  for (const StatusBitWord& bit : StatusBitScriptWords()) {
+    names += (names.empty() ? "" : ", ") + std::string(bit.word);
+  }
   return names;
 }
 

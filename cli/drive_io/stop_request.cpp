@@ -1,6 +1,6 @@
-#include "cli/program/interrupt.h"
+#include "cli/drive_io/stop_request.h"
 
-#include "cli/program/interrupt_state.h"
+#include "cli/drive_io/stop_request_state.h"
 
 namespace vexo_cli {
 

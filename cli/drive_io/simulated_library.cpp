@@ -1,4 +1,4 @@
-#include "cli/program/simulated_library.h"
+#include "cli/drive_io/simulated_library.h"
 
 #include <type_traits>
 

@@ -1,5 +1,5 @@
 // The dispatch of every command to the handler its entry in the command table names.
-#include "cli/commands/dispatch.h"
+#include "cli/program/dispatch.h"
 
 #include "cli/commands/handlers.h"
 #include "cli/grammar/command_entry.h"

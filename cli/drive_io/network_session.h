@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "cli/program/exit_status.h"
+#include "cli/drive_io/exit_status.h"
 #include "drive/six_axis_drive.h"
 
 namespace vexo_cli {

@@ -1,4 +1,5 @@
-// One command of the tool, as the command line or a line of a sequence file gives it.
+// One command of the tool, as the command line or a line of a sequence file gives it: what the
+// grammar makes of the words, and what a command's handler takes.
 #pragma once
 
 #include <cstdint>
@@ -6,19 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/grammar/scripting_fields.h"
+#include "cli/commands/scripting_fields.h"
+#include "cli/drive_io/axis_ref.h"
 
 namespace vexo_cli {
-
-// A drive axis (1-6, the six-axis drive) or an axis of the SDK's own motion layer ("sdk:N").
-struct AxisRef {
-  bool sdk = false;
-  int32_t number = 0;
-
-  bool operator==(const AxisRef&) const = default;
-};
-
-std::string AxisName(const AxisRef& axis);  // "1" or "sdk:0"
 
 enum class CommandKind {
   kList,
@@ -36,9 +28,6 @@ enum class CommandKind {
   kSdoWrite,
   kWatch,
   kRun,
-  // Added for drive testers' scripts: params (grammar/session_entries.cpp), wait, sleep, expect,
-  // record, fault-reset and explain (grammar/scripting_entries.cpp), and the sdo read of a list
-  // (grammar/sdo_entries.cpp).
   kParamsSave,
   kParamsLoad,
   kParamsDiff,

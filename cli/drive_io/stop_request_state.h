@@ -3,7 +3,7 @@
 
 #include <csignal>
 
-#include "cli/program/interrupt.h"
+#include "cli/drive_io/stop_request.h"
 
 namespace vexo_cli::interrupt_state {
 

@@ -2,10 +2,10 @@
 // operations, the same failure texts.
 #pragma once
 
-#include "cli/grammar/command.h"
-#include "cli/program/exit_status.h"
-#include "cli/program/session.h"
-#include "cli/program/streams.h"
+#include "cli/commands/command.h"
+#include "cli/drive_io/exit_status.h"
+#include "cli/drive_io/network_session.h"
+#include "cli/output/streams.h"
 
 namespace vexo_cli {
 

@@ -1,5 +1,5 @@
-// What the scripting commands (params, wait, sleep, expect, record, fault-reset, sdo read of a
-// list) and the options they add to others (run --check, move --record) carry.
+// What the commands that check, record and keep a drive's settings in a sequence carry, beside the
+// motion commands' fields of Command, and the options they add to others.
 #pragma once
 
 #include <cstdint>
@@ -7,21 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "cia402/cia402.h"
+#include "cli/drive_io/sized_object.h"
+
 namespace vexo_cli {
-
-// An object as a command line names it: INDEX:SUB:SIZE, SIZE 1, 2, 4, 8 or "text", or INDEX:SUB
-// of an object the object table knows, which then gives its size and sign. A profile object
-// (0x6000-0x67FF) is axis 1's; the command's axis moves it to that axis's range.
-struct SizedObject {
-  uint16_t index = 0;
-  uint8_t sub = 0;
-  int32_t size = 4;
-  bool text = false;
-  bool typed = false;  // size, sign and name from the object table
-  bool is_signed = false;
-
-  bool operator==(const SizedObject&) const = default;
-};
 
 // What expect compares: a value, a range, or a name (of a power state or an AL state).
 struct Expectation {
@@ -29,16 +18,25 @@ struct Expectation {
   std::optional<SizedObject> object;
   std::optional<int64_t> low;  // a value is a range whose ends are equal
   std::optional<int64_t> high;
-  std::string name;     // for state and al-state
-  std::string written;  // the expected value as written, for messages
+  std::optional<cia402::PowerState> power_state;  // for state
+  std::string name;                               // for al-state
+  std::string written;                            // the expected value as written, for messages
+};
+
+// A wait condition: a status bit (or not-BIT), position=N, or velocity-zero.
+struct WaitCondition {
+  enum class Kind { kBitSet, kBitClear, kPosition, kVelocityZero };
+  Kind kind = Kind::kBitSet;
+  uint16_t mask = 0;
+  int64_t position = 0;
 };
 
 struct ScriptingFields {
   std::vector<SizedObject> objects;  // params save extras, sdo read list
   bool force = false;                // params load: another product's file
   bool exit_code = false;            // params diff: status 1 when something differs
-  std::string condition;             // wait
-  std::optional<int64_t> position;   // wait position=N
+  std::string condition;             // wait: as written, for messages
+  WaitCondition wait_condition;      // wait: what it means
   int32_t window = 10;               // wait: position window or velocity threshold
   uint32_t sleep_ms = 0;             // sleep
   Expectation expectation;           // expect
