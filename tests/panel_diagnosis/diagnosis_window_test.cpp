@@ -16,6 +16,7 @@
 #include "platform/afx/scripted/scripted_ui.h"
 #include "res/program_resources.h"
 #include "sdk/ecat_sdk.h"
+#include "sdk/sdk_network.h"
 #include "tests/support/sim_harness.h"
 
 namespace {
@@ -88,7 +89,7 @@ TEST_F(DiagnosisWindowTest, AFaultShowsInWordsAndFaultResetThenServoOnBringsTheA
     const SixAxisDrive probe;
     uint32_t slow = 100000;
     int32_t error = 0;
-    ecSlv_WriteCoeSdo(0, probe.GetPhysAddr(), 0x6085, 0, 0, 4, &slow, &error);
+    ecSlv_WriteCoeSdo(sdk::kNetwork, probe.GetPhysAddr(), 0x6085, 0, 0, 4, &slow, &error);
     ASSERT_EQ(error, 0);
     ASSERT_EQ(probe.SetTargetVelocity(1, 200000, &error), 1);
     ui.Activate(nullptr);

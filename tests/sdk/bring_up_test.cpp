@@ -8,6 +8,7 @@
 
 #include "sdk/ecat_sdk.h"
 #include "sdk/sdk_loader.h"
+#include "sdk/sdk_network.h"
 #include "tests/support/environment.h"
 #include "tests/support/sim_harness.h"
 
@@ -26,7 +27,7 @@ TEST(BringUp, DefaultNetworkGoesOperationalOnVirtualTimeWithoutAnyBox) {
   EXPECT_EQ(sim.clock().NowMicros(), 3000u);
   EXPECT_EQ(sim.CycleCount(), 3u);
   for (int32_t slave = 0; slave < 4; ++slave) {
-    EXPECT_EQ(ecSlv_GetAlState_A(0, slave, nullptr), 8) << slave;
+    EXPECT_EQ(ecSlv_GetAlState_A(sdk::kNetwork, slave, nullptr), 8) << slave;
   }
   EXPECT_EQ(sim.CallCount("ecGn_LoadDevice"), 1u);
   EXPECT_EQ(sim.CallCount("ecNet_SetAlState"), 1u);

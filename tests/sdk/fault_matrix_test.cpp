@@ -13,6 +13,7 @@
 #include "cia402/cia402.h"
 #include "sdk/ecat_sdk.h"
 #include "sdk/sdk_loader.h"
+#include "sdk/sdk_network.h"
 #include "tests/support/sim_harness.h"
 
 namespace {
@@ -84,25 +85,25 @@ TEST_P(FaultMatrix, EachCallReportsTheFaultsCauseWithinItsBound) {
   ecGn_LoadDevice(&err);
   codes.load = Code(err);
   err = kUntouched;
-  ecNet_SetAlState(0, 8, &err);
+  ecNet_SetAlState(sdk::kNetwork, 8, &err);
   codes.operational = Code(err);
   err = kUntouched;
-  ecNet_ScanSlaves(0, &err);
+  ecNet_ScanSlaves(sdk::kNetwork, &err);
   codes.scan = Code(err);
-  const bool buffers = ecSlv_InPDO_GetBufPtr(0, kDrive, 0, 0) != nullptr &&
-                       ecSlv_OutPDO_GetBufPtr(0, kDrive, 0, 0) != nullptr;
+  const bool buffers = ecSlv_InPDO_GetBufPtr(sdk::kNetwork, kDrive, 0, 0) != nullptr &&
+                       ecSlv_OutPDO_GetBufPtr(sdk::kNetwork, kDrive, 0, 0) != nullptr;
   uint16_t status = 0;
   err = kUntouched;
-  ecSlv_ReadCoeSdo(0, kDrive, cia402::obj::kStatusWord, 0, 0, 2, &status, &err);
+  ecSlv_ReadCoeSdo(sdk::kNetwork, kDrive, cia402::obj::kStatusWord, 0, 0, 2, &status, &err);
   codes.sdo_read = Code(err);
   const int32_t velocity = 5000;
   err = kUntouched;
-  ecSlv_WriteCoeSdo(0, kDrive, cia402::obj::kProfileVelocity, 0, 0, 4, &velocity, &err);
+  ecSlv_WriteCoeSdo(sdk::kNetwork, kDrive, cia402::obj::kProfileVelocity, 0, 0, 4, &velocity, &err);
   codes.sdo_write = Code(err);
   err = kUntouched;
-  ecmSxCtl_SetSvon(0, kAxis, 1, &err);
+  ecmSxCtl_SetSvon(sdk::kNetwork, kAxis, 1, &err);
   codes.servo_on = Code(err);
-  const int32_t drive_al_state = ecSlv_GetAlState_A(0, kDriveSlave, nullptr);
+  const int32_t drive_al_state = ecSlv_GetAlState_A(sdk::kNetwork, kDriveSlave, nullptr);
 
   EXPECT_EQ(codes, row.codes);
   EXPECT_EQ(buffers, row.drive_buffers);

@@ -13,6 +13,7 @@
 #include "platform/winapi/message_box.h"
 #include "sdk/ecat_sdk.h"
 #include "sdk/sdk_loader.h"
+#include "sdk/sdk_network.h"
 #include "tests/support/environment.h"
 
 namespace {
@@ -29,8 +30,8 @@ TEST(RealTimeBus, ProgramThreadsAndTheBusThreadShareBuffersAndMailbox) {
   });
   ASSERT_EQ(OpenNetwork(), 1);
 
-  uint8_t* outputs = ecSlv_OutPDO_GetBufPtr(0, 0x1001, 0, 0);
-  const uint8_t* inputs = ecSlv_InPDO_GetBufPtr(0, 0x1001, 0, 0);
+  uint8_t* outputs = ecSlv_OutPDO_GetBufPtr(sdk::kNetwork, 0x1001, 0, 0);
+  const uint8_t* inputs = ecSlv_InPDO_GetBufPtr(sdk::kNetwork, 0x1001, 0, 0);
   ASSERT_NE(outputs, nullptr);
   ASSERT_NE(inputs, nullptr);
   std::atomic<bool> looped_back{true};
@@ -48,11 +49,11 @@ TEST(RealTimeBus, ProgramThreadsAndTheBusThreadShareBuffersAndMailbox) {
   for (int i = 0; i < 10; ++i) {
     int32_t err = 0;
     std::array<uint8_t, 4> product{};
-    EXPECT_EQ(ecSlv_ReadCoeSdo(0, 0x1002, 0x1018, 2, 0, 4, product.data(), &err), 1);
+    EXPECT_EQ(ecSlv_ReadCoeSdo(sdk::kNetwork, 0x1002, 0x1018, 2, 0, 4, product.data(), &err), 1);
     EXPECT_EQ(err, 0);
   }
   int32_t err = 0;
-  EXPECT_EQ(ecmSxCtl_SetSvon(0, 1, 1, &err), 1) << err;
+  EXPECT_EQ(ecmSxCtl_SetSvon(sdk::kNetwork, 1, 1, &err), 1) << err;
   io.join();
   EXPECT_TRUE(looped_back);
 

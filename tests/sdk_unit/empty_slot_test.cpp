@@ -6,6 +6,7 @@
 #include "platform/winapi/message_box.h"
 #include "sdk/ecat_sdk.h"
 #include "sdk/sdk_loader.h"
+#include "sdk/sdk_network.h"
 
 namespace {
 
@@ -41,19 +42,19 @@ TEST_F(EmptySlots, ReturnFailureValuesAndNameTheMissingEntryInTheErrorWord) {
   std::fill(std::begin(err), std::end(err), kUntouched);
 
   EXPECT_EQ(ecGn_LoadDevice(&err[0]), 0);
-  EXPECT_EQ(ecGn_UnloadDevices(0), 0);
-  EXPECT_EQ(ecNet_SetAlState(0, 8, &err[1]), 0);
-  EXPECT_EQ(ecNet_ScanSlaves(0, &err[2]), 0);
-  EXPECT_EQ(ecSlv_GetProdInfo_A(0, 1, buffer.data(), &err[3]), 0);
+  EXPECT_EQ(ecGn_UnloadDevices(sdk::kNetwork), 0);
+  EXPECT_EQ(ecNet_SetAlState(sdk::kNetwork, 8, &err[1]), 0);
+  EXPECT_EQ(ecNet_ScanSlaves(sdk::kNetwork, &err[2]), 0);
+  EXPECT_EQ(ecSlv_GetProdInfo_A(sdk::kNetwork, 1, buffer.data(), &err[3]), 0);
   EXPECT_EQ(ecSlv_SlvIdx2PhysAddr(0, 1, &err[4]), kSdkNoPhysicalAddress);
-  EXPECT_EQ(ecSlv_GetAlState_A(0, 1, &err[5]), 0);
-  EXPECT_EQ(ecSlv_ReadCoeSdo(0, 0x1001, 0x6081, 0, 0, 4, buffer.data(), &err[6]), 0);
-  EXPECT_EQ(ecSlv_WriteCoeSdo(0, 0x1001, 0x6081, 0, 0, 4, buffer.data(), &err[7]), 0);
-  EXPECT_EQ(ecSlv_InPDO_GetBufPtr(0, 0x1001, 0, 0), nullptr);
-  EXPECT_EQ(ecSlv_OutPDO_GetBufPtr(0, 0x1001, 0, 0), nullptr);
-  EXPECT_EQ(ecmGn_GetAxisList(0, buffer.data(), 16, &err[8]), 0);
-  EXPECT_EQ(ecmGn_AxisToSlaveIndex(0, 1, &err[9]), kSdkNoSlaveIndex);
-  EXPECT_EQ(ecmSxCtl_SetSvon(0, 1, 1, &err[10]), 0);
+  EXPECT_EQ(ecSlv_GetAlState_A(sdk::kNetwork, 1, &err[5]), 0);
+  EXPECT_EQ(ecSlv_ReadCoeSdo(sdk::kNetwork, 0x1001, 0x6081, 0, 0, 4, buffer.data(), &err[6]), 0);
+  EXPECT_EQ(ecSlv_WriteCoeSdo(sdk::kNetwork, 0x1001, 0x6081, 0, 0, 4, buffer.data(), &err[7]), 0);
+  EXPECT_EQ(ecSlv_InPDO_GetBufPtr(sdk::kNetwork, 0x1001, 0, 0), nullptr);
+  EXPECT_EQ(ecSlv_OutPDO_GetBufPtr(sdk::kNetwork, 0x1001, 0, 0), nullptr);
+  EXPECT_EQ(ecmGn_GetAxisList(sdk::kNetwork, buffer.data(), 16, &err[8]), 0);
+  EXPECT_EQ(ecmGn_AxisToSlaveIndex(sdk::kNetwork, 1, &err[9]), kSdkNoSlaveIndex);
+  EXPECT_EQ(ecmSxCtl_SetSvon(sdk::kNetwork, 1, 1, &err[10]), 0);
 
   for (int i = 0; i <= 10; ++i) EXPECT_EQ(err[i], sdk::ErrSdkEntryMissing) << "error word " << i;
   EXPECT_EQ(err[11], kUntouched);
@@ -61,8 +62,8 @@ TEST_F(EmptySlots, ReturnFailureValuesAndNameTheMissingEntryInTheErrorWord) {
 }
 
 TEST_F(EmptySlots, TolerateANullErrorWord) {
-  EXPECT_EQ(ecNet_ScanSlaves(0, nullptr), 0);
-  EXPECT_EQ(ecmGn_AxisToSlaveIndex(0, 3, nullptr), kSdkNoSlaveIndex);
+  EXPECT_EQ(ecNet_ScanSlaves(sdk::kNetwork, nullptr), 0);
+  EXPECT_EQ(ecmGn_AxisToSlaveIndex(sdk::kNetwork, 3, nullptr), kSdkNoSlaveIndex);
 }
 
 TEST_F(EmptySlots, ErrorDisplayStillShowsTheFormattedTextThroughMessageBox) {
@@ -88,10 +89,10 @@ int32_t FakeScan(int32_t net, int32_t* err) {
 TEST_F(EmptySlots, AssignedFakeIsCalledAndCanBeClearedAgain) {
   ecNet_ScanSlaves = &FakeScan;
   EXPECT_TRUE(static_cast<bool>(ecNet_ScanSlaves));
-  EXPECT_EQ(ecNet_ScanSlaves(0, nullptr), 7);
+  EXPECT_EQ(ecNet_ScanSlaves(sdk::kNetwork, nullptr), 7);
   ecNet_ScanSlaves = nullptr;
   EXPECT_FALSE(static_cast<bool>(ecNet_ScanSlaves));
-  EXPECT_EQ(ecNet_ScanSlaves(0, nullptr), 0);
+  EXPECT_EQ(ecNet_ScanSlaves(sdk::kNetwork, nullptr), 0);
 }
 
 TEST(SdkLibrary, UnloadWithoutLibraryIsHarmlessAndRepeatable) {
