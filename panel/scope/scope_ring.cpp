@@ -82,7 +82,9 @@ std::size_t SampleRing::BucketCount(int level) const {
 const Bucket& SampleRing::BucketAt(int level, std::size_t i) const {
   const Level& l = levels_.at(static_cast<std::size_t>(level));
   if (i >= l.size) throw std::out_of_range("no such bucket");
-  return l.buckets[(l.first + i) % l.buckets.size()];
+  // A frame reads thousands: a wrap without a division.
+  const std::size_t at = l.first + i;
+  return l.buckets[at < l.buckets.size() ? at : at - l.buckets.size()];
 }
 
 std::size_t SampleRing::BucketLowerBound(int level, uint64_t time_ms) const {
@@ -101,7 +103,8 @@ std::size_t SampleRing::BucketLowerBound(int level, uint64_t time_ms) const {
 
 const Sample& SampleRing::At(std::size_t i) const {
   if (i >= size_) throw std::out_of_range("no such sample in the ring");
-  return samples_[(first_ + i) % samples_.size()];
+  const std::size_t at = first_ + i;
+  return samples_[at < samples_.size() ? at : at - samples_.size()];
 }
 
 std::size_t SampleRing::LowerBound(uint64_t time_ms) const {
