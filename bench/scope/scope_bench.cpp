@@ -2,13 +2,14 @@
 // - one frame of both plots at 800 x 500 pixels with six axes and 60 s at 100 Hz (72,000 values)
 //   against the same axes over 1 s and over 10 s, against one axis over 1 s, and against six axes
 //   and 60 s at half the size: the frame's cost follows its pixels, not its samples;
-// - the scope open beside the running panel, sampling every 10 ms and drawing 20 frames a second
-//   during a velocity move: its share of one core, and the panel's refresh period (spread, p99)
-//   with the scope open against closed.
+// - the scope open beside the running panel, sampling every 10 ms and drawing the 20 frames a
+//   second it asks for (counted as painted) during a velocity move: its share of one core, and
+//   the panel's refresh period (spread, p99) with the scope open against closed.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QImage>
 #include <QPainter>
@@ -229,6 +230,17 @@ Phase RunPhase(TimedPanel& panel, int seconds) {
   return phase;
 }
 
+// Counts the frames the window system painted: the Scope asks for one every 50 ms, and the
+// offscreen platform paints what is asked as a screen would.
+class PaintCounter final : public QObject {
+ public:
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
 void BM_ScopeBesideThePanel(benchmark::State& state) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   panel_bench::UseRealTimeSimulator();
@@ -237,6 +249,7 @@ void BM_ScopeBesideThePanel(benchmark::State& state) {
   afx::ScopedBackend backend(afx::qt::MakeQtBackend());
   OpenNetwork();
   Phase closed, open;
+  double frames_per_s = 0;
   {
     TimedPanel panel;
     QTimer::singleShot(0, [&] {
@@ -246,16 +259,13 @@ void BM_ScopeBesideThePanel(benchmark::State& state) {
         closed = RunPhase(panel, 5);
         panel.SendMessage(WM_SYSCOMMAND, IDM_SCOPE);
         if (CScopeWindow* scope = panel.ScopeWindow()) {
-          // What a screen shows: every frame painted, not only scheduled.
-          QTimer repaint;
-          QObject::connect(&repaint, &QTimer::timeout, [scope] {
-            if (QWidget* widget = afx::qt::WidgetFor(scope)) widget->repaint();
-          });
-          repaint.start(CScopeWindow::kFramePeriodMs);
           // The window's making and its first frames (fonts, the backing store) are a cost of
           // opening it once, not of keeping it open: they stay out of the share.
           RunPhase(panel, 1);
+          PaintCounter paints;
+          if (QWidget* widget = afx::qt::WidgetFor(scope)) widget->installEventFilter(&paints);
           open = RunPhase(panel, 5);
+          frames_per_s = paints.count / 5.0;
           scope->DestroyWindow();
         }
       }
@@ -267,6 +277,7 @@ void BM_ScopeBesideThePanel(benchmark::State& state) {
   state.counters["gui_core_share_closed_pct"] = closed.cpu_share * 100;
   state.counters["gui_core_share_open_pct"] = open.cpu_share * 100;
   state.counters["scope_core_share_pct"] = (open.cpu_share - closed.cpu_share) * 100;
+  state.counters["scope_frames_per_s"] = frames_per_s;
   state.counters["refresh_p50_closed_ms"] = closed.p50;
   state.counters["refresh_p50_open_ms"] = open.p50;
   state.counters["refresh_p99_closed_ms"] = closed.p99;
