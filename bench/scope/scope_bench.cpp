@@ -1,15 +1,15 @@
 // The scope's costs, as ratios measured in one run:
-// - one frame of both plots at 800 x 500 pixels with six axes and 60 s at 100 Hz (72,000 samples)
-//   against the same frame with one axis and 1 s, against six axes and 10 s (every column holds
-//   a sample in both), and against six axes and 60 s at half the size: the frame's cost follows
-//   its traces and pixel columns, not its samples;
-// - the scope open beside the running panel, sampling every 10 ms and drawing 20 frames a second
-//   during a velocity move: its share of one core, and the panel's refresh period (spread, p99)
-//   with the scope open against closed.
+// - one frame of both plots at 800 x 500 pixels with six axes and 60 s at 100 Hz (72,000 values)
+//   against the same axes over 1 s and over 10 s, against one axis over 1 s, and against six axes
+//   and 60 s at half the size: the frame's cost follows its pixels, not its samples;
+// - the scope open beside the running panel, sampling every 10 ms and drawing the 20 frames a
+//   second it asks for (counted as painted) during a velocity move: its share of one core, and
+//   the panel's refresh period (spread, p99) with the scope open against closed.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QImage>
 #include <QPainter>
@@ -18,6 +18,8 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "bench/panel/panel_bench_support.h"
@@ -61,52 +63,116 @@ scope::SampleRing FilledRing(uint32_t span_ms) {
   return ring;
 }
 
-double FrameMillis(const scope::SampleRing& ring, int axes, uint32_t span_ms, int width, int height,
-                   int repeats) {
-  scope::ViewSettings view;
-  for (int axis = 0; axis < axes; ++axis) view.shown[static_cast<std::size_t>(axis)] = true;
-  view.window.span_ms = span_ms;
-  view.window.end_ms = ring.Newest().time_ms;
-  QImage image(width, height, QImage::Format_RGB32);
-  QElapsedTimer timer;
-  timer.start();
-  for (int i = 0; i < repeats; ++i) {
-    QPainter painter(&image);
-    PainterDc dc(painter);
-    scope::PaintScope(dc, CRect(0, 0, width, height), ring, view);
-  }
-  return static_cast<double>(timer.nsecsElapsed()) * 1e-6 / repeats;
-}
-
-void BM_ScopeFrame(benchmark::State& state) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  afx::ScopedBackend backend(afx::qt::MakeQtBackend());
-  const scope::SampleRing full = FilledRing(60'000);
-  const scope::SampleRing short_ring = FilledRing(1'000);
-  double big = 0, small = 0, half = 0, ten = 0;
-  for (auto _ : state) {
-    // Interleaved, so that a busy moment of the machine falls on all alike.
-    big = FrameMillis(full, 6, 60'000, 800, 500, 20);
-    small = FrameMillis(short_ring, 1, 1'000, 800, 500, 20);
-    half = FrameMillis(full, 6, 60'000, 400, 250, 20);
-    ten = FrameMillis(full, 6, 10'000, 800, 500, 20);
-  }
-  state.counters["six_axes_60s_800x500_ms"] = big;
-  state.counters["one_axis_1s_800x500_ms"] = small;
-  state.counters["six_axes_60s_400x250_ms"] = half;
-  state.counters["ratio_samples_72000_vs_100"] = big / small;
-  state.counters["six_axes_10s_800x500_ms"] = ten;
-  state.counters["ratio_pixels_800x500_vs_400x250"] = big / half;
-  // Both with a sample or more in every column: 36,000 samples against 6,000.
-  state.counters["ratio_samples_60s_vs_10s_same_pixels"] = big / ten;
-}
-BENCHMARK(BM_ScopeFrame)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-
 double ThreadCpuSeconds() {
   timespec now{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
+
+// One frame's view: the first `axes` axes shown over `span_ms` ending at the ring's newest sample.
+scope::ViewSettings ViewOf(const scope::SampleRing& ring, int axes, uint32_t span_ms) {
+  scope::ViewSettings view;
+  for (int axis = 0; axis < axes; ++axis) view.shown[static_cast<std::size_t>(axis)] = true;
+  view.window.span_ms = span_ms;
+  view.window.end_ms = ring.Newest().time_ms;
+  return view;
+}
+
+// The frames compared. Each paints into an image of the same kind as a widget's backing store,
+// whose painter is made once, so that a frame's figure holds the frame alone and not the set-up
+// of a painter or of the image's first use.
+struct FrameCase {
+  const char* name;
+  int axes;
+  uint32_t span_ms;
+  int width;
+  int height;
+};
+constexpr FrameCase kSixAxes60s{"six_axes_60s_800x500", 6, 60'000, 800, 500};
+constexpr FrameCase kSixAxes10s{"six_axes_10s_800x500", 6, 10'000, 800, 500};
+constexpr FrameCase kSixAxes1s{"six_axes_1s_800x500", 6, 1'000, 800, 500};
+constexpr FrameCase kOneAxis1s{"one_axis_1s_800x500", 1, 1'000, 800, 500};
+constexpr FrameCase kSixAxes60sHalf{"six_axes_60s_400x250", 6, 60'000, 400, 250};
+constexpr FrameCase kCases[] = {kSixAxes60s, kSixAxes10s, kSixAxes1s, kOneAxis1s, kSixAxes60sHalf};
+
+class FramePainter {
+ public:
+  FramePainter(const FrameCase& frame, const scope::SampleRing& ring)
+      : frame_(frame),
+        ring_(ring),
+        view_(ViewOf(ring, frame.axes, frame.span_ms)),
+        image_(frame.width, frame.height, QImage::Format_RGB32) {
+    Paint();  // the image's and the fonts' first use, outside the figures
+  }
+  void Paint() {
+    QPainter painter(&image_);
+    PainterDc dc(painter);
+    scope::PaintScope(dc, CRect(0, 0, frame_.width, frame_.height), ring_, view_);
+  }
+  // The painting thread's processor time: on a machine shared with other work, the wall clock
+  // would also count the time the thread waited for a core.
+  double Millis(int repeats) {
+    const double before = ThreadCpuSeconds();
+    for (int i = 0; i < repeats; ++i) Paint();
+    return (ThreadCpuSeconds() - before) * 1e3 / repeats;
+  }
+
+ private:
+  const FrameCase& frame_;
+  const scope::SampleRing& ring_;
+  scope::ViewSettings view_;
+  QImage image_;
+};
+
+// The frame ratios, measured in one run. Every 60 s figure holds 72,012 values (six axes, two
+// quantities, 6,001 samples each); a 1 s window about 100 samples a trace.
+//  - samples at the same traces and pixels: six axes over 60 s against six axes over 1 s, whose
+//    100 samples a trace still draw a line through every column;
+//  - samples where every column holds one or more: six axes over 60 s against 10 s;
+//  - six axes over 60 s against one axis over 1 s (the figure first asked for, which also holds
+//    six times the traces);
+//  - pixels: six axes over 60 s at 800 x 500 against 400 x 250.
+void BM_ScopeFrame(benchmark::State& state) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  afx::ScopedBackend backend(afx::qt::MakeQtBackend());
+  const scope::SampleRing full = FilledRing(60'000);
+  const scope::SampleRing short_ring = FilledRing(1'000);
+  std::vector<FramePainter> painters;
+  for (const FrameCase& frame : kCases) {
+    painters.emplace_back(frame, frame.span_ms == 1'000 ? short_ring : full);
+  }
+  std::vector<double> millis(painters.size());
+  for (auto _ : state) {
+    // Interleaved, so that a busy moment of the machine falls on all alike.
+    for (std::size_t i = 0; i < painters.size(); ++i) millis[i] = painters[i].Millis(20);
+  }
+  for (std::size_t i = 0; i < painters.size(); ++i) {
+    state.counters[std::string(kCases[i].name) + "_ms"] = millis[i];
+  }
+  const double big = millis[0];
+  state.counters["ratio_samples_60s_vs_1s_six_axes_same_pixels"] = big / millis[2];
+  state.counters["ratio_samples_60s_vs_10s_same_pixels"] = big / millis[1];
+  state.counters["ratio_six_axes_60s_vs_one_axis_1s"] = big / millis[3];
+  state.counters["ratio_pixels_800x500_vs_400x250"] = big / millis[4];
+}
+BENCHMARK(BM_ScopeFrame)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One case alone, frame after frame: its time per frame, and a run to profile on its own
+// (--benchmark_filter=BM_ScopeFrameAlone/<index in kCases>).
+void BM_ScopeFrameAlone(benchmark::State& state) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  afx::ScopedBackend backend(afx::qt::MakeQtBackend());
+  const FrameCase& frame = kCases[static_cast<std::size_t>(state.range(0))];
+  const scope::SampleRing ring = FilledRing(frame.span_ms == 1'000 ? 1'000 : 60'000);
+  FramePainter painter(frame, ring);
+  for (auto _ : state) painter.Paint();
+  state.SetLabel(frame.name);
+}
+BENCHMARK(BM_ScopeFrameAlone)
+    ->DenseRange(0, static_cast<int>(std::size(kCases)) - 1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
 
 // The panel with its refresh ticks timed on the wall clock.
 class TimedPanel final : public COperatorPanelDlg {
@@ -164,6 +230,17 @@ Phase RunPhase(TimedPanel& panel, int seconds) {
   return phase;
 }
 
+// Counts the frames the window system painted: the Scope asks for one every 50 ms, and the
+// offscreen platform paints what is asked as a screen would.
+class PaintCounter final : public QObject {
+ public:
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
 void BM_ScopeBesideThePanel(benchmark::State& state) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   panel_bench::UseRealTimeSimulator();
@@ -172,6 +249,7 @@ void BM_ScopeBesideThePanel(benchmark::State& state) {
   afx::ScopedBackend backend(afx::qt::MakeQtBackend());
   OpenNetwork();
   Phase closed, open;
+  double frames_per_s = 0;
   {
     TimedPanel panel;
     QTimer::singleShot(0, [&] {
@@ -181,13 +259,13 @@ void BM_ScopeBesideThePanel(benchmark::State& state) {
         closed = RunPhase(panel, 5);
         panel.SendMessage(WM_SYSCOMMAND, IDM_SCOPE);
         if (CScopeWindow* scope = panel.ScopeWindow()) {
-          // What a screen shows: every frame painted, not only scheduled.
-          QTimer repaint;
-          QObject::connect(&repaint, &QTimer::timeout, [scope] {
-            if (QWidget* widget = afx::qt::WidgetFor(scope)) widget->repaint();
-          });
-          repaint.start(CScopeWindow::kFramePeriodMs);
+          // The window's making and its first frames (fonts, the backing store) are a cost of
+          // opening it once, not of keeping it open: they stay out of the share.
+          RunPhase(panel, 1);
+          PaintCounter paints;
+          if (QWidget* widget = afx::qt::WidgetFor(scope)) widget->installEventFilter(&paints);
           open = RunPhase(panel, 5);
+          frames_per_s = paints.count / 5.0;
           scope->DestroyWindow();
         }
       }
@@ -199,6 +277,7 @@ void BM_ScopeBesideThePanel(benchmark::State& state) {
   state.counters["gui_core_share_closed_pct"] = closed.cpu_share * 100;
   state.counters["gui_core_share_open_pct"] = open.cpu_share * 100;
   state.counters["scope_core_share_pct"] = (open.cpu_share - closed.cpu_share) * 100;
+  state.counters["scope_frames_per_s"] = frames_per_s;
   state.counters["refresh_p50_closed_ms"] = closed.p50;
   state.counters["refresh_p50_open_ms"] = open.p50;
   state.counters["refresh_p99_closed_ms"] = closed.p99;

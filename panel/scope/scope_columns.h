@@ -38,16 +38,30 @@ struct Column {
   bool break_before = false;
 };
 
+// One trace: an axis (0-5) and the quantity shown.
+struct TraceKey {
+  int axis;
+  Quantity quantity;
+};
+
 // Columns of `width` pixels over [end_ms - span_ms, end_ms); column c covers
 // [start + c * span / width, start + (c + 1) * span / width). The samples of `axis` and
 // `quantity` found there are folded in; a column without one has has_samples false. Invalid
-// samples are left out and mark the break. Where a column spans one of the ring's bucket lengths
-// or more, the buckets are folded instead of the samples, each into the column of its start: the
-// work follows the columns, not the samples.
+// samples are left out and mark the break. The outcome is the samples' own, but a column folds
+// the ring's buckets where whole ones fit in it and the samples only at its ends, where no bucket
+// fits: the work follows the columns, not the samples.
 std::vector<Column> ReduceToColumns(const SampleRing& ring, int axis, Quantity quantity,
                                     uint64_t end_ms, uint32_t span_ms, int width);
 // The columns of `window`, its last millisecond in the last column.
 std::vector<Column> ReduceToColumns(const SampleRing& ring, int axis, Quantity quantity,
                                     const TimeWindow& window, int width);
+// The same for several traces at once (a trace of no axis gets empty columns), which share the
+// search for the buckets and samples of each column.
+std::vector<std::vector<Column>> ReduceToColumns(const SampleRing& ring,
+                                                 const std::vector<TraceKey>& traces,
+                                                 uint64_t end_ms, uint32_t span_ms, int width);
+std::vector<std::vector<Column>> ReduceToColumns(const SampleRing& ring,
+                                                 const std::vector<TraceKey>& traces,
+                                                 const TimeWindow& window, int width);
 
 }  // namespace scope

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "panel/scope/scope_legend.h"
+#include "panel/scope/scope_trace_shape.h"
 
 namespace scope {
 namespace {
@@ -25,50 +26,24 @@ int LabelMargin(CDC& dc) {
   return dc.GetTextExtent("-2000000000").cx + kGap;
 }
 
-// Draws the points gathered so far as one line and starts the next.
-void FlushLine(CDC& dc, std::vector<POINT>& points) {
-  if (points.size() == 1) {
-    dc.MoveTo(points[0].x, points[0].y);
-    dc.LineTo(points[0].x + 1, points[0].y);
-  } else if (points.size() > 1) {
-    dc.Polyline(points.data(), static_cast<int>(points.size()));
-  }
-  points.clear();
-}
-
 void DrawTrace(CDC& dc, const CRect& plot, const Scale& scale, const Trace& trace) {
-  std::vector<POINT> points;
-  points.reserve(trace.columns.size() * 2);
-  auto add = [&](int x, int32_t value) {
-    const POINT p{x, ValueToPixel(value, scale, plot.top, plot.bottom - 1)};
-    if (points.empty() || points.back().x != p.x || points.back().y != p.y) points.push_back(p);
-  };
-  // One pixel wide: a thin pen takes every back end's fast line path, and a column's stroke
-  // already spans its samples' least to greatest value.
-  CPen pen(PS_SOLID, 1, AxisColor(trace.axis));
-  CPen* old = dc.SelectObject(&pen);
-  for (std::size_t c = 0; c < trace.columns.size(); ++c) {
-    const Column& column = trace.columns[c];
-    if (!column.has_samples) continue;
-    // Where samples were missing or invalid the line stops: nothing is drawn that was not read.
-    if (column.break_before) FlushLine(dc, points);
-    const int x = plot.left + static_cast<int>(c);
-    // At most two points a column: its extremes, the one nearer its first value first, so that
-    // the stroke spans them and the line goes on from the one nearer its last value.
-    const bool rising = column.last >= column.first;
-    add(x, rising ? column.min : column.max);
-    add(x, rising ? column.max : column.min);
+  // Filled, not stroked, and in rectangles that span columns: a trace costs the length of its
+  // edges, so that tall columns (a long window of a fast signal) cost no more than a thin line.
+  std::vector<RECT> rects;
+  for (const TraceStretch& stretch :
+       TraceStretches(trace.columns, scale, plot.top, plot.bottom - 1)) {
+    for (const PixelRect& r : RectanglesOf(stretch, plot.left)) {
+      rects.push_back(RECT{r.left, r.top, r.right, r.bottom});
+    }
   }
-  FlushLine(dc, points);
-  dc.SelectObject(old);
+  dc.FillSolidRects(rects.data(), static_cast<int>(rects.size()), AxisColor(trace.axis));
 }
 
 void DrawPlot(CDC& dc, const CRect& plot, const PlotModel& model, const Scale& time,
               bool time_labels) {
   const int text_height = dc.GetTextExtent("0").cy;
-  CPen grid(PS_SOLID, 1, kGridColor);
   CPen frame(PS_SOLID, 1, kFrameColor);
-  CPen* old = dc.SelectObject(&grid);
+  CPen* old = dc.SelectObject(&frame);
   dc.SetTextColor(kTextColor);
   dc.SetBkMode(TRANSPARENT);
 
@@ -91,15 +66,14 @@ void DrawPlot(CDC& dc, const CRect& plot, const PlotModel& model, const Scale& t
 
   for (const Tick& tick : model.scale.ticks) {
     const int y = ValueToPixel(tick.value, model.scale, values.top, values.bottom - 1);
-    dc.MoveTo(plot.left, y);
-    dc.LineTo(plot.right, y);
+    // Grid lines as one-pixel fills: the pixels a thin pen gives, at a fill's cost.
+    dc.FillSolidRect(plot.left, y, plot.Width(), 1, kGridColor);
     const CSize size = dc.GetTextExtent(tick.label.c_str());
     dc.TextOut(plot.left - kGap / 2 - size.cx, y - size.cy / 2, tick.label.c_str());
   }
   for (const Tick& tick : time.ticks) {
     const int x = TimeToPixel(tick.value, time, plot);
-    dc.MoveTo(x, plot.top);
-    dc.LineTo(x, plot.bottom);
+    dc.FillSolidRect(x, plot.top, 1, plot.Height(), kGridColor);
     if (time_labels) {
       const CSize size = dc.GetTextExtent(tick.label.c_str());
       dc.TextOut(x - size.cx / 2, plot.bottom + 2, tick.label.c_str());

@@ -1,7 +1,8 @@
 // Draws the scope's two plots through a device context: the position plot above the velocity
 // plot, over one time axis, each with its frame, grid, labelled ticks, unit, and a legend inside
 // the plot with every shown axis's colour and latest value (see scope_legend.h). Each trace is
-// one polyline with at most four points per pixel column (first, least, greatest, last).
+// one fill of rectangles that cover, column by column, its samples' least to greatest value and
+// the line to the next column, broken where samples were invalid (see scope_trace_shape.h).
 #pragma once
 
 #include "panel/scope/scope_ring.h"

@@ -79,12 +79,6 @@ std::size_t SampleRing::BucketCount(int level) const {
   return levels_.at(static_cast<std::size_t>(level)).size;
 }
 
-const Bucket& SampleRing::BucketAt(int level, std::size_t i) const {
-  const Level& l = levels_.at(static_cast<std::size_t>(level));
-  if (i >= l.size) throw std::out_of_range("no such bucket");
-  return l.buckets[(l.first + i) % l.buckets.size()];
-}
-
 std::size_t SampleRing::BucketLowerBound(int level, uint64_t time_ms) const {
   std::size_t low = 0;
   std::size_t high = BucketCount(level);
@@ -99,9 +93,8 @@ std::size_t SampleRing::BucketLowerBound(int level, uint64_t time_ms) const {
   return low;
 }
 
-const Sample& SampleRing::At(std::size_t i) const {
-  if (i >= size_) throw std::out_of_range("no such sample in the ring");
-  return samples_[(first_ + i) % samples_.size()];
+void SampleRing::ThrowNoSuch(const char* what) {
+  throw std::out_of_range(what);
 }
 
 std::size_t SampleRing::LowerBound(uint64_t time_ms) const {

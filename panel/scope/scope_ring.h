@@ -73,8 +73,12 @@ class SampleRing {
   std::size_t Size() const { return size_; }
   std::size_t Capacity() const { return samples_.size(); }
   bool Empty() const { return size_ == 0; }
-  // i = 0 is the oldest kept.
-  const Sample& At(std::size_t i) const;
+  // i = 0 is the oldest kept. Inline, and a wrap without a division: a frame reads thousands.
+  const Sample& At(std::size_t i) const {
+    if (i >= size_) ThrowNoSuch("no such sample in the ring");
+    const std::size_t at = first_ + i;
+    return samples_[at < samples_.size() ? at : at - samples_.size()];
+  }
   const Sample& Newest() const { return At(size_ - 1); }
   // The index of the first sample at or after `time_ms` (Size() when none).
   std::size_t LowerBound(uint64_t time_ms) const;
@@ -82,7 +86,12 @@ class SampleRing {
   // The buckets of kBucketMs[level] over the samples kept (the oldest may hold some that are
   // gone), oldest first, and the index of the first that starts at or after `time_ms`.
   std::size_t BucketCount(int level) const;
-  const Bucket& BucketAt(int level, std::size_t i) const;
+  const Bucket& BucketAt(int level, std::size_t i) const {
+    const Level& l = levels_.at(static_cast<std::size_t>(level));
+    if (i >= l.size) ThrowNoSuch("no such bucket");
+    const std::size_t at = l.first + i;
+    return l.buckets[at < l.buckets.size() ? at : at - l.buckets.size()];
+  }
   std::size_t BucketLowerBound(int level, uint64_t time_ms) const;
 
  private:
@@ -92,6 +101,7 @@ class SampleRing {
     std::size_t size = 0;
   };
   void AddToLevel(std::size_t level, const Sample& sample);
+  [[noreturn]] static void ThrowNoSuch(const char* what);
 
   std::vector<Sample> samples_;
   std::size_t first_ = 0;

@@ -76,12 +76,7 @@ Scale TimeScale(uint32_t span_ms, int target_ticks) {
 }
 
 int ValueToPixel(double value, const Scale& scale, int top, int bottom) {
-  const double range = scale.high - scale.low;
-  if (range <= 0) return bottom;
-  const double fraction = (value - scale.low) / range;
-  const double pixel = bottom - fraction * (bottom - top);
-  return static_cast<int>(
-      std::lround(std::clamp(pixel, static_cast<double>(top), static_cast<double>(bottom))));
+  return PixelMapper(scale, top, bottom).Row(value);
 }
 
 }  // namespace scope

@@ -37,4 +37,31 @@ std::string TickLabel(double value, double step);
 // Where `value` lies on a pixel span [top, bottom] for the scale (bottom is low).
 int ValueToPixel(double value, const Scale& scale, int top, int bottom);
 
+// A pixel coordinate rounded to the nearest whole pixel, halves away from zero.
+inline int RoundPixel(double pixel) {
+  return pixel >= 0 ? static_cast<int>(pixel + 0.5) : -static_cast<int>(-pixel + 0.5);
+}
+
+// ValueToPixel for the many values of one scale and span: what they share worked out once.
+class PixelMapper {
+ public:
+  PixelMapper(const Scale& scale, int top, int bottom)
+      : low_(scale.low),
+        rows_per_value_(scale.high > scale.low ? (bottom - top) / (scale.high - scale.low) : 0),
+        top_(top),
+        bottom_(bottom) {}
+  // Unrounded, inside [top, bottom].
+  double Exact(double value) const {
+    const double pixel = bottom_ - (value - low_) * rows_per_value_;
+    return pixel < top_ ? top_ : pixel > bottom_ ? bottom_ : pixel;
+  }
+  int Row(double value) const { return RoundPixel(Exact(value)); }
+
+ private:
+  double low_;
+  double rows_per_value_;  // 0 for an empty range: every value on the bottom row
+  int top_;
+  int bottom_;
+};
+
 }  // namespace scope

@@ -38,9 +38,13 @@ PlotModel BuildPlot(const SampleRing& ring, Quantity quantity, const ViewSetting
                                               : cia402::objects::kVelocityActual.unit;
   double low = std::numeric_limits<double>::max();
   double high = std::numeric_limits<double>::lowest();
+  std::vector<TraceKey> keys;
   for (int axis = 0; axis < kAxes; ++axis) {
-    if (!view.shown[static_cast<std::size_t>(axis)]) continue;
-    Trace trace{axis, ReduceToColumns(ring, axis, quantity, view.window, width)};
+    if (view.shown[static_cast<std::size_t>(axis)]) keys.push_back({axis, quantity});
+  }
+  std::vector<std::vector<Column>> columns = ReduceToColumns(ring, keys, view.window, width);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    Trace trace{keys[i].axis, std::move(columns[i])};
     for (const Column& column : trace.columns) {
       if (!column.has_samples) continue;
       low = std::min<double>(low, column.min);

@@ -48,7 +48,9 @@ void CDC::Emit(afx::DrawOp op) {
   op.pen_width = pen_->Width();
   op.pen_color = pen_->Color();
   op.brush_hollow = brush_->IsHollow();
-  if (op.kind != afx::DrawOp::Kind::kFillRect) op.fill_color = brush_->Color();
+  if (op.kind != afx::DrawOp::Kind::kFillRect && op.kind != afx::DrawOp::Kind::kFillRects) {
+    op.fill_color = brush_->Color();
+  }
   op.text_color = text_color_;
   backend->Draw(m_hDC, op);
 }
@@ -100,6 +102,16 @@ void CDC::FillSolidRect(LPCRECT rect, COLORREF color) {
 void CDC::FillSolidRect(int x, int y, int cx, int cy, COLORREF color) {
   const CRect rect(x, y, x + cx, y + cy);
   FillSolidRect(&rect, color);
+}
+
+void CDC::FillSolidRects(const RECT* rects, int count, COLORREF color) {
+  if (rects == nullptr || count <= 0) return;
+  afx::DrawOp op;
+  op.kind = afx::DrawOp::Kind::kFillRects;
+  op.rects.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) op.rects.emplace_back(rects[i]);
+  op.fill_color = color;
+  Emit(std::move(op));
 }
 
 BOOL CDC::TextOut(int x, int y, const char* text) {

@@ -50,6 +50,7 @@ struct DrawOp {
     kPolyline,   // points, pen
     kRectangle,  // rect framed with the pen, filled with the brush unless hollow
     kFillRect,   // rect filled with fill_color, no frame
+    kFillRects,  // rects, each filled with fill_color, no frame
     kText,       // text with its top-left corner at points[0], text_color
   };
   Kind kind = Kind::kLine;
@@ -61,6 +62,7 @@ struct DrawOp {
   COLORREF text_color = 0;
   std::vector<CPoint> points;
   CRect rect;
+  std::vector<CRect> rects;
   std::string text;  // UTF-8
 };
 
@@ -92,6 +94,9 @@ class CDC {
   BOOL Rectangle(LPCRECT rect);
   void FillSolidRect(LPCRECT rect, COLORREF color);
   void FillSolidRect(int x, int y, int cx, int cy, COLORREF color);
+  // Many rectangles in one colour as one drawing call: a shape made of a few hundred costs one
+  // call's overhead, and each rectangle its rows.
+  void FillSolidRects(const RECT* rects, int count, COLORREF color);
   BOOL TextOut(int x, int y, const char* text);
   BOOL TextOut(int x, int y, const CString& text) { return TextOut(x, y, text.GetString()); }
   // The size of the text in the context's font, in pixels.

@@ -74,6 +74,8 @@ class CToolDlg : public CDialogEx {
     dc.FillSolidRect(5, 6, 7, 8, RGB(0, 0, 255));
     dc.SetTextColor(RGB(0, 128, 0));
     dc.TextOut(9, 11, "1000 counts");
+    const RECT columns[] = {{20, 1, 21, 9}, {21, 4, 30, 5}};
+    dc.FillSolidRects(columns, 2, RGB(0, 158, 115));
   }
   void PostNcDestroy() override {
     const CWnd* owner = GetOwnerWindow();
@@ -234,7 +236,7 @@ TEST_F(ModelessTest, PaintingIsRecordedWithItsPensColoursAndPoints) {
   EXPECT_TRUE(ui.Drawn().empty()) << "outside a paint cycle nothing is drawn";
   ui.Paint();
   const std::vector<DrawOp>& ops = ui.Drawn();
-  ASSERT_EQ(ops.size(), 5u);
+  ASSERT_EQ(ops.size(), 6u);
   EXPECT_EQ(ops[0].kind, DrawOp::Kind::kLine);
   EXPECT_EQ(ops[0].points, (std::vector<CPoint>{CPoint(1, 2), CPoint(30, 40)}));
   EXPECT_EQ(ops[0].pen_color, RGB(255, 0, 0));
@@ -251,6 +253,9 @@ TEST_F(ModelessTest, PaintingIsRecordedWithItsPensColoursAndPoints) {
   EXPECT_EQ(ops[4].kind, DrawOp::Kind::kText);
   EXPECT_EQ(ops[4].text, "1000 counts");
   EXPECT_EQ(ops[4].text_color, RGB(0, 128, 0));
+  EXPECT_EQ(ops[5].kind, DrawOp::Kind::kFillRects);
+  EXPECT_EQ(ops[5].rects, (std::vector<CRect>{CRect(20, 1, 21, 9), CRect(21, 4, 30, 5)}));
+  EXPECT_EQ(ops[5].fill_color, RGB(0, 158, 115));
   tool.DestroyWindow();
 }
 

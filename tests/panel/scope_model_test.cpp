@@ -15,6 +15,7 @@
 #include "panel/scope/scope_legend.h"
 #include "panel/scope/scope_ring.h"
 #include "panel/scope/scope_scale.h"
+#include "panel/scope/scope_trace_shape.h"
 #include "panel/scope/scope_view.h"
 #include "tests/support/refused_save.h"
 
@@ -116,51 +117,187 @@ TEST(ScopeColumns, ReadTheAxisAndQuantityAsked) {
   EXPECT_FALSE(scope::ReduceToColumns(ring, 6, Quantity::kPosition, 10, 10, 1)[0].has_samples);
 }
 
-// Over a long window a column folds the ring's buckets, not its samples: where the columns fall on
-// bucket bounds the outcome is the samples' own, breaks at invalid samples included.
-TEST(ScopeColumns, ALongWindowFoldsBucketsToWhatTheSamplesGive) {
-  SampleRing ring;
-  const uint64_t start = 1'600'000;  // on a bound of every bucket length
-  std::vector<Sample> samples;
-  for (uint64_t t = start; t < start + 8'000; t += scope::kSamplePeriodMs) {
-    Sample sample = At(t, static_cast<int32_t>((t * 7919) % 1000) - 500);
-    // Invalid from 2 s to 2.5 s in.
-    sample.valid = !(t >= start + 2'000 && t < start + 2'500);
-    samples.push_back(sample);
-    ring.Push(sample);
-  }
-  for (const auto& [span_ms, width] :
-       {std::pair{8'000u, 50}, std::pair{8'000u, 25}, std::pair{8'000u, 200}}) {
-    const auto columns =
-        scope::ReduceToColumns(ring, 0, Quantity::kPosition, start + span_ms, span_ms, width);
-    std::vector<Column> expected(static_cast<std::size_t>(width));
-    bool broken = false;
-    for (const Sample& sample : samples) {
-      if (!sample.valid) {
-        broken = true;
-        continue;
+// The columns a frame draws against a straightforward fold of the raw samples, for windows short
+// and long (where columns fold the ring's buckets), ends on and off the buckets' bounds, rings
+// holding a second or two minutes, missed samples (no sample at all) and invalid spans, which
+// must stay breaks: the outcome is the samples' own, for one trace and for several at once.
+TEST(ScopeColumns, EveryWindowDrawsWhatTheRawSamplesGive) {
+  struct Case {
+    uint64_t span_of_samples_ms;
+    uint32_t span_ms;
+    uint64_t end_before_newest_ms;
+    int width;
+  };
+  const Case cases[] = {{1'000, 1'000, 0, 700},   {10'000, 10'000, 0, 700},
+                        {60'000, 60'000, 0, 700}, {60'000, 60'000, 13, 333},
+                        {120'000, 60'000, 7, 1},  {120'000, 30'000, 5'555, 512},
+                        {60'000, 5'000, 0, 37},   {60'000, 60'000, 0, 1'900},
+                        {2'000, 60'000, 0, 700},  {120'000, 60'000, 0, 60'001}};
+  std::mt19937 random(20261218);
+  for (const Case& c : cases) {
+    SampleRing ring;
+    std::vector<Sample> samples;
+    const uint64_t first_ms = 1'600'003;  // off every bucket's bound
+    for (uint64_t t = first_ms; t <= first_ms + c.span_of_samples_ms; t += scope::kSamplePeriodMs) {
+      if (random() % 97 == 0) continue;  // a sample missed altogether
+      Sample sample;
+      sample.time_ms = t;
+      for (int axis = 0; axis < scope::kAxes; ++axis) {
+        sample.position[static_cast<std::size_t>(axis)] =
+            static_cast<int32_t>(random() % 200'001) - 100'000;
+        sample.velocity[static_cast<std::size_t>(axis)] = static_cast<int32_t>(random() % 5'000);
       }
-      Column& c = expected[static_cast<size_t>((sample.time_ms - start) *
-                                               static_cast<uint64_t>(width) / span_ms)];
-      const int32_t v = sample.position[0];
-      if (!c.has_samples) {
-        c = Column{true, v, v, v, v, broken};
-      } else {
-        c.min = std::min(c.min, v);
-        c.max = std::max(c.max, v);
-        c.last = v;
-      }
-      broken = false;
+      // Invalid spans of one sample to a few seconds.
+      const uint64_t in = t - first_ms;
+      sample.valid =
+          !(random() % 211 == 0 || (in % 17'000 >= 9'000 && in % 17'000 < 9'000 + 3'210));
+      samples.push_back(sample);
+      ring.Push(sample);
     }
-    ASSERT_EQ(columns.size(), expected.size());
+    const scope::TimeWindow window{ring.Newest().time_ms - c.end_before_newest_ms, c.span_ms};
+    const uint64_t past_end = window.PastEndMs();
+    const uint64_t length = window.span_ms + 1ull;
+    const uint64_t start = past_end >= length ? past_end - length : 0;
+    const std::vector<scope::TraceKey> keys = {
+        {0, Quantity::kPosition}, {3, Quantity::kVelocity}, {5, Quantity::kPosition}};
+    const auto all = scope::ReduceToColumns(ring, keys, window, c.width);
+    ASSERT_EQ(all.size(), keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+      std::vector<Column> expected(static_cast<std::size_t>(c.width));
+      bool broken = false;
+      for (const Sample& sample : samples) {
+        if (sample.time_ms < start || sample.time_ms >= past_end) continue;
+        if (!sample.valid) {
+          broken = true;
+          continue;
+        }
+        Column& column = expected[static_cast<std::size_t>(
+            (sample.time_ms - start) * static_cast<uint64_t>(c.width) / length)];
+        const int32_t v = scope::ValueOf(sample, keys[k].axis, keys[k].quantity);
+        if (!column.has_samples) {
+          column = Column{true, v, v, v, v, broken};
+        } else {
+          column.min = std::min(column.min, v);
+          column.max = std::max(column.max, v);
+          column.last = v;
+        }
+        broken = false;
+      }
+      const auto one =
+          scope::ReduceToColumns(ring, keys[k].axis, keys[k].quantity, window, c.width);
+      ASSERT_EQ(one.size(), expected.size());
+      ASSERT_EQ(all[k].size(), expected.size());
+      int breaks = 0;
+      for (std::size_t i = 0; i < expected.size(); ++i) {
+        const std::string where = std::to_string(c.span_ms) + " ms over " +
+                                  std::to_string(c.width) + " columns, trace " + std::to_string(k) +
+                                  ", column " + std::to_string(i);
+        for (const auto* got : {&one[i], &all[k][i]}) {
+          ASSERT_EQ(got->has_samples, expected[i].has_samples) << where;
+          if (!expected[i].has_samples) continue;
+          EXPECT_EQ(got->break_before, expected[i].break_before) << where;
+          EXPECT_EQ(got->min, expected[i].min) << where;
+          EXPECT_EQ(got->max, expected[i].max) << where;
+          EXPECT_EQ(got->first, expected[i].first) << where;
+          EXPECT_EQ(got->last, expected[i].last) << where;
+        }
+        if (expected[i].has_samples && expected[i].break_before) ++breaks;
+      }
+      if (c.span_ms >= 30'000 && c.width >= 333) {
+        EXPECT_GT(breaks, 0) << "invalid spans shown";
+      }
+    }
+  }
+}
+
+// A ring smaller than its time span keeps buckets that still hold samples gone from it: those
+// times come from the samples kept.
+TEST(ScopeColumns, BucketsOfSamplesGoneFromTheRingAreNotDrawn) {
+  SampleRing ring(30);
+  for (uint64_t t = 0; t < 1'000; t += 10)
+    ring.Push(At(t, t < 700 ? 1'000 : static_cast<int32_t>(t)));
+  const auto columns = scope::ReduceToColumns(ring, 0, Quantity::kPosition, 1'000, 1'000, 1);
+  ASSERT_TRUE(columns[0].has_samples);
+  EXPECT_EQ(columns[0].min, 700);
+  EXPECT_EQ(columns[0].max, 990);
+}
+
+// The pixels of a trace: each column covers its least to greatest value, neighbours and the
+// columns between two with samples join (the line between them), an invalid span breaks the
+// trace, and the rectangles filled cover exactly those pixels, none twice.
+TEST(ScopeTraceShape, ColumnsJoinBreakAndFillExactlyTheirPixels) {
+  const scope::Scale scale = scope::NiceScale(0, 1000);
+  constexpr int kTop = 10;
+  constexpr int kBottom = 209;
+  const scope::PixelMapper rows(scale, kTop, kBottom);
+  std::mt19937 random(7);
+  for (int round = 0; round < 40; ++round) {
+    std::vector<Column> columns(300);
     for (std::size_t i = 0; i < columns.size(); ++i) {
-      const std::string where = std::to_string(width) + " columns, column " + std::to_string(i);
-      EXPECT_EQ(columns[i].has_samples, expected[i].has_samples) << where;
-      EXPECT_EQ(columns[i].break_before, expected[i].break_before) << where;
-      EXPECT_EQ(columns[i].min, expected[i].min) << where;
-      EXPECT_EQ(columns[i].max, expected[i].max) << where;
-      EXPECT_EQ(columns[i].first, expected[i].first) << where;
-      EXPECT_EQ(columns[i].last, expected[i].last) << where;
+      if (random() % (round % 4 == 0 ? 9 : 2) != 0) continue;  // sparse or dense
+      const int32_t a = static_cast<int32_t>(random() % 1001);
+      const int32_t b = round % 2 == 0 ? static_cast<int32_t>(random() % 1001)
+                                       : std::clamp<int32_t>(
+                                             a + static_cast<int32_t>(random() % 41) - 20, 0, 1000);
+      columns[i] = Column{true, std::min(a, b), std::max(a, b), a, b, random() % 23 == 0};
+    }
+    const std::vector<scope::TraceStretch> stretches =
+        scope::TraceStretches(columns, scale, kTop, kBottom);
+    // Which column each stretch must start at and end at.
+    std::vector<std::pair<int, int>> expected_spans;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      if (!columns[i].has_samples) continue;
+      if (expected_spans.empty() || columns[i].break_before) {
+        expected_spans.push_back({static_cast<int>(i), static_cast<int>(i)});
+      } else {
+        expected_spans.back().second = static_cast<int>(i);
+      }
+    }
+    ASSERT_EQ(stretches.size(), expected_spans.size()) << round;
+    for (std::size_t s = 0; s < stretches.size(); ++s) {
+      const scope::TraceStretch& stretch = stretches[s];
+      ASSERT_EQ(stretch.first_column, expected_spans[s].first);
+      ASSERT_EQ(stretch.first_column + static_cast<int>(stretch.runs.size()) - 1,
+                expected_spans[s].second);
+      for (std::size_t r = 0; r < stretch.runs.size(); ++r) {
+        const scope::PixelRun& run = stretch.runs[r];
+        const Column& column = columns[static_cast<std::size_t>(stretch.first_column) + r];
+        ASSERT_LE(kTop, run.top);
+        ASSERT_LE(run.top, run.bottom);
+        ASSERT_LE(run.bottom, kBottom);
+        if (column.has_samples) {
+          EXPECT_LE(run.top, rows.Row(column.max)) << "the column's greatest value";
+          EXPECT_GE(run.bottom, rows.Row(column.min)) << "the column's least value";
+        }
+        if (r > 0) {
+          const scope::PixelRun& before = stretch.runs[r - 1];
+          EXPECT_TRUE(run.top <= before.bottom && before.top <= run.bottom)
+              << "neighbours share a row: the line goes on";
+        }
+      }
+      // Filled at pixel centres, the rectangles give back the runs, each pixel once.
+      constexpr int kLeft = 50;
+      std::vector<std::vector<int>> covered(stretch.runs.size(), std::vector<int>(kBottom + 2));
+      for (const scope::PixelRect& rect : scope::RectanglesOf(stretch, kLeft)) {
+        ASSERT_LT(rect.left, rect.right);
+        ASSERT_LT(rect.top, rect.bottom);
+        for (int x = rect.left; x < rect.right; ++x) {
+          const int column = x - kLeft - stretch.first_column;
+          ASSERT_GE(column, 0);
+          ASSERT_LT(column, static_cast<int>(stretch.runs.size()));
+          for (int y = rect.top; y < rect.bottom; ++y) {
+            ++covered[static_cast<std::size_t>(column)][static_cast<std::size_t>(y)];
+          }
+        }
+      }
+      for (std::size_t r = 0; r < stretch.runs.size(); ++r) {
+        for (int y = 0; y <= kBottom + 1; ++y) {
+          const bool inside = y >= stretch.runs[r].top && y <= stretch.runs[r].bottom;
+          ASSERT_EQ(covered[r][static_cast<std::size_t>(y)], inside ? 1 : 0)
+              << "round " << round << " column " << stretch.first_column + static_cast<int>(r)
+              << " row " << y;
+        }
+      }
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -25,6 +26,35 @@ namespace {
 using afx::DrawOp;
 using afx::scripted::ScriptedUi;
 using simtest::SimHarness;
+
+// A drawn trace: for each pixel column x, the rows it covers (top, bottom, both included).
+using TraceColumns = std::map<int, std::pair<int, int>>;
+
+bool IsTrace(const DrawOp& op, int axis) {
+  return op.kind == DrawOp::Kind::kFillRects && op.fill_color == scope::AxisColor(axis);
+}
+
+TraceColumns ColumnsOf(const DrawOp& op) {
+  TraceColumns columns;
+  for (const CRect& rect : op.rects) {
+    for (int x = rect.left; x < rect.right; ++x) {
+      auto [at, added] = columns.try_emplace(x, rect.top, rect.bottom - 1);
+      if (!added) {
+        at->second.first = std::min(at->second.first, static_cast<int>(rect.top));
+        at->second.second = std::max(at->second.second, static_cast<int>(rect.bottom - 1));
+      }
+    }
+  }
+  return columns;
+}
+
+// The middle row of a trace's first and last column.
+int FirstRow(const TraceColumns& trace) {
+  return (trace.begin()->second.first + trace.begin()->second.second) / 2;
+}
+int LastRow(const TraceColumns& trace) {
+  return (trace.rbegin()->second.first + trace.rbegin()->second.second) / 2;
+}
 
 class ScopeWindowTest : public ::testing::Test {
  protected:
@@ -50,13 +80,12 @@ class ScopeWindowTest : public ::testing::Test {
     return *scope;
   }
 
-  // The polylines drawn in the colour of `axis` in the last Paint.
-  std::vector<DrawOp> TracesOf(int axis) const {
-    std::vector<DrawOp> traces;
+  // The traces (fills of rectangles) drawn in the colour of `axis` in the last Paint, each as
+  // the rows it covers in each pixel column, left to right.
+  std::vector<TraceColumns> TracesOf(int axis) const {
+    std::vector<TraceColumns> traces;
     for (const DrawOp& op : ui_->Drawn()) {
-      if (op.kind == DrawOp::Kind::kPolyline && op.pen_color == scope::AxisColor(axis)) {
-        traces.push_back(op);
-      }
+      if (IsTrace(op, axis)) traces.push_back(ColumnsOf(op));
     }
     return traces;
   }
@@ -175,15 +204,21 @@ TEST_F(ScopeWindowTest, DuringAnAbsoluteMoveBothPlotsRiseInTheAxisColour) {
     ui.AdvanceTime(600);
     ui.Activate(&scope);
     ui.Paint();
-    const std::vector<DrawOp> traces = TracesOf(0);
+    const std::vector<TraceColumns> traces = TracesOf(0);
     ASSERT_EQ(traces.size(), 2u) << "position and velocity";
-    const DrawOp& position = traces[0];
-    const DrawOp& velocity = traces[1];
-    EXPECT_LT(position.points.back().y, position.points.front().y) << "the position rises";
-    EXPECT_LT(position.points.back().y, velocity.points.front().y) << "position plot above";
-    const auto lowest_y = std::min_element(velocity.points.begin(), velocity.points.end(),
-                                           [](CPoint a, CPoint b) { return a.y < b.y; });
-    EXPECT_LT(lowest_y->y, velocity.points.front().y) << "the velocity rises from rest";
+    const TraceColumns& position = traces[0];
+    const TraceColumns& velocity = traces[1];
+    EXPECT_LT(LastRow(position), FirstRow(position)) << "the position rises";
+    EXPECT_LT(LastRow(position), FirstRow(velocity)) << "position plot above";
+    const auto highest = std::min_element(
+        velocity.begin(), velocity.end(),
+        [](const auto& a, const auto& b) { return a.second.first < b.second.first; });
+    EXPECT_LT(highest->second.first, FirstRow(velocity)) << "the velocity rises from rest";
+    // One column after another: a line, not dots.
+    for (const TraceColumns* trace : {&position, &velocity}) {
+      EXPECT_EQ(trace->rbegin()->first - trace->begin()->first + 1,
+                static_cast<int>(trace->size()));
+    }
     EXPECT_TRUE(TracesOf(1).empty()) << "axis 2 is not shown";
 
     // Its latest values read as text, as the plot's legend draws them.
@@ -242,9 +277,11 @@ TEST_F(ScopeWindowTest, WithSixAxesTheLegendStaysInsideThePlotsAndOffTheirTitles
       for (const CRect& title : titles) EXPECT_FALSE(overlap(title, box)) << item.text;
       // No trace runs under the legend: the newest values of a rising trace are at its corner.
       for (const DrawOp& op : ui.Drawn()) {
-        if (op.kind != DrawOp::Kind::kPolyline) continue;
-        for (const CPoint& point : op.points) {
-          EXPECT_FALSE(box.PtInRect(point)) << item.text << " over a trace";
+        if (op.kind != DrawOp::Kind::kFillRects) continue;
+        for (const CRect& rect : op.rects) {
+          EXPECT_FALSE(rect.left < box.right && box.left < rect.right && rect.top < box.bottom &&
+                       box.top < rect.bottom)
+              << item.text << " over a trace";
         }
       }
     }
@@ -289,12 +326,8 @@ TEST_F(ScopeWindowTest, PauseHoldsTheViewWhileSamplingGoesOnAndSavesWhatIsShown)
     ASSERT_EQ(ui.Images().size(), 1u);
     EXPECT_EQ(ui.Images()[0].path, (dir / "scope.png").string());
     const auto& ops = ui.Images()[0].ops;
-    EXPECT_EQ(std::count_if(ops.begin(), ops.end(),
-                            [](const DrawOp& op) {
-                              return op.kind == DrawOp::Kind::kPolyline &&
-                                     op.pen_color == scope::AxisColor(0);
-                            }),
-              2);
+    EXPECT_EQ(
+        std::count_if(ops.begin(), ops.end(), [](const DrawOp& op) { return IsTrace(op, 0); }), 2);
     EXPECT_EQ(ui.Text(IDC_SCOPE_STATUS), "Saved " + (dir / "scope.png").string());
 
     ui.OnSaveFile(nullptr);
@@ -389,9 +422,13 @@ TEST_F(ScopeWindowTest, APauseLongerThanTheMemoryStillSavesTheWholeWindowShown) 
     EXPECT_EQ(rows.back().substr(0, 6), "0.000,");
 
     ui.Paint();
-    const std::vector<DrawOp> traces = TracesOf(0);
-    ASSERT_EQ(traces.size(), 2u) << "position and velocity, unbroken";
-    EXPECT_LE(traces[0].points.front().x, traces[1].points.front().x + 1);
+    const std::vector<TraceColumns> traces = TracesOf(0);
+    ASSERT_EQ(traces.size(), 2u) << "position and velocity";
+    EXPECT_LE(traces[0].begin()->first, traces[1].begin()->first + 1);
+    for (const TraceColumns& trace : traces) {
+      EXPECT_EQ(trace.rbegin()->first - trace.begin()->first + 1, static_cast<int>(trace.size()))
+          << "unbroken";
+    }
   });
   std::filesystem::remove_all(dir);
 }
@@ -460,7 +497,7 @@ TEST_F(ScopeDropOutTest, TheLineStopsWhereTheDriveLeftOperationalAndTheHistorySa
 
     ui.Activate(&scope);
     ui.Paint();
-    const std::vector<DrawOp> traces = TracesOf(0);
+    const std::vector<TraceColumns> traces = TracesOf(0);
     ASSERT_EQ(traces.size(), 2u);
     const CRect area = [&] {
       CRect r;
@@ -468,8 +505,8 @@ TEST_F(ScopeDropOutTest, TheLineStopsWhereTheDriveLeftOperationalAndTheHistorySa
       return r;
     }();
     // 10 s across the plot; the last 2 s or more are not drawn.
-    for (const DrawOp& trace : traces) {
-      EXPECT_LT(trace.points.back().x, area.right - area.Width() / 10) << "no line after the drop";
+    for (const TraceColumns& trace : traces) {
+      EXPECT_LT(trace.rbegin()->first, area.right - area.Width() / 10) << "no line after the drop";
     }
 
     const std::vector<HistoryEntry> entries = panel_->History().Entries();

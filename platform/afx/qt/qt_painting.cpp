@@ -58,6 +58,17 @@ void PaintOp(QPainter& painter, const DrawOp& op) {
       painter.fillRect(QRect(op.rect.left, op.rect.top, op.rect.Width(), op.rect.Height()),
                        ColorOf(op.fill_color));
       break;
+    case DrawOp::Kind::kFillRects: {
+      // One pass of the engine's rectangle fill: no pen, a solid brush, no antialiasing.
+      std::vector<QRect> rects;
+      rects.reserve(op.rects.size());
+      for (const CRect& r : op.rects) rects.emplace_back(r.left, r.top, r.Width(), r.Height());
+      painter.setRenderHint(QPainter::Antialiasing, false);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(ColorOf(op.fill_color));
+      painter.drawRects(rects.data(), static_cast<int>(rects.size()));
+      break;
+    }
     case DrawOp::Kind::kText:
       if (!op.points.empty()) {
         painter.setPen(ColorOf(op.text_color));

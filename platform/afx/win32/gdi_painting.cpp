@@ -57,6 +57,14 @@ void GdiPainter::Paint(HDC dc, const DrawOp& op, HFONT font) {
       FillRect(dc, &area, BrushFor(op.fill_color));
       break;
     }
+    case DrawOp::Kind::kFillRects: {
+      HBRUSH brush = BrushFor(op.fill_color);
+      for (const CRect& r : op.rects) {
+        const RECT area = r;
+        FillRect(dc, &area, brush);
+      }
+      break;
+    }
     case DrawOp::Kind::kText:
       if (!op.points.empty()) {
         if (font != nullptr) SelectObject(dc, font);
