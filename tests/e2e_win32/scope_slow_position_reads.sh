@@ -13,8 +13,6 @@
 # side_window_support.sh.
 source "$(dirname "${BASH_SOURCE[0]}")/../support/scope_csv_check.sh"
 
-# The program's windows on the X server (the panel, the windows beside it, a box, a dialog).
-program_windows() { xdotool search --onlyvisible --class '^vexo_testapp\.exe$' 2>/dev/null | sort; }
 # Waits until the program shows a window that $1 (a list of X windows) does not hold, for at most
 # $2 s; prints it.
 wait_new_window() {

@@ -94,10 +94,20 @@ choose_drive_axis_1() {
     ok "\"03\" chosen from the opened axis list with the pointer"
 }
 
-# Picks an item of the panel's window menu, opened with Alt+Space, by the keys given.
+# The program's windows on the X server, one a line, sorted.
+program_windows() { xdotool search --onlyvisible --class '^vexo_testapp\.exe$' 2>/dev/null | sort; }
+
+# Picks an item of the panel's window menu, opened with Alt+Space, by the keys given once the menu
+# shows (a window of its own on the X server), waited for within 10 s.
 pick_from_window_menu() {
+  local before deadline
+  before=$(program_windows)
   xdotool key alt+space
-  sleep 0.7
+  deadline=$((SECONDS + 10))
+  while [ -z "$(program_windows | grep -vxF -f <(echo "$before"))" ] && [ "$SECONDS" -lt "$deadline" ]; do
+    sleep 0.05
+  done
+  [ "$SECONDS" -lt "$deadline" ] || echo "the window menu did not show within 10 s"
   xdotool key "$@"
 }
 
