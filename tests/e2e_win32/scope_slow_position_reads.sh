@@ -5,10 +5,10 @@
 # program wrote, since every message the probe sends the panel waits for that thread too.
 # Steps: "03" with the Down keys; the Scope from the window menu; " Servo ON" by Tab from a
 # read-only field and Space; the refresh's box tells of the time-out and is answered with Return;
-# the target typed and "Absolute Move" clicked; once the Scope's 10 s window lies wholly after the
-# box, "Save CSV..." (Alt+C) and the path typed into the system's save dialog; the file holds 10 s
-# of axis 1 with no gap over 50 ms between two valid samples, and the move; Escape closes the Scope
-# alone, and Escape then ends the program with status 0.
+# the target typed and "Absolute Move" clicked (at a work speed lowered beforehand); once the
+# Scope's 10 s window lies wholly after the box, "Save CSV..." (Alt+C) and the path typed into the
+# system's save dialog; the file holds 10 s of axis 1 with no gap over 50 ms between two valid
+# samples, and the move; Escape closes the Scope alone, and Escape then ends the program with 0.
 # Uses the caller's app, probe_exe, work, title, target_position, absolute_move, position_1 and
 # side_window_support.sh.
 source "$(dirname "${BASH_SOURCE[0]}")/../support/scope_csv_check.sh"
@@ -52,6 +52,14 @@ expect_in "$title" "$position_1" "" 10000 && ok "the Scope opened from the windo
   finish "Scope operator run with the position reads timing out"
   exit
 }
+
+# The work speed down to 1000 counts/s (Axis Config "Write") while the window thread is free, so
+# that the move to 40000 lasts 40 s and the Scope's window holds it however late the save comes.
+pointer_at point 1010
+xdotool key End shift+Home
+xdotool type --delay 30 1000
+wait_for work_speed 1000 10000 >/dev/null && pointer_at point 1014
+wait_for enabled 1 10000 >/dev/null && ok "the work speed 1000 counts/s written"
 
 # " Servo ON" by the keyboard (the Scope may lie over it): a click on the read-only AL state field,
 # which changes nothing, then Tab.

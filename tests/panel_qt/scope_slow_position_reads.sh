@@ -72,14 +72,44 @@ scope=$(window_named Scope) || {
 }
 ok "the Scope opened from the window menu"
 
-# Back in the panel the axis list still has the focus: past the read-only AL state to " Servo ON".
-xdotool windowfocus --sync "$panel"
-focused=
-for _ in $(seq 100); do
-  [ "$(probe has Vexo_TestApp 03 focused)" = 1 ] && focused=1 && break
-  sleep 0.1
+# Where the move's fields and buttons are, read while the window thread is free; the Scope beside
+# the panel must not lie over them.
+eval "$(xdotool getwindowgeometry --shell "$scope" | sed 's/^/scope_/')"
+for name in "Work Speed" "Axis Config Write" "Target Position" "Absolute Move"; do
+  point=$(probe point Vexo_TestApp "$name") || {
+    fail "no \"$name\" on the accessibility bus: $point"
+    return 1
+  }
+  read -r x y <<<"$point"
+  if [ "$x" -ge "$scope_X" ] && [ "$x" -lt $((scope_X + scope_WIDTH)) ] &&
+    [ "$y" -ge "$scope_Y" ] && [ "$y" -lt $((scope_Y + scope_HEIGHT)) ]; then
+    fail "the Scope lies over \"$name\""
+  fi
+  case $name in
+    "Work Speed") speed_at=$point ;;
+    "Axis Config Write") write_at=$point ;;
+    "Target Position") target_at=$point ;;
+    "Absolute Move") move_at=$point ;;
+  esac
 done
-[ -n "$focused" ] || fail "back in the panel, the axis list does not have the focus"
+# shellcheck disable=SC2086  # "x y"
+click_at() { xdotool mousemove --sync $1 click 1; }
+
+# The work speed down to 1000 counts/s (Axis Config "Write") while the window thread is free, so
+# that the move to 40000 lasts 40 s and the Scope's window holds it however late the save comes.
+xdotool windowfocus --sync "$panel"
+click_at "$speed_at"
+xdotool key ctrl+a
+xdotool type --delay 30 1000
+probe wait Vexo_TestApp "Work Speed" 1000 10000 >/dev/null && click_at "$write_at"
+# The Write's click leaves the focus on it: Shift+Tab, one at a time, takes it back to the axis
+# list.
+for _ in $(seq 40); do
+  [ "$(probe has Vexo_TestApp 03 focused)" = 1 ] && break
+  xdotool key shift+Tab
+done
+[ "$(probe has Vexo_TestApp 03 focused)" = 1 ] || fail "Shift+Tab did not reach the axis list"
+# From the axis list past the read-only AL state to " Servo ON".
 xdotool key Tab Tab space
 # The refresh starts with the servo; its first read of 0x6064 times out after a second and says
 # so in a box (once: the same failure again goes to the field's tip). The ticks wait while it is
@@ -98,14 +128,13 @@ wait_window_count 2 20 || {
 blocked_from_ms=$(now_ms)
 ok "Return closed the box: from here on each refresh waits a second for 0x6064"
 
-# The move, typed while the window thread is held: the keys wait in the program's queue and
-# reach the fields in order. From " Servo ON" past the status fields and the axis settings to the
-# target position, then Absolute Move.
+# The move, made while the window thread is held: the clicks and keys wait in the program's queue
+# and reach the fields in order.
 xdotool windowfocus --sync "$panel"
-xdotool key --delay 30 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+click_at "$target_at"
 xdotool key ctrl+a
 xdotool type --delay 30 40000
-xdotool key --delay 30 Tab Tab space
+click_at "$move_at"
 
 # The measurement: the Scope's 10 s window, saved once it lies wholly after the box, so that every
 # refresh in it held the window thread.

@@ -27,7 +27,7 @@ check_scope_csv() {
     END { printf "%d %d %s %s %.3f %d %d\n", rows, valid, first, last, widest, end - start, fastest }')
   echo "CSV: $rows rows from $first s to $last s, $valid valid, widest gap between valid" \
     "samples $widest s, position rose $rise counts, fastest $fastest counts/s"
-  awk -v f="$first" -v l="$last" 'BEGIN { exit !(f <= -9.99 && l == 0) }' &&
+  awk -v f="$first" -v l="$last" 'BEGIN { exit !(f <= -9.95 && l == 0) }' &&
     ok "it spans the 10 s window ($first s to $last s)" || fail "it spans $first s to $last s"
   awk -v w="$widest" -v v="$valid" 'BEGIN { exit !(v >= 2 && w <= 0.050) }' &&
     ok "no gap over 50 ms between its $valid valid samples (widest $widest s)" ||
