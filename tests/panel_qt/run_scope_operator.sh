@@ -15,9 +15,9 @@
 # each of the panel's refreshes holds its window thread for the 1 s time-out, and the run reads the
 # panel as a screen reader does (in a D-Bus session of its own, tests/panel_qt/atspi_probe.py; it
 # is skipped where the accessibility bus is missing). Steps: "03" with the arrow keys; the Scope
-# from the window menu; the work speed lowered and written; " Servo ON" with Space; the refresh's box tells of the time-out and is
-# answered with Return; from then on every refresh waits a second: the target typed and "Absolute
-# Move" clicked; once the Scope's 10 s window lies wholly after the box, "Save CSV..." (Alt+C) and
+# from the window menu; the work speed lowered and written; " Servo ON" with Space; the refresh's
+# box tells of the time-out and is answered with Return; from then on every refresh waits a
+# second: the target typed and "Absolute Move" clicked; once the Scope's 10 s window lies wholly after the box, "Save CSV..." (Alt+C) and
 # the path typed into the save dialog; the file holds 10 s of axis 1 with no gap over 50 ms between
 # two valid samples, and the move; Escape closes the Scope, then the panel, which ends with 0.
 set -uo pipefail
