@@ -30,17 +30,17 @@ HistoryEvent HistoryEventOf(drive::DriveEventKind kind) {
 DriveHistoryRecorder::DriveHistoryRecorder(const SixAxisDrive& drive,
                                            const drive::ImageAcquisition& acquisition,
                                            DriveHistory& history, WallClock wall_clock)
-    : drive_(drive), acquisition_(acquisition), history_(history), wall_clock_(wall_clock) {
+    : drive_(drive),
+      acquisition_(acquisition),
+      history_(history),
+      wall_clock_(wall_clock),
+      foreign_boxes_([this](const std::string& text) { RecordBox(text); }) {
   // Every box goes on to whoever showed boxes before; the history only takes note of it first.
   // The presenter may be called from a controller library's own thread: the history locks.
   auto shared = std::make_shared<platform::MessageBoxPresenter>();
   previous_presenter_ =
       platform::SetMessageBoxPresenter([this, shared](const platform::MessageBoxRequest& request) {
-        HistoryEntry entry;
-        entry.time = wall_clock_(0);
-        entry.event = HistoryEvent::kMessageBox;
-        entry.text = request.text;
-        history_.Add(std::move(entry));
+        RecordBox(request.text);
         return *shared ? (*shared)(request) : platform::PresentOnStandardError(request);
       });
   *shared = previous_presenter_;
@@ -48,6 +48,14 @@ DriveHistoryRecorder::DriveHistoryRecorder(const SixAxisDrive& drive,
 
 DriveHistoryRecorder::~DriveHistoryRecorder() {
   platform::SetMessageBoxPresenter(std::move(previous_presenter_));
+}
+
+void DriveHistoryRecorder::RecordBox(const std::string& text) {
+  HistoryEntry entry;
+  entry.time = wall_clock_(0);
+  entry.event = HistoryEvent::kMessageBox;
+  entry.text = text;
+  history_.Add(std::move(entry));
 }
 
 void DriveHistoryRecorder::Drain() {

@@ -1,6 +1,8 @@
 // Keeps the drive history while the panel runs, whether or not a window shows it: every fault
 // (status-word bit 3) and warning (bit 7) that rises or clears on any of the six drive axes, the
-// drive leaving Operational and coming back, and every message box the program shows.
+// drive leaving Operational and coming back, and every message box the operator sees: the
+// program's own, and those the controller library shows by itself on the window thread (on
+// Windows through user32, which the program does not call: ForeignMessageBoxWatch sees them).
 //
 // The edges are found by the image acquisition, on every 10 ms sample, on its own thread; the
 // recorder takes them on the window thread (Drain, from a timer of its owner) and only adds what
@@ -19,6 +21,7 @@
 #include "drive/image_acquisition.h"
 #include "drive/six_axis_drive.h"
 #include "panel/drive_history.h"
+#include "platform/winapi/foreign_message_boxes.h"
 #include "platform/winapi/message_box.h"
 
 class DriveHistoryRecorder {
@@ -26,7 +29,7 @@ class DriveHistoryRecorder {
   // The wall-clock text of a moment `millis_ago` milliseconds before now.
   using WallClock = std::string (*)(uint64_t millis_ago);
 
-  // Starts recording the program's message boxes at once (until destroyed).
+  // Starts recording the message boxes at once (until destroyed). Made on the window thread.
   DriveHistoryRecorder(const SixAxisDrive& drive, const drive::ImageAcquisition& acquisition,
                        DriveHistory& history, WallClock wall_clock = &LocalWallClockBefore);
   ~DriveHistoryRecorder();
@@ -47,6 +50,7 @@ class DriveHistoryRecorder {
 
  private:
   void Record(const drive::DriveEvent& event);
+  void RecordBox(const std::string& text);
 
   const SixAxisDrive& drive_;
   const drive::ImageAcquisition& acquisition_;
@@ -56,4 +60,5 @@ class DriveHistoryRecorder {
   std::array<std::optional<uint16_t>, cia402::kAxisCount> risen_code_;
   std::array<uint64_t, cia402::kAxisCount> rising_edges_{};
   platform::MessageBoxPresenter previous_presenter_;
+  platform::ForeignMessageBoxWatch foreign_boxes_;
 };

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/winapi/foreign_message_boxes.h"
+
 namespace platform {
 namespace {
 
@@ -31,6 +33,8 @@ int ShowMessageBox(HWND owner, const char* text, const char* caption, UINT type)
     std::lock_guard lock(g_mutex);
     presenter = g_presenter;
   }
+  // The system box that the presenter brings up on this thread is the program's own.
+  const OwnMessageBoxScope own;
   return presenter ? presenter(request) : PresentOnStandardError(request);
 }
 

@@ -3,17 +3,27 @@
 # command is real X input (xdotool's keys and pointer) on the virtual screen; panel_probe.exe only
 # reads the windows' standard controls (WM_GETTEXT) and where they are; the plots, which are only
 # drawn, are read from the screen and from the file the program wrote.
-#   run_scope_operator.sh <Vexo_TestApp.exe> <panel_probe.exe> [<screenshot.png>]
+#   run_scope_operator.sh [--position-reads-time-out] <Vexo_TestApp.exe> <panel_probe.exe>
+#                         [<screenshot.png>]
 # Needs DISPLAY (a virtual X server), WINEPREFIX and VEXO_WINE, the loader of the program's kind,
 # and ImageMagick. With a screenshot path the screen is taken while the Scope shows the move.
-# Steps: two Down keys choose "03" (drive axis 1); " Servo ON" clicked; a target four seconds away
+# Steps: a click on a read-only field and Shift+Tab give the panel the keyboard; two Down keys
+# choose "03" (drive axis 1); " Servo ON" clicked; a target four seconds away
 # typed and "Absolute Move" clicked; during the move Alt+Space opens the window menu and Up,
 # Return pick its last item, "Scope..."; its position field for axis 1 rises (waited for, bounded)
 # with a velocity above 0; the axis's colour stands in
 # both plot areas; Alt+N ("Save PNG...") opens the save dialog, where the path is typed, and the
 # file written holds the same colour; Escape closes the Scope alone, and Escape then ends the
 # program with status 0.
+# With --position-reads-time-out the simulated drive never answers an SDO read of 0x6064, so that
+# each of the panel's refreshes holds its window thread for the 1 s time-out
+# (scope_slow_position_reads.sh): the Scope's saved CSV still has no gap over 50 ms in 10 s.
 set -uo pipefail
+slow_position_reads=
+if [ "${1:-}" = --position-reads-time-out ]; then
+  slow_position_reads=1
+  shift
+fi
 app=$1
 probe_exe=$2
 shot=${3:-}
@@ -36,7 +46,13 @@ colour_columns() {
 }
 scope_value() { probe window "$title" | sed -n "s/^$1=//p"; }
 
+if [ -n "$slow_position_reads" ]; then
+  source "$(dirname "${BASH_SOURCE[0]}")/scope_slow_position_reads.sh"
+  exit
+fi
+
 start_program ""
+give_panel_the_keyboard
 choose_drive_axis_1
 pointer_at point "$servo_on"
 wait_operation_enabled 10 && ok "\" Servo ON\": operation enabled" ||

@@ -67,6 +67,16 @@ start_program() {
   wait_for panel shown 60000 && wait_for enabled 1 10000 || exit 1
 }
 
+# A run that follows another program may find the X keyboard still with that program's window:
+# a click on the panel's read-only AL state field (which changes nothing) gives the panel the
+# keyboard, and Shift+Tab takes the focus back to the axis list, each waited for.
+give_panel_the_keyboard() {
+  pointer_at point 1001 || return 1
+  wait_for focus 1001 10000 || return 1
+  xdotool key shift+Tab
+  wait_for focus "$axis_list" 10000 && ok "the panel has the keyboard, on the axis list"
+}
+
 # The axis list has the focus at the start: two Down keys choose "03" (drive axis 1), past "01".
 # Where the keys did not reach it (the X focus still elsewhere when the run follows another
 # program), the operator opens the list with its button and takes "03" with the pointer.
@@ -84,10 +94,20 @@ choose_drive_axis_1() {
     ok "\"03\" chosen from the opened axis list with the pointer"
 }
 
-# Picks an item of the panel's window menu, opened with Alt+Space, by the keys given.
+# The program's windows on the X server, one a line, sorted.
+program_windows() { xdotool search --onlyvisible --class '^vexo_testapp\.exe$' 2>/dev/null | sort; }
+
+# Picks an item of the panel's window menu, opened with Alt+Space, by the keys given once the menu
+# shows (a window of its own on the X server), waited for within 10 s.
 pick_from_window_menu() {
+  local before deadline
+  before=$(program_windows)
   xdotool key alt+space
-  sleep 0.7
+  deadline=$((SECONDS + 10))
+  while [ -z "$(program_windows | grep -vxF -f <(echo "$before"))" ] && [ "$SECONDS" -lt "$deadline" ]; do
+    sleep 0.05
+  done
+  [ "$SECONDS" -lt "$deadline" ] || echo "the window menu did not show within 10 s"
   xdotool key "$@"
 }
 
@@ -96,8 +116,15 @@ pick_from_window_menu() {
 close_all_by_escape() {
   pointer_at point_in "$1" "$2" || return 1
   xdotool key Escape
-  sleep 1
-  if probe window "$1" >/dev/null; then
+  # Waited for on the X server, bounded: a window thread that waits (a blocking read) takes the
+  # key late, and would answer the probe as late.
+  local deadline=$((SECONDS + 15))
+  while xdotool search --onlyvisible --name "^$1" >/dev/null 2>&1 &&
+    kill -0 "$app_pid" 2>/dev/null &&
+    [ "$SECONDS" -lt "$deadline" ]; do
+    sleep 0.1
+  done
+  if xdotool search --onlyvisible --name "^$1" >/dev/null 2>&1; then
     fail "Escape did not close $1"
   elif ! kill -0 "$app_pid" 2>/dev/null; then
     fail "Escape in $1 ended the program"

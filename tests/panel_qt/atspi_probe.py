@@ -12,6 +12,9 @@ It only looks: it never clicks, types or calls an action.
                                                 from its left end, where a check box's box is)
   atspi_probe.py has <window> <name> <state>    "1" when that object is in the state (checked,
                                                 focused, ...), else "0"
+  atspi_probe.py shows <part> <ms>              waits until an object of any window of the
+                                                application (a box's, whatever its title) shows
+                                                <part> in its name or text (status 1 if not)
 <window> is the name of a top-level window of the application "Vexo_TestApp" (its title; a
 title that starts with it matches). Needs the session bus of the accessibility bus's launcher.
 """
@@ -95,6 +98,21 @@ def wait(name, object_name, part, limit_ms):
         time.sleep(0.1)
 
 
+def shows(part, limit_ms):
+    start = time.monotonic()
+    while True:
+        for window in windows():
+            for o in [window, *objects(window)]:
+                if part in o.name or part in text_of(o):
+                    print(f"ok: \"{window.name}\" shows \"{part}\" "
+                          f"({int((time.monotonic() - start) * 1000)} ms)")
+                    return 0
+        if (time.monotonic() - start) * 1000 > limit_ms:
+            print(f"FAIL: no window of {APPLICATION} shows \"{part}\" within {limit_ms} ms")
+            return 1
+        time.sleep(0.1)
+
+
 def first_named(name, object_name):
     window = find_window(name)
     found = [o for o in objects(window) if o.name == object_name] if window is not None else []
@@ -135,6 +153,8 @@ def main(argv):
         return point(argv[2], argv[3], len(argv) == 5)
     if len(argv) == 5 and argv[1] == "has":
         return has(argv[2], argv[3], argv[4])
+    if len(argv) == 4 and argv[1] == "shows":
+        return shows(argv[2], int(argv[3]))
     if len(argv) == 6 and argv[1] == "wait":
         return wait(argv[2], argv[3], argv[4], int(argv[5]))
     print(__doc__)

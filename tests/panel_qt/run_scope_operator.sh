@@ -2,7 +2,7 @@
 # An operator's hands on the Linux panel and its Scope on a virtual X screen: every command is
 # real X input (xdotool's keys) to the program's windows; what is checked is read from the screen
 # and from the file the program wrote.
-#   run_scope_operator.sh <Vexo_TestApp> <work directory> [<display>]
+#   run_scope_operator.sh [--position-reads-time-out] <Vexo_TestApp> <work directory> [<display>]
 # Runs on DISPLAY (a virtual X server without a window manager), or on a virtual screen of its own
 # at <display> (tools/xvfb_fixture.sh), which it ends afterwards. Exits 77 (skipped) when Xvfb,
 # xdotool or ImageMagick are missing. Steps: the axis list takes drive
@@ -11,10 +11,25 @@
 # mnemonic; the Scope's traces show in the axis's colour in both plot areas; "Save PNG..." (its
 # mnemonic Alt+N) writes the file typed into the save dialog, which holds the same colour; Escape
 # closes the Scope alone, and Escape then ends the panel with status 0.
+# With --position-reads-time-out the simulated drive never answers an SDO read of 0x6064, so that
+# each of the panel's refreshes holds its window thread for the 1 s time-out, and the run reads the
+# panel as a screen reader does (in a D-Bus session of its own, tests/panel_qt/atspi_probe.py; it
+# is skipped where the accessibility bus is missing). Steps: "03" with the arrow keys; the Scope
+# from the window menu; the work speed lowered and written; " Servo ON" with Space; the refresh's
+# box tells of the time-out and is answered with Return; from then on every refresh waits a
+# second: the target typed and "Absolute Move" clicked; once the Scope's 10 s window lies wholly after the box, "Save CSV..." (Alt+C) and
+# the path typed into the save dialog; the file holds 10 s of axis 1 with no gap over 50 ms between
+# two valid samples, and the move; Escape closes the Scope, then the panel, which ends with 0.
 set -uo pipefail
+slow_position_reads=
+if [ "${1:-}" = --position-reads-time-out ]; then
+  slow_position_reads=1
+  shift
+fi
 app=$1
 work=$2
 own_display=${3:-}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 mkdir -p "$work"
 for tool in Xvfb xdotool convert import identify; do
   command -v "$tool" >/dev/null || {
@@ -22,8 +37,16 @@ for tool in Xvfb xdotool convert import identify; do
     exit 77
   }
 done
-source "$(dirname "${BASH_SOURCE[0]}")/side_window_end.sh"
-fixture="$(dirname "${BASH_SOURCE[0]}")/../../tools/xvfb_fixture.sh"
+if [ -n "$slow_position_reads" ]; then
+  source "$here/accessibility_bus.sh"
+  require_accessibility_bus
+  # The whole run in a session bus of its own, so that the accessibility bus is this run's alone.
+  if [ -z "${VEXO_OWN_SESSION:-}" ]; then
+    VEXO_OWN_SESSION=1 exec dbus-run-session -- "$0" --position-reads-time-out "$@"
+  fi
+fi
+source "$here/side_window_end.sh"
+fixture="$here/../../tools/xvfb_fixture.sh"
 if [ -n "$own_display" ]; then
   "$fixture" start "$own_display" || exit 1
   export DISPLAY=$own_display
@@ -38,8 +61,10 @@ fail() {
 }
 
 app_pid=
+bus_pid=
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
+  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
   [ -n "$own_display" ] && "$fixture" stop "$own_display"
 }
 trap cleanup EXIT
@@ -61,6 +86,12 @@ colour_columns() {
     awk -v c="$axis_color" 'index($0, c) { split($1, p, ","); seen[p[1]] = 1 } END { print length(seen) }'
 }
 geometry_of() { xdotool getwindowgeometry --shell "$1"; }
+
+if [ -n "$slow_position_reads" ]; then
+  start_accessibility_bus "$work/atspi.log"
+  source "$here/scope_slow_position_reads.sh"
+  exit
+fi
 
 rm -f "$work/scope.png"
 "$app" >"$work/app.log" 2>&1 &

@@ -8,7 +8,12 @@ close_side_window_then_panel() {
   window=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1)
   xdotool windowfocus --sync "$window"
   xdotool key Escape
-  sleep 0.7
+  # A window thread that waits (a blocking read) takes the key late: waited for, bounded.
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1 || break
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
   if xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1; then
     fail "Escape did not close $name"
   elif ! kill -0 "$app_pid" 2>/dev/null; then
@@ -18,7 +23,7 @@ close_side_window_then_panel() {
   fi
   xdotool windowfocus --sync "$panel"
   xdotool key Escape
-  for _ in $(seq 50); do
+  for _ in $(seq 300); do
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.1
   done

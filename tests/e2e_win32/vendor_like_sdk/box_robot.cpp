@@ -9,6 +9,7 @@
 // there with xdotool and removed the file. Exit status 0 when every step came about.
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -27,6 +28,25 @@ constexpr int kBoxText = 0xFFFF;  // the static text of a system message box
 bool Check(bool condition, const char* what) {
   std::printf("%s: %s\n", condition ? "ok" : "FAIL", what);
   return condition;
+}
+
+// The whole text of a control of the program (WM_GETTEXT asks the other process's control).
+std::wstring WholeTextOf(HWND hwnd) {
+  const auto length = static_cast<std::size_t>(Send(hwnd, WM_GETTEXTLENGTH, 0, 0));
+  std::wstring text(length + 1, L'\0');
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(hwnd, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+                      SMTO_NORMAL, robot::kReplyMs, &copied);
+  text.resize(static_cast<std::size_t>(copied));
+  return text;
+}
+
+std::size_t Occurrences(const std::wstring& text, const std::wstring& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at + 1)) {
+    ++count;
+  }
+  return count;
 }
 
 // A real click of the X server's pointer at the centre of `window`.
@@ -112,6 +132,29 @@ int Run(const std::wstring& directory) {
   if (!ClickAt(directory, GetDlgItem(box, IDOK), "the box's OK is clicked")) return 1;
   if (!WaitFor("the box closes and the panel takes input again", 10000,
                [&] { return !IsWindow(box) && IsWindowEnabled(panel); })) {
+    return 1;
+  }
+
+  // The drive history keeps the boxes the operator saw, the library's as well: Drive Diagnosis,
+  // opened from the window menu, lists this one once.
+  PostMessageW(panel, WM_SYSCOMMAND, IDM_DIAGNOSIS, 0);
+  HWND diagnosis = nullptr;
+  if (!WaitFor("Drive Diagnosis opens", 20000, [&] {
+        diagnosis = FindWindowW(L"#32770", L"Drive Diagnosis");
+        return diagnosis != nullptr && IsWindowVisible(diagnosis);
+      })) {
+    return 1;
+  }
+  const std::wstring entry = L"message box: " + text;
+  std::wstring history;
+  WaitFor("its history lists the library's box", 10000, [&] {
+    history = WholeTextOf(GetDlgItem(diagnosis, IDC_DIAG_HISTORY));
+    return history.find(entry) != std::wstring::npos;
+  });
+  std::printf("history: %ls\n", history.c_str());
+  ok = Check(Occurrences(history, entry) == 1, "the history holds the library's box once") && ok;
+  PostMessageW(diagnosis, WM_CLOSE, 0, 0);
+  if (!WaitFor("Drive Diagnosis closes", 10000, [&] { return !IsWindowVisible(diagnosis); })) {
     return 1;
   }
 
