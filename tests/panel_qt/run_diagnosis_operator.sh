@@ -41,8 +41,9 @@ start_panel_on_drive_axis_1
 open_drive_diagnosis
 expect_text "Drive Diagnosis" Axis "drive axis 1" 10000
 ok "Drive Diagnosis opened from the window menu for the panel's axis"
-# The injected following error.
-expect_text "Drive Diagnosis" "Error code" 0x8611 45000
+# The injected following error, 40,000 bus cycles after the load: on a loaded machine the cycles
+# fall behind the wall clock.
+expect_text "Drive Diagnosis" "Error code" 0x8611 90000
 expect_text "Drive Diagnosis" Meaning "following error" 2000
 expect_text "Drive Diagnosis" "Power state" Fault 2000
 expect_text "Drive Diagnosis" History "axis 1  fault rose  status word 0x0218  error code 0x8611 following error" 2000
