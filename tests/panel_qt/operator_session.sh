@@ -152,13 +152,18 @@ start_panel_on_drive_axis_1() {
 }
 
 # Opens Drive Diagnosis from the panel's window menu (Alt+Space, then its mnemonic once the menu
-# shows its item) and waits until the window shows.
+# is up) and waits until the window shows. The menu is not on the accessibility bus: on the screen
+# it is one more shown window of the program's class.
 open_drive_diagnosis() {
+  local before
+  shown() { xdotool search --onlyvisible --class '^Vexo_TestApp$' 2>/dev/null | wc -l; }
+  before=$(shown)
   xdotool key alt+space
-  for _ in $(seq 50); do
-    box_says "Drive Diagnosis" && break
-    sleep 0.1
+  for _ in $(seq 100); do
+    [ "$(shown)" -gt "$before" ] && break
+    sleep 0.05
   done
+  [ "$(shown)" -gt "$before" ] || echo "the window menu did not show within 5 s; its key is pressed all the same"
   xdotool key d
   for _ in $(seq 100); do
     xdotool search --onlyvisible --name '^Drive Diagnosis' >/dev/null 2>&1 && return 0

@@ -66,7 +66,10 @@ for _ in $(seq 50); do
   [ -n "$outcome" ] && break
   sleep 0.1
 done
-[ -n "$outcome" ] && ok "Fault Reset says: $outcome" || fail "Fault Reset said nothing readable"
+[ -n "$outcome" ] && ok "Fault Reset says: $outcome" || {
+  fail "Fault Reset said nothing readable; the window's labels:"
+  probe dump "Drive Diagnosis" | grep $'^label\t' | sed 's/^/  /'
+}
 expect_text "Drive Diagnosis" History "fault cleared" 5000
 
 # The panel's refresh unticks " Servo ON" once the axis has left operation enabled.
