@@ -132,10 +132,7 @@ start_panel_on_drive_axis_1() {
   ok "the panel shows"
   xdotool windowfocus --sync "$panel"
   # The axis list has the focus: two steps down from "00" (past "01") reach "03", drive axis 1.
-  for _ in $(seq 50); do
-    [ "$(probe has Vexo_TestApp Axis focused)" = 1 ] && break
-    sleep 0.1
-  done
+  # X hands the keys over after the focus that --sync waited for.
   xdotool key Down Down
   # The axis list is named by what it shows. grep reads the whole dump (no -q), so the probe never
   # writes into a closed pipe.
