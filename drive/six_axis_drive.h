@@ -204,8 +204,9 @@ class SixAxisDrive {
   int32_t HomeMoveStart(int32_t axis, int32_t* err) const;
   int32_t Stop(int32_t axis, int32_t* err) const;
   int32_t EmgStop(int32_t axis, int32_t* err) const;
-  // A rising edge of control-word bit 7, each level held for a few cycles; the drive leaves fault
-  // for switch on disabled when the cause is gone.
+  // A rising edge of control-word bit 7; the drive leaves fault for switch on disabled when the
+  // cause is gone. The high level is held until the status word shows the drive out of fault, at
+  // most half a second, and ends low.
   int32_t FaultReset(int32_t axis, int32_t* err) const;
   int32_t SetTargetVelocity(int32_t axis, int32_t velocity, int32_t* err) const;
 

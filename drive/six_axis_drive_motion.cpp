@@ -1,7 +1,7 @@
 // The CiA 402 command sequences. Each writes a fixed sequence into the axis's output record and
 // returns; none waits for the drive to acknowledge, reach a target or change its power state. The
-// only wait is for the mode of operation, which the drive must show before a set-point means
-// anything in that mode.
+// only waits are for the mode of operation, which the drive must show before a set-point means
+// anything in that mode, and, in the fault reset, for the drive to take the edge.
 #include "cia402/object_table.h"
 #include "drive/drive_internal.h"
 #include "drive/six_axis_drive.h"
@@ -19,6 +19,9 @@ namespace {
 constexpr DWORD kPulseLevelMillis = 5;
 constexpr DWORD kModePollMillis = 1;
 constexpr uint32_t kModeTimeoutMillis = 1000;
+// How long the fault-reset bit is held high at most while the drive does not leave fault: many
+// cycles of the slowest bus (100 ms), short enough for the caller's thread.
+constexpr DWORD kFaultResetHoldMillis = 500;
 
 // Halt: slow down on the profile deceleration and stay in operation enabled.
 constexpr cia402::ValueOf<cia402::objects::kHaltOptionCode> kHaltOnSlowDownRamp = 1;
@@ -187,8 +190,25 @@ int32_t SixAxisDrive::FaultReset(int32_t axis, int32_t* err) const {
     out->ClearControlBits(cia402::cw::kFaultReset);
     Sleep(kPulseLevelMillis);
   }
+  // The high level stays until the drive shows that it took the edge (it left fault), or for a
+  // bound: a fixed pause alone is lost on a bus whose cycle is longer than the pause, or whose
+  // thread the system holds back for longer, and the drive then never sees the edge.
   out->SetControlBits(cia402::cw::kFaultReset);
   Sleep(kPulseLevelMillis);
+  const DWORD held_since = timeGetTime();
+  for (;;) {
+    uint16_t status = 0;
+    int32_t ignored = 0;
+    if (StGetMotFlag(axis, &status, &ignored) != 0) {
+      const cia402::PowerState state = cia402::DecodePowerState(status);
+      if (state != cia402::PowerState::kFault &&
+          state != cia402::PowerState::kFaultReactionActive) {
+        break;
+      }
+    }
+    if (timeGetTime() - held_since >= kFaultResetHoldMillis) break;
+    Sleep(kModePollMillis);
+  }
   out->ClearControlBits(cia402::cw::kFaultReset);
   Sleep(kPulseLevelMillis);
   return 1;

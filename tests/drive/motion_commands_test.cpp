@@ -249,6 +249,38 @@ TEST_F(MotionCommands, FaultResetIsARisingEdgeOfBitSevenThatLeavesTheOtherBits) 
   }
 }
 
+// The high level lasts until the drive shows it out of fault, so that a bus slower than a pause
+// still carries it; a drive that stays in fault has it for half a second, and it ends low.
+TEST_F(MotionCommands, FaultResetHoldsBitSevenUntilTheDriveLeavesFault) {
+  struct Case {
+    const char* name;
+    int leaves_after_millis;  // negative: the drive stays in fault
+    std::vector<Level> levels;
+  };
+  const Case cases[] = {
+      {"leaves at once", 0, {{0x0080, 0, 5}, {0x0000, 0, 5}}},
+      {"leaves after 40 ms", 40, {{0x0080, 0, 40}, {0x0000, 0, 5}}},
+      {"stays in fault", -1, {{0x0080, 0, 505}, {0x0000, 0, 5}}},
+  };
+  for (const Case& c : cases) {
+    constexpr uint16_t kFaultStatus = 0x0218;
+    constexpr uint16_t kSwitchOnDisabledStatus = 0x0250;
+    pdo::Store<uint16_t>(In(), 0, kFaultStatus);
+    SetControlWord(0x0000);
+    const uint32_t start = NowMillis();
+    const int listener = clock.Attach([&](uint64_t) {
+      if (c.leaves_after_millis >= 0 && NowMillis() - start >= uint32_t(c.leaves_after_millis)) {
+        pdo::Store<uint16_t>(In(), 0, kSwitchOnDisabledStatus);
+      }
+    });
+    levels.clear();
+    EXPECT_EQ(drive.FaultReset(kAxis, nullptr), 1) << c.name;
+    clock.Detach(listener);
+    EXPECT_EQ(levels, c.levels) << c.name;
+    EXPECT_EQ(ControlWord() & 0x0080, 0) << c.name << ": the edge ends low";
+  }
+}
+
 TEST_F(MotionCommands, TargetVelocityIsWrittenAtOnce) {
   SetModeByte(1);
   int32_t err = 3;

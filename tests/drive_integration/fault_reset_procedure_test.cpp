@@ -318,3 +318,28 @@ TEST(FaultResetProcedure, ADriveThatIsNotThereEndsWithTheReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bus whose cycle is longer than the pause the pulse commands hold each level for (a slow
+// network, or a bus thread that the system holds back): the drive must still see the edge.
+TEST(FaultResetProcedure, TheDriveSeesTheEdgeOnABusSlowerThanAPulse) {
+  for (const int cycle_ms : {10, 20, 50}) {
+    auto config = SimHarness::DefaultConfig();
+    config["cycle_us"] = cycle_ms * 1000;
+    Drive(config)["drive"]["faults"] = {{{"axis", 1}, {"cycle", 20}, {"code", "0x7305"}}};
+    SimHarness sim(config);
+    ASSERT_EQ(sim.open_result(), 1);
+    SixAxisDrive drive;
+    ASSERT_TRUE(ReachState(drive, PowerState::kFault, 5000)) << cycle_ms << " ms";
+    FaultResetProcedure procedure(drive);
+    procedure.Start(kAxis);
+    StepUntilDone(sim, procedure);
+    EXPECT_TRUE(procedure.Result().reset) << cycle_ms << " ms: " << procedure.Result().text;
+    EXPECT_EQ(StateOf(drive), PowerState::kSwitchOnDisabled) << cycle_ms << " ms";
+    EXPECT_EQ(drive.GetAxisOutputImage(kAxis - 1)->ControlWord() & cia402::cw::kFaultReset, 0)
+        << cycle_ms << " ms: the edge ends low";
+  }
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 // Reads the running Windows panel from another process, for a test that operates it with real X
 // input: it never clicks, types or sends a command, it only looks.
-//   panel_probe state                     every control's state, one "key=value" a line
+//   panel_probe state                     every control's state, one "key=value" a line, with
+//                                         the text of a message box shown ("box") and whether
+//                                         a popup menu is open ("menu")
 //   panel_probe wait <key> <value> <ms>   waits until state shows key=value (status 1 if not)
 //   panel_probe point <id>                screen point "x y" of the control's middle (a drop-down
 //                                         list's edit part)
@@ -234,6 +236,8 @@ std::map<std::string, std::string> State() {
   for (const auto& [id, key] : kFields) state[key] = TextOf(GetDlgItem(panel, id));
   HWND box = FindSibling(panel, "#32770");
   state["box"] = box != nullptr ? BoxText(box) : "";
+  // An open popup menu, the window menu among them (its window class is the system's #32768).
+  state["menu"] = FindSibling(panel, "#32768") != nullptr ? "1" : "0";
   return state;
 }
 

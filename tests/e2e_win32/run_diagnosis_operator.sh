@@ -21,13 +21,16 @@ readonly title="Drive Diagnosis"
 readonly axis=1200 power_state=1201 status_bits=1203 error_code=1204 error_text=1205 fault_reset=1208
 readonly reset_outcome=1209 history=1210
 
-# The default topology, drive axis 1 faulting with a following error 5 s after the device loaded.
+# The default topology, drive axis 1 faulting with a following error 20 s after the device loaded:
+# the axis must be chosen and switched on before it. The 5 s this once gave left no margin on a
+# loaded machine: the fault stood in the window before its first look, and choosing the axis with
+# the pointer after the keys went astray alone waits up to 5 s.
 cat >"$work/faults.json" <<'JSON'
 {
   "slaves": [
     { "type": "io" }, { "type": "servo" }, { "type": "servo" },
     { "type": "six_axis_drive",
-      "drive": { "faults": [ { "axis": 1, "cycle": 5000, "code": "0x8611" } ] } }
+      "drive": { "faults": [ { "axis": 1, "cycle": 20000, "code": "0x8611" } ] } }
   ]
 }
 JSON
@@ -41,8 +44,9 @@ pick_from_window_menu d
 expect_in "$title" "$axis" "drive axis 1" 10000 &&
   ok "Drive Diagnosis opened from the window menu for the panel's axis"
 
-# The injected following error.
-expect_in "$title" "$error_code" 0x8611 15000
+# The injected following error, 20,000 bus cycles after the load: on a loaded machine the cycles
+# fall behind the wall clock.
+expect_in "$title" "$error_code" 0x8611 60000
 expect_in "$title" "$error_text" "following error" 2000
 expect_in "$title" "$power_state" Fault 2000
 expect_in "$title" "$history" \
