@@ -18,7 +18,6 @@ namespace {
 // drive in at least one cycle.
 constexpr DWORD kPulseLevelMillis = 5;
 constexpr DWORD kModePollMillis = 1;
-constexpr uint32_t kModeTimeoutMillis = 1000;
 
 // Halt: slow down on the profile deceleration and stay in operation enabled.
 constexpr cia402::ValueOf<cia402::objects::kHaltOptionCode> kHaltOnSlowDownRamp = 1;
