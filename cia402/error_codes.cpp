@@ -1,6 +1,6 @@
 #include "cia402/error_codes.h"
 
-#include <cstdio>
+#include "cia402/hex_word.h"
 
 namespace cia402 {
 namespace {
@@ -173,9 +173,7 @@ std::string ErrorCodeWords(uint16_t code) {
 }
 
 std::string ErrorCodeHex(uint16_t code) {
-  char text[8];
-  std::snprintf(text, sizeof(text), "0x%04X", static_cast<unsigned>(code));
-  return text;
+  return HexWord(code);
 }
 
 std::string DescribeErrorCode(uint16_t code) {

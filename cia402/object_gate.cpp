@@ -38,9 +38,12 @@ std::string RefuseSign(const ObjectDescription& object, bool is_signed) {
          (is_signed ? "signed" : "unsigned");
 }
 
+std::string UnknownObjectWords(uint16_t index, uint8_t sub) {
+  return ObjectNumber(index, sub) + " is not in the drive's object table";
+}
+
 std::string RefuseUnknown(uint16_t index, uint8_t sub) {
-  return ObjectNumber(index, sub) +
-         " is not in the drive's object table, so nothing can check what is written to it";
+  return UnknownObjectWords(index, sub) + ", so nothing can check what is written to it";
 }
 
 WriteCheck CheckWrite(uint16_t index, uint8_t sub, int32_t size, int64_t value) {

@@ -27,6 +27,8 @@ std::string RefuseValue(const ObjectDescription& object, int64_t value);
 std::string RefuseSize(const ObjectDescription& object, int32_t size);
 // A sign other than the table's: "0x6099:01 homing switch search speed is unsigned, not signed".
 std::string RefuseSign(const ObjectDescription& object, bool is_signed);
+// An object the table does not describe: "0x2FFF:00 is not in the drive's object table".
+std::string UnknownObjectWords(uint16_t index, uint8_t sub);
 // A write of an object the table does not describe, whose value nothing can check.
 std::string RefuseUnknown(uint16_t index, uint8_t sub);
 

@@ -18,6 +18,17 @@ namespace cia402 {
 // at most 8 bytes of it, so that is the size a read asks for.
 enum class ValueType : uint8_t { kU8, kU16, kU32, kI8, kI16, kI32, kText };
 
+// The values `size` bytes (1, 2, 4 or 8) hold as a signed or as an unsigned number; eight unsigned
+// bytes as far as int64_t reaches.
+constexpr int64_t LowestOfSize(int32_t size, bool is_signed) {
+  if (!is_signed) return 0;
+  return size >= 8 ? std::numeric_limits<int64_t>::min() : -(int64_t{1} << (size * 8 - 1));
+}
+constexpr int64_t HighestOfSize(int32_t size, bool is_signed) {
+  if (size >= 8) return std::numeric_limits<int64_t>::max();
+  return is_signed ? (int64_t{1} << (size * 8 - 1)) - 1 : (int64_t{1} << (size * 8)) - 1;
+}
+
 struct ObjectDescription {
   uint16_t index;  // axis 1's for a per-axis object
   uint8_t sub;     // the first of sub .. last_sub, which share the description
@@ -47,10 +58,8 @@ struct ObjectDescription {
   }
   constexpr bool IsText() const { return type == ValueType::kText; }
   // The values a number of this type holds.
-  constexpr int64_t Lowest() const { return IsSigned() ? -(int64_t{1} << (Size() * 8 - 1)) : 0; }
-  constexpr int64_t Highest() const {
-    return IsSigned() ? (int64_t{1} << (Size() * 8 - 1)) - 1 : (int64_t{1} << (Size() * 8)) - 1;
-  }
+  constexpr int64_t Lowest() const { return LowestOfSize(Size(), IsSigned()); }
+  constexpr int64_t Highest() const { return HighestOfSize(Size(), IsSigned()); }
   // The CiA 402 profile objects repeat for each axis (AxisObject); the others exist once.
   constexpr bool PerAxis() const { return ShiftsWithAxis(index); }
 };

@@ -23,6 +23,9 @@ inline constexpr int32_t ErrInImage = -700031;
 inline constexpr int32_t ErrBitRange = -700040;
 inline constexpr int32_t ErrModeTimeout = -700300;
 
+// How long a mode change may take to show in the mode display before it fails with ErrModeTimeout.
+inline constexpr uint32_t kModeTimeoutMillis = 1000;
+
 // One axis's 11-byte record in the drive's output image. The record lies unaligned in a buffer that
 // the SDK sends cyclically from another thread, so it is a view whose fields go byte by byte
 // through pdo::Load/Store; a value written goes out with a following cycle.

@@ -18,7 +18,6 @@ namespace {
 // drive in at least one cycle.
 constexpr DWORD kPulseLevelMillis = 5;
 constexpr DWORD kModePollMillis = 1;
-constexpr uint32_t kModeTimeoutMillis = 1000;
 // How long the fault-reset bit is held high at most while the drive does not leave fault: many
 // cycles of the slowest bus (100 ms), short enough for the caller's thread.
 constexpr DWORD kFaultResetHoldMillis = 500;

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <limits>
 #include <sstream>
 
 #include "cia402/cia402.h"
+#include "cia402/hex_word.h"
 #include "cia402/object_table.h"
 #include "cli/commands/handlers.h"
 #include "cli/drive_io/axis_reading.h"
@@ -14,6 +14,7 @@
 #include "cli/drive_io/motion_wait.h"
 #include "cli/drive_io/object_access.h"
 #include "cli/drive_io/poll.h"
+#include "drive/drive_settings.h"
 #include "drive/failure_text.h"
 #include "platform/winapi/clock.h"
 #include "sdk/ecat_sdk.h"
@@ -61,7 +62,7 @@ ExitStatus RequireOperationEnabled(const Command& command, const NetworkSession&
               << "): nothing was sent\n";
   if (command.json) {
     json["result"] = "not enabled";
-    json["status_word"] = StatusWordHex(status_word);
+    json["status_word"] = cia402::HexWord(status_word);
     PrintJson(streams.out, json);
   }
   return ExitStatus::kOperationFailed;
@@ -88,7 +89,7 @@ ExitStatus WaitAndReport(const Command& command, const NetworkSession& session, 
   }
   json["result"] = result.outcome;
   json["elapsed_ms"] = result.elapsed_ms;
-  json["status_word"] = StatusWordHex(result.status_word);
+  json["status_word"] = cia402::HexWord(result.status_word);
   if (result.status == ExitStatus::kSuccess) {
     json["command_position"] = reading.command_position ? Json(*reading.command_position) : Json();
     json["feedback_position"] =
@@ -203,8 +204,8 @@ ExitStatus Move(const Command& command, const NetworkSession& session, Streams& 
       options.goal = WaitGoal::kTargetReached;
       if (command.wait) {
         const int64_t target = int64_t{before} + command.value;
-        options.target_value = static_cast<int32_t>(std::clamp<int64_t>(
-            target, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+        options.target_value = static_cast<int32_t>(
+            std::clamp<int64_t>(target, drive_settings::kInt32Min, drive_settings::kInt32Max));
         json["target"] = *options.target_value;
         progress_target = options.target_value;
       }
@@ -333,7 +334,7 @@ ExitStatus HaltOrQuickStop(const Command& command, const NetworkSession& session
                     state == cia402::PowerState::kSwitchOnDisabled);
     if (taken) {
       json["result"] = speed == 0 ? "standstill" : "stopping";
-      json["status_word"] = StatusWordHex(now->status_word);
+      json["status_word"] = cia402::HexWord(now->status_word);
       json["feedback_velocity"] = now->velocity_actual;
       PrintResult(command.json, streams, json,
                   text + (speed == 0 ? ": standing" : ": stopping") + " (" +
@@ -348,7 +349,7 @@ ExitStatus HaltOrQuickStop(const Command& command, const NetworkSession& session
                   << ")\n";
       if (command.json) {
         json["result"] = faulted ? "fault" : "not taken";
-        json["status_word"] = StatusWordHex(now->status_word);
+        json["status_word"] = cia402::HexWord(now->status_word);
         PrintJson(streams.out, json);
       }
       return ExitStatus::kOperationFailed;

@@ -1,10 +1,10 @@
 // What the panel shows of the slaves and of an axis.
 #include <algorithm>
-#include <cstdio>
 #include <sstream>
 
 #include "cia402/cia402.h"
 #include "cia402/error_codes.h"
+#include "cia402/hex_word.h"
 #include "cli/commands/handlers.h"
 #include "cli/drive_io/axis_reading.h"
 #include "cli/drive_io/error_text.h"
@@ -36,9 +36,7 @@ ExitStatus List(const Command& command, const NetworkSession& session, Streams& 
     const int32_t station =
         ecSlv_SlvIdx2PhysAddr(kNetwork, static_cast<uint16_t>(slave), &address_error);
     const std::string al_state = AlStateOfSlave(slave);
-    char station_text[8];
-    std::snprintf(station_text, sizeof(station_text), "0x%04X",
-                  static_cast<unsigned>(station & 0xFFFF));
+    const std::string station_text = cia402::HexWord(static_cast<uint16_t>(station & 0xFFFF));
     Json entry;
     entry["slave"] = slave;
     entry["station"] = station_text;
@@ -106,7 +104,7 @@ ExitStatus State(const Command& command, const NetworkSession& session, Streams&
     text << "\n  Axis AL State     " << reading.al_state << '\n';
     if (!axis.sdk) {
       text << "  Motion Flag Word  "
-           << (reading.status_word ? StatusWordHex(*reading.status_word) + "  " +
+           << (reading.status_word ? cia402::HexWord(*reading.status_word) + "  " +
                                          DescribeStatusWord(*reading.status_word)
                                    : std::string("-"))
            << '\n'

@@ -6,6 +6,7 @@
 
 #include "cia402/cia402.h"
 #include "cia402/error_codes.h"
+#include "cia402/hex_word.h"
 #include "cia402/object_gate.h"
 #include "cia402/object_table.h"
 #include "cli/commands/handlers.h"
@@ -78,7 +79,7 @@ ExitStatus WaitFor(const Command& command, const NetworkSession& session, Stream
     const auto sample = SampleImage(drive, axis.number);
     if (!sample) return NoImage(axis, streams);
     json["elapsed_ms"] = elapsed;
-    json["status_word"] = StatusWordHex(sample->status_word);
+    json["status_word"] = cia402::HexWord(sample->status_word);
     json["position"] = sample->position_actual;
     json["velocity"] = sample->velocity_actual;
     if (Met(condition, fields.window, *sample)) {
@@ -145,7 +146,7 @@ ExitStatus Expect(const Command& command, const NetworkSession& session, Streams
       const auto sample = SampleImage(drive, axis_number);
       if (!sample) return NoImage(axis, streams);
       seen = PowerStateScriptWord(cia402::DecodePowerState(sample->status_word));
-      seen += " (status word " + StatusWordHex(sample->status_word) + ")";
+      seen += " (status word " + cia402::HexWord(sample->status_word) + ")";
       matches = cia402::DecodePowerState(sample->status_word) == expectation.power_state;
     } else {
       seen = AlStateOfSlave(drive.GetSlaveIndex());
@@ -194,7 +195,7 @@ ExitStatus Expect(const Command& command, const NetworkSession& session, Streams
                                                : sample->status_word;
     }
     if (expectation.what == "status-word") {
-      seen = StatusWordHex(static_cast<uint16_t>(value));
+      seen = cia402::HexWord(static_cast<uint16_t>(value));
     } else if (expectation.what == "error-code") {
       seen = cia402::DescribeErrorCode(static_cast<uint16_t>(value));
     } else {
@@ -244,7 +245,7 @@ ExitStatus FaultReset(const Command& command, const NetworkSession& session, Str
   Json json = AxisJson(axis);
   json["command"] = "fault-reset";
   json["result"] = PowerStateScriptWord(cia402::DecodePowerState(*outcome.status_word));
-  json["status_word"] = StatusWordHex(*outcome.status_word);
+  json["status_word"] = cia402::HexWord(*outcome.status_word);
   json["elapsed_ms"] = poll.ElapsedMs();
   PrintResult(command.json, streams, json, outcome.text);
   return ExitStatus::kSuccess;

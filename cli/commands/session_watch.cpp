@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "cia402/hex_word.h"
 #include "cli/drive_io/axis_reading.h"
 #include "cli/drive_io/poll.h"
 #include "cli/drive_io/stop_request.h"
@@ -28,7 +29,7 @@ std::string CsvField(const std::optional<T>& value) {
 std::string CsvLine(uint32_t time_ms, const AxisReading& reading) {
   std::ostringstream line;
   line << time_ms << ',' << AxisName(reading.axis) << ',' << reading.al_state << ','
-       << (reading.status_word ? StatusWordHex(*reading.status_word) : std::string()) << ','
+       << (reading.status_word ? cia402::HexWord(*reading.status_word) : std::string()) << ','
        << CsvField(reading.command_position) << ',' << CsvField(reading.feedback_position) << ','
        << CsvField(reading.command_velocity) << ',' << CsvField(reading.feedback_velocity);
   return line.str();

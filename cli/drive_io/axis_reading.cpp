@@ -1,8 +1,8 @@
 #include "cli/drive_io/axis_reading.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "cia402/hex_word.h"
 #include "cia402/pdo_field.h"
 #include "cli/drive_io/error_text.h"
 #include "drive/al_state_text.h"
@@ -37,14 +37,8 @@ std::string AlStateOfSlave(int32_t slave) {
   return text;
 }
 
-std::string StatusWordHex(uint16_t status) {
-  char text[8];
-  std::snprintf(text, sizeof(text), "0x%04X", static_cast<unsigned>(status));
-  return text;
-}
-
 std::string StatusPhrase(uint16_t status) {
-  return "status word " + StatusWordHex(status) + ": " + PowerStateOfStatusWord(status);
+  return "status word " + cia402::HexWord(status) + ": " + PowerStateOfStatusWord(status);
 }
 
 AxisReading ReadAxis(const SixAxisDrive& drive, const AxisRef& axis) {
@@ -113,7 +107,7 @@ nlohmann::ordered_json ToJson(const AxisReading& reading) {
   json["al_state"] = reading.al_state;
   if (reading.axis.sdk) return json;
   if (reading.status_word) {
-    json["status_word"] = StatusWordHex(*reading.status_word);
+    json["status_word"] = cia402::HexWord(*reading.status_word);
     json["status"] = DescribeStatusWord(*reading.status_word);
   } else {
     json["status_word"] = nullptr;

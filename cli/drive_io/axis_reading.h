@@ -38,8 +38,6 @@ std::string AlStateOfSlave(int32_t slave);
 
 AxisReading ReadAxis(const SixAxisDrive& drive, const AxisRef& axis);
 
-// "0x0637"
-std::string StatusWordHex(uint16_t status);
 // "status word 0x0237: Operation enabled": the word and the power state it shows.
 std::string StatusPhrase(uint16_t status);
 

@@ -6,6 +6,7 @@
 
 #include "cia402/cia402.h"
 #include "cia402/error_codes.h"
+#include "cia402/object_table.h"
 #include "drive/failure_text.h"
 #include "drive/six_axis_drive.h"
 #include "sdk/ecat_sdk.h"
@@ -53,13 +54,16 @@ constexpr KnownCode kAbortCodes[] = {
     {0x08000023, "object dictionary dynamic generation failed or no object dictionary present"},
 };
 
-constexpr KnownCode kProgramCodes[] = {
+const std::string kModeTimeoutWords =
+    "the drive did not show the requested mode of operation within " +
+    std::to_string(kModeTimeoutMillis) + " ms";
+
+const KnownCode kProgramCodes[] = {
     {static_cast<uint32_t>(ErrDriveNotFound), "the six-axis drive was not found on the bus"},
     {static_cast<uint32_t>(ErrOutImage), "no output process data for the drive axis"},
     {static_cast<uint32_t>(ErrInImage), "no input process data for the drive axis"},
     {static_cast<uint32_t>(ErrBitRange), "bit range beyond the digital I/O word"},
-    {static_cast<uint32_t>(ErrModeTimeout),
-     "the drive did not show the requested mode of operation within 1000 ms"},
+    {static_cast<uint32_t>(ErrModeTimeout), kModeTimeoutWords.c_str()},
 };
 
 // The simulated controller's own codes (README, "Error codes"). A vendor's library may give the
@@ -195,7 +199,9 @@ std::optional<CodeExplanation> ExplainCode(int64_t code) {
     return CodeExplanation{cia402::ErrorCodeHex(error_code), "CiA 402 error code (0x603F)",
                            cia402::ErrorCodeWords(error_code)};
   }
-  if (code < INT32_MIN || code > static_cast<int64_t>(UINT32_MAX)) return std::nullopt;
+  if (code < cia402::LowestOfSize(4, true) || code > cia402::HighestOfSize(4, false)) {
+    return std::nullopt;
+  }
   // An error word is 32 bits; an abort code is written as its pattern, the others as numbers.
   const auto bits = static_cast<uint32_t>(code);
   const auto word = static_cast<int32_t>(bits);

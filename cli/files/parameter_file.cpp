@@ -26,7 +26,8 @@ constexpr int kFormatVersion = 1;
 bool ParseHex32(const Json& json, uint32_t& value) {
   if (!json.is_string()) return false;
   int64_t parsed = 0;
-  if (!ParseInteger(json.get<std::string>(), parsed) || parsed < 0 || parsed > 0xFFFFFFFFLL) {
+  if (!ParseInteger(json.get<std::string>(), parsed) || parsed < 0 ||
+      parsed > cia402::HighestOfSize(4, false)) {
     return false;
   }
   value = static_cast<uint32_t>(parsed);

@@ -1,6 +1,7 @@
 #include "cli/grammar/condition_words.h"
 
 #include "cli/drive_io/value_forms.h"
+#include "drive/drive_settings.h"
 #include "drive/status_word_text.h"
 
 namespace vexo_cli {
@@ -42,7 +43,8 @@ std::string ParseWaitCondition(const std::string& text, WaitCondition& condition
   }
   if (text.rfind("position=", 0) == 0) {
     int64_t value = 0;
-    if (!ParseInteger(text.substr(9), value) || value < INT32_MIN || value > INT32_MAX) {
+    if (!ParseInteger(text.substr(9), value) || value < drive_settings::kInt32Min ||
+        value > drive_settings::kInt32Max) {
       return "'" + text + "': position=N needs a position in counts, for example position=20000";
     }
     condition.kind = WaitCondition::Kind::kPosition;

@@ -6,7 +6,6 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdint>
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -15,8 +14,8 @@
 
 namespace vexo_cli {
 
-inline constexpr int64_t kInt32Min = std::numeric_limits<int32_t>::min();
-inline constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
+using drive_settings::kInt32Max;
+using drive_settings::kInt32Min;
 
 // Accepts a decimal, or hexadecimal with 0x, from low to high.
 CLI::Validator IntegerIn(int64_t low, int64_t high);

@@ -1,7 +1,7 @@
 // sdo read and write of one object, and sdo read of several objects of a drive axis.
-#include <cstdio>
 
 #include "cia402/cia402.h"
+#include "cia402/hex_word.h"
 #include "cia402/object_gate.h"
 #include "cia402/object_table.h"
 #include "cli/commands/handlers.h"
@@ -56,8 +56,7 @@ std::string SizeFromTable(Command& command) {
   const uint16_t index = cia402::IndexForAxis(command.sdo_index, command.sdo_axis.value_or(1));
   const std::optional<cia402::ObjectDescription> known = cia402::FindObject(index, command.sdo_sub);
   if (!known) {
-    return "SIZE is required: " + cia402::ObjectNumber(index, command.sdo_sub) +
-           " is an object this program does not know";
+    return "SIZE is required: " + cia402::UnknownObjectWords(index, command.sdo_sub);
   }
   command.sdo_size = known->Size();
   return {};
@@ -72,20 +71,13 @@ std::string ToObjectAccess(const CLI::App& parsed, const RawValues& values, Comm
   command.sdo_size = ToInt32(values.Text("SIZE"));
   if (command.kind != CommandKind::kSdoWrite) return {};
   ParseInteger(values.Text("VALUE"), command.sdo_value);
-  const int bits = command.sdo_size * 8;
-  const int64_t low = -(int64_t{1} << (bits - 1));
-  const int64_t high = (int64_t{1} << bits) - 1;
-  if (command.sdo_value < low || command.sdo_value > high) {
+  // Signed or unsigned: the bytes are the same.
+  if (command.sdo_value < cia402::LowestOfSize(command.sdo_size, true) ||
+      command.sdo_value > cia402::HighestOfSize(command.sdo_size, false)) {
     return "VALUE: '" + values.Text("VALUE") + "' does not fit in " + values.Text("SIZE") +
            " bytes";
   }
   return {};
-}
-
-std::string HexIndex(int64_t index) {
-  char text[16];
-  std::snprintf(text, sizeof(text), "0x%04llX", static_cast<long long>(index));
-  return text;
 }
 
 // --axis moves a profile object only (cia402::ShiftsWithAxis); any other is the same for every
@@ -94,7 +86,8 @@ std::string AxisObjectInRange(const CLI::App&, const RawValues&, const Command& 
   if (!command.sdo_axis || *command.sdo_axis == 1 || cia402::ShiftsWithAxis(command.sdo_index)) {
     return {};
   }
-  return "--axis " + std::to_string(*command.sdo_axis) + ": object " + HexIndex(command.sdo_index) +
+  return "--axis " + std::to_string(*command.sdo_axis) + ": object " +
+         cia402::HexWord(command.sdo_index) +
          " is not a profile object (0x6000-0x67FF, given as axis 1's) and is the same for every "
          "axis";
 }
@@ -163,7 +156,7 @@ CommandFamily SdoCommands() {
                          "the value, signed or unsigned, that fits SIZE")
              ->required()
              ->type_name("INT")
-             ->check(IntegerIn(kInt32Min, 0xFFFFFFFFLL));
+             ->check(IntegerIn(cia402::LowestOfSize(4, true), cia402::HighestOfSize(4, false)));
        },
        ToObjectAccess,
        AxisObjectInRange},

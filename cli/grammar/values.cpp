@@ -89,7 +89,8 @@ std::string UnknownObjectWithoutSize(const std::string& text) {
   uint16_t index = 0;
   uint8_t sub = 0;
   if (!ParseObject(text, index, sub) || cia402::FindObject(index, sub)) return {};
-  return "'" + text + "' is an object this program does not know: give its size, INDEX:SUB:SIZE";
+  return "'" + text + "': " + cia402::UnknownObjectWords(index, sub) +
+         ": give its size, INDEX:SUB:SIZE";
 }
 
 }  // namespace vexo_cli

@@ -102,12 +102,11 @@ bool PlotRecording(const std::string& csv, const std::string& png, const std::ve
              csv;
     return false;
   }
-  std::error_code error;
-  const fs::path parent = fs::path(png).parent_path();
-  if (!parent.empty() && !fs::is_directory(parent, error)) {
-    reason = "cannot draw " + png + ": the directory " + parent.string() + " does not exist";
+  if (std::string problem = platform::SaveTargetProblem(png); !problem.empty()) {
+    reason = "cannot draw " + problem;
     return false;
   }
+  std::error_code error;
   const fs::path directory = fs::temp_directory_path(error);
   if (error) {
     reason = "cannot draw " + png + ": no directory for temporary files (" + error.message() + ")";

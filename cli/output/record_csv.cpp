@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "cia402/hex_word.h"
+
 namespace vexo_cli {
 
 const char* const kRecordCsvHeader =
@@ -21,10 +23,10 @@ int RecordCsvColumn(const std::string& name) {
 std::string RecordCsvRow(uint64_t micros, int32_t axis, const ImageSample& sample) {
   char row[200];
   std::snprintf(
-      row, sizeof(row), "%llu.%03llu,%d,0x%04X,0x%04X,%d,%d,%ld,%ld,%ld,%ld",
+      row, sizeof(row), "%llu.%03llu,%d,%s,%s,%d,%d,%ld,%ld,%ld,%ld",
       static_cast<unsigned long long>(micros / 1000),
       static_cast<unsigned long long>(micros % 1000), static_cast<int>(axis),
-      static_cast<unsigned>(sample.control_word), static_cast<unsigned>(sample.status_word),
+      cia402::HexWord(sample.control_word).c_str(), cia402::HexWord(sample.status_word).c_str(),
       static_cast<int>(sample.mode), static_cast<int>(sample.mode_display),
       static_cast<long>(sample.target_position), static_cast<long>(sample.target_velocity),
       static_cast<long>(sample.position_actual), static_cast<long>(sample.velocity_actual));

@@ -1,33 +1,13 @@
 #include "cli/program/sequence_check.h"
 
-#include <cerrno>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <set>
 
 #include "cli/files/parameter_file.h"
 #include "cli/program/sequence.h"
+#include "platform/files/replacing_file.h"
 
 namespace vexo_cli {
-namespace {
-
-namespace fs = std::filesystem;
-
-// The directory a file will be created in must be there.
-std::string WritableDirectoryProblem(const std::string& path) {
-  fs::path directory = fs::path(path).parent_path();
-  if (directory.empty()) directory = ".";
-  std::error_code error;
-  if (!fs::is_directory(directory, error)) {
-    return path + ": the directory " + directory.string() + " does not exist";
-  }
-  if (fs::is_directory(path, error)) return path + ": " + std::strerror(EISDIR);
-  return {};
-}
-
-}  // namespace
-
 ExitStatus CheckSequenceFile(const Command& command, Streams& streams) {
   const std::string& name = command.file;
   std::vector<SequenceStep> steps;
@@ -52,7 +32,7 @@ ExitStatus CheckSequenceFile(const Command& command, Streams& streams) {
     std::string problem;
     switch (step.command.kind) {
       case CommandKind::kParamsSave:
-        problem = WritableDirectoryProblem(step.command.file);
+        problem = platform::SaveTargetProblem(step.command.file);
         saved.insert(step.command.file);
         break;
       case CommandKind::kParamsLoad:
@@ -67,7 +47,7 @@ ExitStatus CheckSequenceFile(const Command& command, Streams& streams) {
     }
     for (const std::string* out :
          {&step.command.scripting.out_file, &step.command.scripting.plot_file}) {
-      if (problem.empty() && !out->empty()) problem = WritableDirectoryProblem(*out);
+      if (problem.empty() && !out->empty()) problem = platform::SaveTargetProblem(*out);
     }
     if (!problem.empty()) {
       streams.err << name << ':' << step.line << ": " << problem << '\n';

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include "platform/files/temporary_file.h"
 
@@ -17,7 +18,28 @@ std::string Failed(const std::string& path, const char* step, const std::string&
   return path + ": " + step + " failed: " + why;
 }
 
+std::filesystem::path PathOf(const std::string& utf8) {
+  return std::filesystem::path(
+      std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+std::string Utf8Of(const std::filesystem::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
 }  // namespace
+
+std::string SaveTargetProblem(const std::string& path) {
+  std::error_code ignored;
+  const std::filesystem::path target = PathOf(path);
+  if (std::filesystem::is_directory(target, ignored)) return path + ": it is a folder";
+  const std::filesystem::path folder = target.parent_path();
+  if (!folder.empty() && !std::filesystem::is_directory(folder, ignored)) {
+    return path + ": the folder " + Utf8Of(folder) + " does not exist";
+  }
+  return {};
+}
 
 ReplacingFile::ReplacingFile() = default;
 ReplacingFile::~ReplacingFile() = default;
@@ -26,10 +48,8 @@ bool ReplacingFile::Open(const std::string& path, std::string& reason) {
   path_ = path;
   buffer_.clear();
   failure_.clear();
-  std::error_code ignored;
-  if (std::filesystem::is_directory(
-          std::u8string(reinterpret_cast<const char8_t*>(path.data()), path.size()), ignored)) {
-    reason = path + ": it is a folder";
+  if (std::string problem = SaveTargetProblem(path); !problem.empty()) {
+    reason = std::move(problem);
     return false;
   }
   file_ = std::make_unique<files::TemporaryFile>();

@@ -17,6 +17,12 @@ namespace files {
 class TemporaryFile;
 }
 
+// Why no file can be saved at `path`, as far as can be told before making one: "<path>: it is a
+// folder" or "<path>: the folder <folder> does not exist"; "" when nothing stands in the way yet.
+// Open refuses with these words, and a check ahead of a save (a sequence checked before it runs)
+// tells the same.
+std::string SaveTargetProblem(const std::string& path);
+
 class ReplacingFile {
  public:
   ReplacingFile();
@@ -24,8 +30,8 @@ class ReplacingFile {
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-  // False, with the reason ("<path>: <step> failed: <system's words>"), when the new file cannot
-  // be made in the target's folder.
+  // False, with the reason (SaveTargetProblem's, or "<path>: <step> failed: <system's words>"),
+  // when the new file cannot be made in the target's folder.
   bool Open(const std::string& path, std::string& reason);
   // Buffered; a failure is told by Commit, and the rest is dropped.
   void Write(std::string_view bytes);

@@ -220,7 +220,7 @@ TEST_F(ModelessWin32Test, AnImagePaintedWithGdiIsWrittenAsPng) {
 
   EXPECT_FALSE(afx::PaintToPng(
       nullptr, 4, 4, [](CDC&) {}, platform::WideToUtf8(folder) + "no such folder\\x.png", error));
-  EXPECT_NE(error.find("creating a new file in its folder failed: "), std::string::npos) << error;
+  EXPECT_NE(error.find("no such folder does not exist"), std::string::npos) << error;
 }
 
 // In a folder named in Korean ("scope pictures"), over yesterday's picture: a save that the system

@@ -301,17 +301,17 @@ INSTANTIATE_TEST_SUITE_P(
     Table, UnknownObjects,
     ::testing::Values(
         UnknownCase{{"sdo", "read", "0x3000:0"},
-                    "SIZE is required: 0x3000:00 is an object this program does not know"},
+                    "SIZE is required: 0x3000:00 is not in the drive's object table"},
         UnknownCase{{"sdo", "read", "0x2012:0", "--axis", "2"},
                     "--axis 2: object 0x2012 is not a profile object (0x6000-0x67FF, given as "
                     "axis 1's) and is the same for every axis"},
         UnknownCase{{"sdo", "read", "0x6081:0", "--slave", "0"}, "SIZE is required with --slave"},
         UnknownCase{{"sdo", "read", "1", "0x3000:0"},
-                    "'0x3000:0' is an object this program does not know: give its size"},
+                    "'0x3000:0': 0x3000:00 is not in the drive's object table: give its size"},
         UnknownCase{{"expect", "1", "0x3000:1", "5"},
-                    "'0x3000:1' is an object this program does not know: give its size"},
+                    "'0x3000:1': 0x3000:01 is not in the drive's object table: give its size"},
         UnknownCase{{"params", "save", "1", "f.json", "0x6099:3"},
-                    "'0x6099:3' is an object this program does not know: give its size"}),
+                    "'0x6099:3': 0x6099:03 is not in the drive's object table: give its size"}),
     [](const ::testing::TestParamInfo<UnknownCase>& param_info) {
       return "case" + std::to_string(param_info.index);
     });

@@ -13,13 +13,6 @@
 #include <functional>
 #include <sstream>
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#endif
-
 #include <nlohmann/json.hpp>
 
 #include "cli/drive_io/exit_status.h"
@@ -28,23 +21,6 @@
 #include "tests/cli/sequence_case.h"
 
 namespace {
-
-// Why a save into a folder that is not there failed, in the system's words: Windows' own (which
-// differ between Windows and Wine), the C library's on POSIX.
-std::string NoSuchFolderWords() {
-#ifdef _WIN32
-  char* text = nullptr;
-  FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, ERROR_PATH_NOT_FOUND, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string words = text != nullptr ? text : "";
-  if (text != nullptr) LocalFree(text);
-  while (!words.empty() && std::strchr("\r\n .", words.back()) != nullptr) words.pop_back();
-  return words;
-#else
-  return std::strerror(ENOENT);
-#endif
-}
 
 using clitest::CliRun;
 using clitest::RunCli;
@@ -343,11 +319,10 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {"params", "load", "1"},
                  "\"axis\" must be 1 to 6\n"},
-        FileCase{
-            "save_into_missing_directory",
-            [](const Scratch& s) { return s / "no/such/dir/set.json"; },
-            {"params", "save", "1"},
-            "set.json: creating a new file in its folder failed: " + NoSuchFolderWords() + "\n"},
+        FileCase{"save_into_missing_directory",
+                 [](const Scratch& s) { return s / "no/such/dir/set.json"; },
+                 {"params", "save", "1"},
+                 "no/such/dir/set.json: the folder "},
         FileCase{"save_over_a_directory",
                  [](const Scratch& s) {
                    fs::create_directory(s / "taken");
@@ -523,9 +498,8 @@ TEST(Record, AMissingDirectoryIsToldAndCtrlCKeepsWhatWasRecorded) {
   const CliRun missing =
       RunCli({"record", "1", "--duration", "10", "--out", scratch / "no/such.csv"});
   EXPECT_EQ(missing.status, ToInt(ExitStatus::kOperationFailed));
-  EXPECT_THAT(missing.err, HasSubstr("cannot write " + (scratch / "no/such.csv") +
-                                     ": creating a new file in its folder failed: " +
-                                     NoSuchFolderWords() + "\n"));
+  EXPECT_THAT(missing.err, HasSubstr("cannot write " + (scratch / "no/such.csv") + ": the folder " +
+                                     (scratch / "no") + " does not exist\n"));
 
   const std::string file = scratch / "part.csv";
   const CliRun run = WithCtrlCAfter(sim, 2000, [&] {
@@ -655,7 +629,7 @@ TEST(RunCheck, ReadsAndResolvesTheFileWithoutTheNetwork) {
   EXPECT_EQ(unresolved.status, ToInt(ExitStatus::kBadArguments));
   EXPECT_THAT(unresolved.err,
               HasSubstr(seq + ":2: " + (scratch / "never.json") + ": No such file or directory\n"));
-  EXPECT_THAT(unresolved.err, HasSubstr(seq + ":3: " + (scratch / "x/y.csv") + ": the directory " +
+  EXPECT_THAT(unresolved.err, HasSubstr(seq + ":3: " + (scratch / "x/y.csv") + ": the folder " +
                                         (scratch / "x") + " does not exist\n"));
 
   std::ofstream(seq) << "servo on 1\nwait 1 sideways\n";

@@ -146,11 +146,8 @@ TEST_F(ReplacingFileTest, WhatCannotBeReplacedSaysWhyAndLeavesNothing) {
   reason.clear();
   EXPECT_FALSE(
       platform::WriteFileReplacing(Utf8Of(dir_ / "missing" / "history.csv"), "text", reason));
-  EXPECT_EQ(reason.rfind(Utf8Of(dir_ / "missing" / "history.csv") +
-                             ": creating a new file in its folder failed: ",
-                         0),
-            0u)
-      << reason;
+  EXPECT_EQ(reason, Utf8Of(dir_ / "missing" / "history.csv") + ": the folder " +
+                        Utf8Of(dir_ / "missing") + " does not exist");
   EXPECT_EQ(Entries(), std::vector<std::string>{"taken"});
 }
 
