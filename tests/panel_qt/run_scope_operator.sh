@@ -115,22 +115,33 @@ xdotool type --delay 30 40000
 xdotool key --delay 30 Tab Tab space
 sleep 0.3
 
+# The window menu is one more shown window of the program's class: its key waits for it.
+shown() { xdotool search --onlyvisible --class '^Vexo_TestApp$' 2>/dev/null | wc -l; }
+before=$(shown)
 xdotool key alt+space
-sleep 0.7
+for _ in $(seq 100); do
+  [ "$(shown)" -gt "$before" ] && break
+  sleep 0.05
+done
 xdotool key s
 scope=$(window_named Scope) || {
   fail "the Scope never opened from the window menu"
   exit 1
 }
 ok "the Scope opened from the window menu during the move"
-sleep 2
-import -window root "$work/screen.png"
+# The screen is taken again, within 15 s, until the traces span their columns: how soon they do
+# depends on how fast a busy machine draws.
 eval "$(geometry_of "$scope")"
 # The plots lie below the controls: the upper and the lower half of what is left.
 controls=$((HEIGHT * 66 / 330))
 half=$(((HEIGHT - controls) / 2))
-upper=$(colour_columns "$work/screen.png" "$X" $((Y + controls + 20)) "$WIDTH" $((half - 20)))
-lower=$(colour_columns "$work/screen.png" "$X" $((Y + controls + half + 20)) "$WIDTH" $((half - 30)))
+for _ in $(seq 30); do
+  sleep 0.5
+  import -window root "$work/screen.png"
+  upper=$(colour_columns "$work/screen.png" "$X" $((Y + controls + 20)) "$WIDTH" $((half - 20)))
+  lower=$(colour_columns "$work/screen.png" "$X" $((Y + controls + half + 20)) "$WIDTH" $((half - 30)))
+  [ "$upper" -ge 100 ] && [ "$lower" -ge 100 ] && break
+done
 if [ "$upper" -ge 100 ] && [ "$lower" -ge 100 ]; then
   ok "axis 1's colour over $upper columns of the position plot and $lower of the velocity plot"
 else
