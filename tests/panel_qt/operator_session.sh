@@ -10,18 +10,15 @@
 # screen reader reads it, from the accessibility bus (atspi_probe.py), which never acts.
 session_here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$session_here/side_window_end.sh"
-launcher=/usr/libexec/at-spi-bus-launcher
+source "$session_here/accessibility_bus.sh"
 python=/usr/bin/python3
-for tool in Xvfb xdotool dbus-run-session gdbus "$launcher"; do
+for tool in Xvfb xdotool; do
   command -v "$tool" >/dev/null || {
     echo "skipped: $tool is not installed (tools/deps.sh wine tests)"
     exit 77
   }
 done
-"$python" -c "import pyatspi" 2>/dev/null || {
-  echo "skipped: Python's AT-SPI binding (python3-pyatspi) is not installed (tools/deps.sh tests)"
-  exit 77
-}
+require_accessibility_bus
 # The whole run in a session bus of its own, so that the accessibility bus is this run's alone.
 if [ -z "${VEXO_OWN_SESSION:-}" ]; then
   VEXO_OWN_SESSION=1 exec dbus-run-session -- "$0" "$@"
@@ -99,19 +96,7 @@ trap cleanup EXIT
 "$session_here/../../tools/xvfb_fixture.sh" start "$display" || exit 1
 xvfb_started=1
 
-# The accessibility bus, switched on as a screen reader switches it on.
-"$launcher" --launch-immediately >"$work/atspi.log" 2>&1 &
-bus_pid=$!
-for _ in $(seq 50); do
-  gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
-    --method org.a11y.Bus.GetAddress >/dev/null 2>&1 && break
-  sleep 0.1
-done
-gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
-  --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled "<true>" >/dev/null || {
-  echo "skipped: the accessibility bus did not start (see $work/atspi.log)"
-  exit 77
-}
+start_accessibility_bus "$work/atspi.log"
 
 # Starts the program (with ZERKA_SIM_CONFIG as the caller left it), waits for the panel's window
 # (its X window in panel), chooses "03" (drive axis 1) with the arrow keys and switches the servo
