@@ -160,7 +160,8 @@ std::vector<std::vector<Column>> ReduceToColumns(const SampleRing& ring,
   const auto column_start = [&](uint64_t c) { return start_ms + (c * span_ms + w - 1) / w; };
   ColumnFolder folder(ring, valid);
   for (uint64_t c = 0; c < w; ++c) {
-    folder.FoldSpan(folded, c, column_start(c), std::min(column_start(c + 1), end_ms));
+    folder.FoldSpan(folded, static_cast<std::size_t>(c), column_start(c),
+                    std::min(column_start(c + 1), end_ms));
   }
   for (std::size_t i = 0; i < slots.size(); ++i) columns[slots[i]] = std::move(folded[i]);
   return columns;
