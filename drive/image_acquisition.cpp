@@ -49,6 +49,7 @@ void ImageAcquisition::Start(const SixAxisDrive& drive) {
   drive_ = &drive;
   drive_found_ = drive.GetAxisCount() > 0;
   const auto first = drive.GetAxisInputImage(0);
+  image_writes_.store(first ? drive.GetInputImageWrites() : nullptr);
   image_.store(first ? first->Address() : nullptr);
   al_state_.store(drive_found_ ? ecSlv_GetAlState_A(sdk::kNetwork, drive.GetSlaveIndex(), nullptr)
                                : 0);
@@ -90,7 +91,10 @@ void ImageAcquisition::CheckLink() {
   al_state_.store(ecSlv_GetAlState_A(sdk::kNetwork, drive_->GetSlaveIndex(), nullptr));
   if (image_.load() == nullptr) {
     const auto first = drive_->GetAxisInputImage(0);
-    if (first) image_.store(first->Address());
+    if (first) {
+      image_writes_.store(drive_->GetInputImageWrites());
+      image_.store(first->Address());
+    }
   }
 }
 
@@ -137,9 +141,10 @@ void ImageAcquisition::SampleAt(uint64_t now_us) {
   } else if ((al_state_.load() & kAlStateMask) != kAlOperational) {
     sample.state = SampleState::kNotOperational;
   } else {
-    sample.state = CopyConsistentImage(image, sample.image) == SnapshotOutcome::kTaken
-                       ? SampleState::kValid
-                       : SampleState::kNeverSettled;
+    sample.state =
+        CopyConsistentImage(image, sample.image, image_writes_.load()) == SnapshotOutcome::kTaken
+            ? SampleState::kValid
+            : SampleState::kNeverSettled;
   }
   taken_.fetch_add(1);
   Store(sample);

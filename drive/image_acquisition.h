@@ -121,6 +121,8 @@ class ImageAcquisition {
   void FindEvents(const AcquiredSample& sample);
 
   std::atomic<bool> running_{false};
+  // Set before image_, so that a sampler that finds the image finds its count of writes too.
+  std::atomic<const uint32_t*> image_writes_{nullptr};
   std::atomic<const uint8_t*> image_{nullptr};
   std::atomic<int32_t> al_state_{0};
   const SixAxisDrive* drive_ = nullptr;

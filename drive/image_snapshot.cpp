@@ -1,6 +1,8 @@
 #include "drive/image_snapshot.h"
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "cia402/pdo_field.h"
 #include "drive/six_axis_drive.h"
@@ -22,10 +24,33 @@ void Decode(const Raw& raw, ImageSnapshot& snapshot) {
   snapshot.digital_inputs = pdo::Load<uint16_t>(raw.data(), cia402::kIoWordOffset);
 }
 
+uint32_t LoadCount(const uint32_t* writes, std::memory_order order) {
+  return std::atomic_ref<uint32_t>(const_cast<uint32_t&>(*writes)).load(order);
+}
+
+SnapshotOutcome CopyCounted(const uint8_t* image, const uint32_t* writes, ImageSnapshot& snapshot) {
+  Raw copy;
+  for (int attempt = 0; attempt < kCountedCopies; ++attempt) {
+    if (attempt >= kSnapshotCopies) std::this_thread::yield();
+    const uint32_t before = LoadCount(writes, std::memory_order_acquire);
+    if ((before & 1U) != 0) continue;
+    pdo::CopyOut(image, copy.data(), cia402::kImageSize);
+    // The copy's loads are done before the count is read again.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (LoadCount(writes, std::memory_order_relaxed) == before) {
+      Decode(copy, snapshot);
+      return SnapshotOutcome::kTaken;
+    }
+  }
+  return SnapshotOutcome::kNeverSettled;
+}
+
 }  // namespace
 
-SnapshotOutcome CopyConsistentImage(const uint8_t* image, ImageSnapshot& snapshot, int max_copies) {
+SnapshotOutcome CopyConsistentImage(const uint8_t* image, ImageSnapshot& snapshot,
+                                    const uint32_t* writes, int max_copies) {
   if (image == nullptr) return SnapshotOutcome::kNoImage;
+  if (writes != nullptr) return CopyCounted(image, writes, snapshot);
   Raw copies[2];
   pdo::CopyOut(image, copies[0].data(), cia402::kImageSize);
   for (int copy = 1; copy < max_copies; ++copy) {
@@ -42,7 +67,8 @@ SnapshotOutcome CopyConsistentImage(const uint8_t* image, ImageSnapshot& snapsho
 
 SnapshotOutcome TakeSnapshot(const SixAxisDrive& drive, ImageSnapshot& snapshot) {
   const auto first = drive.GetAxisInputImage(0);
-  return CopyConsistentImage(first ? first->Address() : nullptr, snapshot);
+  if (!first) return SnapshotOutcome::kNoImage;
+  return CopyConsistentImage(first->Address(), snapshot, drive.GetInputImageWrites());
 }
 
 }  // namespace drive

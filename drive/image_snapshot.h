@@ -3,13 +3,15 @@
 //
 // The bus rewrites the image on its own thread while the program reads it, byte by byte, so a
 // single copy may hold the start of one cycle and the end of the next, and a multi-byte value may
-// be torn across them. The controller library offers no cycle counter to tell, so the image is
-// copied until two consecutive copies agree: a copy that a cycle's write overlapped differs from
-// the whole copy after it. The number of copies is bounded; an image that never holds still that
-// long is reported, never returned half-updated. What no comparison of copies can see is a writer
-// stopped in the middle of writing the image (its thread preempted between two of its stores) for
-// longer than both copies take: both then agree on the half-written image. Only a cycle counter
-// written by the library around the image would close that; none is offered.
+// be torn across them. Where the controller library counts its writes of the image (odd while one
+// is under way), a copy is whole when the same even count stands before and after it. Where it
+// does not (a controller library need not), the image is copied until two consecutive copies
+// agree: a copy that a cycle's write overlapped differs from the whole copy after it. Both ways
+// are bounded; an image that never holds still that long is reported, never returned
+// half-updated. What no comparison of copies can see is a writer stopped in the middle of writing
+// the image (its thread, or the processor it runs on, held between two of its stores) for longer
+// than both copies take: both then agree on the half-written image. Seen against the simulated bus
+// at 100 us on a loaded machine, a few times in ten million; only the count closes it.
 #pragma once
 
 #include <array>
@@ -47,9 +49,16 @@ enum class SnapshotOutcome : uint8_t {
 // reading thread was preempted across cycles again and again.
 inline constexpr int kSnapshotCopies = 16;
 
-// From the first byte of the drive's input image (cia402::kImageSize bytes). Calls nothing of the
-// controller library: any thread may take it while the image stays valid.
+// Copies while the count of writes says a write is under way or one came between, before giving
+// up: the first kSnapshotCopies back to back, the rest each after letting other threads run, as
+// the bus's thread may be the one waiting. Bounds the wait for a writer held mid-write.
+inline constexpr int kCountedCopies = 1000;
+
+// From the first byte of the drive's input image (cia402::kImageSize bytes) and, where the library
+// keeps one, the count of its writes (SixAxisDrive::GetInputImageWrites; else null). Calls nothing
+// of the controller library: any thread may take it while the image stays valid.
 SnapshotOutcome CopyConsistentImage(const uint8_t* image, ImageSnapshot& snapshot,
+                                    const uint32_t* writes = nullptr,
                                     int max_copies = kSnapshotCopies);
 
 // Looks the image up through the drive first: an SDK call, so only where the SDK is called.

@@ -4,7 +4,9 @@
 
 #include "drive/drive_internal.h"
 #include "sdk/ecat_sdk.h"
+#include "sdk/sdk_loader.h"
 #include "sdk/sdk_network.h"
+#include "sim/facade/zsim_host.h"
 
 using drive_internal::kNetwork;
 
@@ -69,6 +71,14 @@ std::optional<AxisInputImage> SixAxisDrive::GetAxisInputImage(int32_t index) con
   const uint8_t* buffer = ecSlv_InPDO_GetBufPtr(kNetwork, Address16(), 0, 0);
   if (buffer == nullptr) return std::nullopt;
   return AxisInputImage(buffer + RecordOffset(index));
+}
+
+const uint32_t* SixAxisDrive::GetInputImageWrites() const {
+  if (!Found()) return nullptr;
+  // Looked up by name: a controller library without the count lacks the name and still loads.
+  const auto writes =
+      reinterpret_cast<zsim_InputImageWrites_t>(SdkLibraryExport("zsim_InputImageWrites"));
+  return writes != nullptr ? writes(Address16()) : nullptr;
 }
 
 std::optional<DigitalOutputWord> SixAxisDrive::GetDoWord() const {

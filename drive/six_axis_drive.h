@@ -142,6 +142,10 @@ class SixAxisDrive {
   // the drive was not found, the SDK gives no buffer, or the axis index lies outside 0-5.
   std::optional<AxisOutputImage> GetAxisOutputImage(int32_t index) const;
   std::optional<AxisInputImage> GetAxisInputImage(int32_t index) const;
+  // The count of the bus's writes of the input image, where the controller library keeps one for
+  // its readers (the simulated controller does: odd while a write is under way); else null. Valid
+  // as long as the input image.
+  const uint32_t* GetInputImageWrites() const;
   std::optional<DigitalOutputWord> GetDoWord() const;
   std::optional<DigitalInputWord> GetDiWord() const;
 

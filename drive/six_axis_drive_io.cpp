@@ -71,8 +71,8 @@ int32_t SixAxisDrive::StGetMotFlag(int32_t axis, uint16_t* status, int32_t* err)
   const auto in = GetAxisInputImage(index);
   drive::ImageSnapshot image;
   if (!in || drive::CopyConsistentImage(
-                 in->Address() - static_cast<std::size_t>(index) * cia402::kAxisRecordSize,
-                 image) != drive::SnapshotOutcome::kTaken) {
+                 in->Address() - static_cast<std::size_t>(index) * cia402::kAxisRecordSize, image,
+                 GetInputImageWrites()) != drive::SnapshotOutcome::kTaken) {
     Report(err, ErrInImage);
     return 0;
   }

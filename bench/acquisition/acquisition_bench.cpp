@@ -1,7 +1,8 @@
 // The drive image's acquisition, against the simulated controller in real time:
 //  - torn values: snapshots taken while the bus (100 us cycle) rewrites an image whose every field
 //    follows the cycle number, so that a value from another cycle or half of one shows; counted
-//    for the consistent snapshot (must be 0) and, for comparison, for a single byte-wise copy;
+//    for the consistent snapshot with the simulated controller's count of writes (must be 0) and,
+//    for comparison, for two agreeing copies without it and for a single byte-wise copy;
 //  - its cost against one core: six axes every 10 ms, the process's CPU time with the acquisition
 //    running against the same run without it;
 //  - samples lost while the thread that reads them is held for 2 s (must be 0).
@@ -98,6 +99,7 @@ struct PatternBus {
     bus = std::make_unique<zsim::BusThread>(*network);
     operational = network->RequestAlState(8) == 0;
     image = network->InputBuffer(zsim::Network::kFirstStationAddress);
+    image_writes = network->InputBufferWrites(zsim::Network::kFirstStationAddress);
   }
   ~PatternBus() {
     bus.reset();
@@ -107,6 +109,7 @@ struct PatternBus {
   std::unique_ptr<zsim::BusThread> bus;
   bool operational = false;
   const uint8_t* image = nullptr;
+  const uint32_t* image_writes = nullptr;
 };
 
 // One byte-wise copy of the image, decoded as a snapshot is: what a reader without the
@@ -135,26 +138,35 @@ void BM_TornValuesInTenMillionSnapshots(benchmark::State& state) {
   }
   constexpr int kSnapshots = 10'000'000;
   for (auto _ : state) {
-    uint64_t torn = 0;
-    uint64_t never_settled = 0;
-    uint64_t torn_single = 0;
     drive::ImageSnapshot snapshot;
-    const uint64_t cycles_before = bus.network->CycleCount();
-    for (int i = 0; i < kSnapshots; ++i) {
-      if (drive::CopyConsistentImage(bus.image, snapshot) != drive::SnapshotOutcome::kTaken) {
-        ++never_settled;
-      } else if (!Consistent(snapshot)) {
-        ++torn;
+    // Torn and never-settled snapshots of kSnapshots taken one way.
+    const auto count = [&](const uint32_t* writes, const char* torn_name,
+                           const char* never_settled_name) {
+      uint64_t torn = 0;
+      uint64_t never_settled = 0;
+      for (int i = 0; i < kSnapshots; ++i) {
+        if (drive::CopyConsistentImage(bus.image, snapshot, writes) !=
+            drive::SnapshotOutcome::kTaken) {
+          ++never_settled;
+        } else if (!Consistent(snapshot)) {
+          ++torn;
+        }
       }
-    }
-    const uint64_t cycles = bus.network->CycleCount() - cycles_before;
+      state.counters[torn_name] = static_cast<double>(torn);
+      state.counters[never_settled_name] = static_cast<double>(never_settled);
+    };
+    const uint64_t cycles_before = bus.network->CycleCount();
+    // As the program takes them from the simulated controller, which counts its writes.
+    count(bus.image_writes, "torn", "never_settled");
+    state.counters["bus_cycles"] = static_cast<double>(bus.network->CycleCount() - cycles_before);
+    // As from a controller library that keeps no count: two copies that agree.
+    count(nullptr, "torn_two_copies", "never_settled_two_copies");
+    uint64_t torn_single = 0;
     for (int i = 0; i < kSnapshots; ++i) {
       if (!Consistent(SingleCopy(bus.image))) ++torn_single;
     }
-    state.counters["torn"] = static_cast<double>(torn);
-    state.counters["never_settled"] = static_cast<double>(never_settled);
-    state.counters["bus_cycles"] = static_cast<double>(cycles);
     state.counters["torn_single_copy"] = static_cast<double>(torn_single);
+    state.counters["bus_priority_raised"] = bus.bus->priority_raised() ? 1 : 0;
   }
 }
 BENCHMARK(BM_TornValuesInTenMillionSnapshots)->Iterations(1)->Unit(benchmark::kMillisecond);

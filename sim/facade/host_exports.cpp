@@ -21,6 +21,11 @@ ZSIM_EXPORT uint64_t zsim_CycleCount(void) {
   return network ? network->CycleCount() : 0;
 }
 
+ZSIM_EXPORT const uint32_t* zsim_InputImageWrites(uint16_t station_address) {
+  auto network = TheController().network();
+  return network ? network->InputBufferWrites(station_address) : nullptr;
+}
+
 ZSIM_EXPORT uint32_t zsim_CycleMicros(void) {
   auto network = TheController().network();
   return network ? network->timing().cycle_micros : 0;

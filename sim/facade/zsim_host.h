@@ -28,6 +28,14 @@ typedef uint32_t (*zsim_Step_t)(uint32_t cycles);
 uint64_t zsim_CycleCount(void);
 typedef uint64_t (*zsim_CycleCount_t)(void);
 
+/* The count of the bus's writes of a slave's input image (ecSlv_InPDO_GetBufPtr), by its station
+ * address: it rises by one as a write begins and by one as it ends, so it is odd while a write is
+ * under way. A reader that reads the same even count (atomically, acquire) before its copy and
+ * again after it has a copy of one whole write. Valid as long as the image; null where the slave
+ * has no input image or no device is loaded or open. */
+const uint32_t* zsim_InputImageWrites(uint16_t station_address);
+typedef const uint32_t* (*zsim_InputImageWrites_t)(uint16_t station_address);
+
 /* The bus cycle period in microseconds; 0 with no device loaded. */
 uint32_t zsim_CycleMicros(void);
 typedef uint32_t (*zsim_CycleMicros_t)(void);

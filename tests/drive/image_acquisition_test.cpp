@@ -4,6 +4,9 @@
 // the virtual clock.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "cia402/pdo_field.h"
@@ -51,6 +54,36 @@ TEST(ImageSnapshot, DecodesEveryAxisAndTheInputsFromTheirOffsets) {
   fake.give_inputs = false;
   EXPECT_EQ(drive::TakeSnapshot(drive, snapshot), drive::SnapshotOutcome::kNoImage);
   EXPECT_EQ(drive::CopyConsistentImage(nullptr, snapshot), drive::SnapshotOutcome::kNoImage);
+}
+
+// A write held halfway (its thread preempted between two stores) leaves an image that holds still:
+// two copies agree on it. Only the library's count of writes, odd while one is under way, tells.
+TEST(ImageSnapshot, TrustsTheLibrarysCountOfWritesOverTwoAgreeingCopies) {
+  std::array<uint8_t, cia402::kImageSize> image{};
+  uint8_t* record = image.data() + 2 * cia402::kAxisRecordSize;
+  pdo::Store<int32_t>(record, cia402::in::kPositionActual, 123456);
+  drive::ImageSnapshot snapshot;
+  struct Case {
+    std::optional<uint32_t> writes;
+    drive::SnapshotOutcome outcome;
+  };
+  for (const Case& c :
+       {Case{std::nullopt, drive::SnapshotOutcome::kTaken},
+        Case{7u, drive::SnapshotOutcome::kNeverSettled},
+        Case{0xFFFFFFFFu, drive::SnapshotOutcome::kNeverSettled},
+        Case{8u, drive::SnapshotOutcome::kTaken}, Case{0u, drive::SnapshotOutcome::kTaken}}) {
+    snapshot = {};
+    const uint32_t* writes = c.writes ? &*c.writes : nullptr;
+    EXPECT_EQ(drive::CopyConsistentImage(image.data(), snapshot, writes), c.outcome)
+        << (c.writes ? std::to_string(*c.writes) : "no count");
+    if (c.outcome == drive::SnapshotOutcome::kTaken) {
+      EXPECT_EQ(snapshot.Axis(3).position_actual, 123456);
+    }
+  }
+
+  FakeDriveSdk fake;
+  const SixAxisDrive drive;
+  EXPECT_EQ(drive.GetInputImageWrites(), nullptr) << "a library without the count";
 }
 
 class ImageAcquisitionTest : public ::testing::Test {

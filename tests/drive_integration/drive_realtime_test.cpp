@@ -109,6 +109,8 @@ TEST(ImageAcquisitionRealtime, AWindowThreadHeldForTwoSecondsLosesNoSample) {
   ASSERT_EQ(network.open_result(), 1);
   const SixAxisDrive drive;
   ASSERT_EQ(drive.GetAxisCount(), 6);
+  ASSERT_NE(drive.GetInputImageWrites(), nullptr)
+      << "the simulated controller counts its writes of the image, which the samples rely on";
   drive::ImageAcquisition acquisition;
   acquisition.Start(drive);
   DriveHistory history;

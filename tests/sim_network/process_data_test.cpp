@@ -43,6 +43,20 @@ TEST_F(ProcessData, InputsArriveFromSafeOpAndOutputsActOnlyInOp) {
   EXPECT_EQ(Inputs(), 0x8001);
 }
 
+TEST_F(ProcessData, EachWriteOfTheInputsCountsTwiceSoThatTheCountIsEvenBetweenWrites) {
+  const uint32_t* writes = network_->InputBufferWrites(kIo);
+  ASSERT_NE(writes, nullptr);
+  ASSERT_EQ(network_->RequestAlState(2), 0);
+  network_->Step(3);
+  EXPECT_EQ(*writes, 0u) << "nothing is written below SafeOp";
+  ASSERT_EQ(network_->RequestAlState(8), 0);
+  const uint32_t in_op = *writes;
+  EXPECT_EQ(in_op % 2, 0u);
+  network_->Step(3);
+  EXPECT_EQ(*writes, in_op + 6);
+  EXPECT_EQ(network_->InputBufferWrites(0x7777), nullptr);
+}
+
 TEST_F(ProcessData, OutputWrittenBetweenCyclesGoesOutWithTheNextCycle) {
   ASSERT_EQ(network_->RequestAlState(8), 0);
   pdo::Store<uint16_t>(outputs_, 0, 0x00F0);

@@ -249,6 +249,11 @@ uint8_t* Network::InputBuffer(uint16_t station_address) {
   return node != nullptr ? node->sdk_inputs() : nullptr;
 }
 
+const uint32_t* Network::InputBufferWrites(uint16_t station_address) {
+  SlaveNode* node = NodeAt(station_address);
+  return node != nullptr ? node->sdk_input_writes() : nullptr;
+}
+
 uint8_t* Network::OutputBuffer(uint16_t station_address) {
   SlaveNode* node = NodeAt(station_address);
   return node != nullptr ? node->sdk_outputs() : nullptr;

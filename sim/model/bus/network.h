@@ -77,6 +77,8 @@ class Network {
   // Stable for the life of the network; null for an unknown address or a missing buffer.
   uint8_t* InputBuffer(uint16_t station_address);
   uint8_t* OutputBuffer(uint16_t station_address);
+  // The count of the bus's writes of InputBuffer (odd while one is under way); same lifetime.
+  const uint32_t* InputBufferWrites(uint16_t station_address);
 
   // The motion layer.
   std::vector<uint8_t> AxisList() const;

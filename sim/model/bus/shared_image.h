@@ -7,6 +7,11 @@
 // aligned word access is single-copy atomic and a byte access inside it sees either the old or the
 // new byte.) A field wider than a byte can still be seen half-updated for one cycle, exactly as on
 // a real bus.
+//
+// Each write of the whole image is counted before and after, so that the count is odd while a
+// write is under way: a reader that finds the same even count before and after its copy knows the
+// copy whole, however long the bus's thread was held in the middle of a write. Comparing two
+// copies cannot see that case; the count is what the controller library offers a reader for it.
 #pragma once
 
 #include <atomic>
@@ -39,9 +44,17 @@ class SharedImage {
     }
   }
 
+  // Writes of the image through CopyFrom, twice each: odd while one is under way.
+  const uint32_t* write_count() const { return &write_count_; }
+
   // Replaces the image with size() bytes of private memory. The padding after the last byte
-  // belongs to nobody else, so the last word is written whole.
+  // belongs to nobody else, so the last word is written whole. One writer at a time.
   void CopyFrom(const uint8_t* from) {
+    std::atomic_ref<uint32_t> count(write_count_);
+    const uint32_t before = count.load(std::memory_order_relaxed);
+    count.store(before + 1, std::memory_order_relaxed);
+    // The odd count is seen before any of the new bytes.
+    std::atomic_thread_fence(std::memory_order_release);
     const std::size_t full = size_ / 8;
     for (std::size_t i = 0; i < full; ++i) {
       uint64_t word;
@@ -53,6 +66,7 @@ class SharedImage {
       std::memcpy(&word, from + 8 * full, tail);
       Store(full, word);
     }
+    count.store(before + 2, std::memory_order_release);
   }
 
  private:
@@ -66,6 +80,7 @@ class SharedImage {
 
   std::size_t size_;
   std::vector<uint64_t> words_;
+  alignas(4) uint32_t write_count_ = 0;
 };
 
 }  // namespace zsim

@@ -49,6 +49,10 @@ class SlaveNode {
   // The program's buffers; null when the slave has no such process data or the fault removes it.
   uint8_t* sdk_outputs() { return sdk_outputs_.data(); }
   uint8_t* sdk_inputs() { return sdk_inputs_.data(); }
+  // The count of the bus's writes of sdk_inputs() (SharedImage::write_count); null with no inputs.
+  const uint32_t* sdk_input_writes() const {
+    return sdk_inputs_.empty() ? nullptr : sdk_inputs_.write_count();
+  }
   // What the device produced last cycle, whatever the state and the buffers.
   const std::vector<uint8_t>& device_inputs() const { return inputs_; }
 
