@@ -5,6 +5,7 @@
 #include "drive/six_axis_drive.h"
 #include "platform/winapi/clock.h"
 #include "platform/winapi/fine_timer_resolution.h"
+#include "platform/winapi/sampling_priority.h"
 #include "sdk/ecat_sdk.h"
 #include "sdk/sdk_network.h"
 
@@ -101,6 +102,8 @@ void ImageAcquisition::CheckLink() {
 void ImageAcquisition::Run() {
   // The 10 ms deadlines hold whatever the controller library does with the system's timers.
   const platform::FineTimerResolution fine_timers;
+  // A busy machine would otherwise hold the thread past its deadlines.
+  platform::RunAheadOfOrdinaryThreads();
   platform::Clock& clock = platform::CurrentClock();
   std::unique_lock lock(wake_mutex_);
   while (!stop_) {
