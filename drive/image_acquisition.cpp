@@ -56,6 +56,10 @@ void ImageAcquisition::Start(const SixAxisDrive& drive) {
                                : 0);
   last_status_ = {};
   link_up_ = true;
+  // Room for a reader holding the lock for a while, so that holding a sample back allocates
+  // nothing in the common case.
+  held_samples_.reserve(64);
+  held_events_.reserve(64);
   stop_ = false;
   running_.store(true);
 
@@ -85,6 +89,9 @@ void ImageAcquisition::Stop() {
     wake_.notify_all();
     thread_.join();
   }
+  // The sampling side has ended: what it still held is the readers' now.
+  const std::lock_guard lock(data_mutex_);
+  PublishHeld();
 }
 
 void ImageAcquisition::CheckLink() {
@@ -179,10 +186,20 @@ void ImageAcquisition::Store(const AcquiredSample& sample) {
       if (cleared(cia402::sw::kWarning)) add(DriveEventKind::kWarningCleared);
     }
   }
-  const std::lock_guard lock(data_mutex_);
-  samples_.Push(sample);
-  if (sample.state != SampleState::kMissed) latest_taken_ = sample;
-  for (const DriveEvent& event : found) events_.Push(event);
+  held_samples_.push_back(sample);
+  held_events_.insert(held_events_.end(), found.begin(), found.end());
+  const std::unique_lock lock(data_mutex_, std::try_to_lock);
+  if (lock.owns_lock()) PublishHeld();
+}
+
+void ImageAcquisition::PublishHeld() {
+  for (const AcquiredSample& sample : held_samples_) {
+    samples_.Push(sample);
+    if (sample.state != SampleState::kMissed) latest_taken_ = sample;
+  }
+  for (const DriveEvent& event : held_events_) events_.Push(event);
+  held_samples_.clear();
+  held_events_.clear();
 }
 
 uint64_t ImageAcquisition::CopySamples(uint64_t& cursor, std::vector<AcquiredSample>& out) const {

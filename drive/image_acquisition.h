@@ -118,7 +118,8 @@ class ImageAcquisition {
   // Takes the sample of one deadline at `now_us`.
   void SampleAt(uint64_t now_us);
   void Store(const AcquiredSample& sample);
-  void FindEvents(const AcquiredSample& sample);
+  // Under data_mutex_: moves the held samples and events into the rings.
+  void PublishHeld();
 
   std::atomic<bool> running_{false};
   // Set before image_, so that a sampler that finds the image finds its count of writes too.
@@ -139,6 +140,12 @@ class ImageAcquisition {
   // Kept by the sampling side only.
   std::array<uint16_t, cia402::kAxisCount> last_status_{};
   bool link_up_ = true;
+  // What was found while a reader held data_mutex_, published with the next sample that finds it
+  // free: the sampling thread never waits for a reader, which the system may hold off the
+  // processor (a busy machine, a window thread) while it holds the lock, and with it the
+  // deadlines of a thread that runs ahead of it.
+  std::vector<AcquiredSample> held_samples_;
+  std::vector<DriveEvent> held_events_;
 
   mutable std::mutex data_mutex_;
   SequencedRing<AcquiredSample> samples_{kSampleCapacity};
