@@ -2,7 +2,6 @@
 
 #include <chrono>
 
-#include "sim/model/bus/bus_task_priority.h"
 #include "sim/model/bus/fine_timer_resolution.h"
 
 namespace zsim {
@@ -19,8 +18,6 @@ BusThread::~BusThread() {
 
 void BusThread::Run() {
   [[maybe_unused]] const FineTimerResolution fine_timer{};
-  const BusTaskPriority priority;
-  priority_raised_.store(priority.raised(), std::memory_order_relaxed);
   const auto period = std::chrono::microseconds(network_.timing().cycle_micros);
   auto deadline = clock_.Now() + period;
   while (!stop_.load()) {

@@ -44,8 +44,6 @@ class BusThread {
   uint64_t missed_deadlines() const { return missed_.load(std::memory_order_relaxed); }
   // Cycles run at once because their deadline had already passed.
   uint64_t late_cycles() const { return late_.load(std::memory_order_relaxed); }
-  // Whether the system let the thread run ahead of ordinary threads (known once it has started).
-  bool priority_raised() const { return priority_raised_.load(std::memory_order_relaxed); }
 
  private:
   void Run();
@@ -56,7 +54,6 @@ class BusThread {
   std::atomic<bool> stop_{false};
   std::atomic<uint64_t> missed_{0};
   std::atomic<uint64_t> late_{0};
-  std::atomic<bool> priority_raised_{false};
   std::thread thread_;
 };
 
