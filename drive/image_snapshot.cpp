@@ -30,8 +30,8 @@ uint32_t LoadCount(const uint32_t* writes, std::memory_order order) {
 
 SnapshotOutcome CopyCounted(const uint8_t* image, const uint32_t* writes, ImageSnapshot& snapshot) {
   Raw copy;
-  for (int attempt = 0; attempt < kCountedCopies; ++attempt) {
-    if (attempt >= kSnapshotCopies) std::this_thread::yield();
+  for (int attempt = 0; attempt < kSnapshotCopies + kCountedPauses; ++attempt) {
+    if (attempt >= kSnapshotCopies) std::this_thread::sleep_for(kCountedPause);
     const uint32_t before = LoadCount(writes, std::memory_order_acquire);
     if ((before & 1U) != 0) continue;
     pdo::CopyOut(image, copy.data(), cia402::kImageSize);

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 
 #include "cia402/cia402.h"
@@ -49,10 +50,12 @@ enum class SnapshotOutcome : uint8_t {
 // reading thread was preempted across cycles again and again.
 inline constexpr int kSnapshotCopies = 16;
 
-// Copies while the count of writes says a write is under way or one came between, before giving
-// up: the first kSnapshotCopies back to back, the rest each after letting other threads run, as
-// the bus's thread may be the one waiting. Bounds the wait for a writer held mid-write.
-inline constexpr int kCountedCopies = 1000;
+// Where the count says a write is under way or one came between: kSnapshotCopies copies back to
+// back, then up to kCountedPauses more, each after a pause of kCountedPause that lets the bus's
+// thread finish its write even where it runs below the reading thread (a sampling thread ahead of
+// ordinary ones) on the same processor. Bounds the wait for a writer held mid-write to about 2 ms.
+inline constexpr int kCountedPauses = 20;
+inline constexpr std::chrono::microseconds kCountedPause{100};
 
 // From the first byte of the drive's input image (cia402::kImageSize bytes) and, where the library
 // keeps one, the count of its writes (SixAxisDrive::GetInputImageWrites; else null). Calls nothing

@@ -166,7 +166,6 @@ void BM_TornValuesInTenMillionSnapshots(benchmark::State& state) {
       if (!Consistent(SingleCopy(bus.image))) ++torn_single;
     }
     state.counters["torn_single_copy"] = static_cast<double>(torn_single);
-    state.counters["bus_priority_raised"] = bus.bus->priority_raised() ? 1 : 0;
   }
 }
 BENCHMARK(BM_TornValuesInTenMillionSnapshots)->Iterations(1)->Unit(benchmark::kMillisecond);
