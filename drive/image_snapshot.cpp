@@ -34,9 +34,12 @@ SnapshotOutcome CopyCounted(const uint8_t* image, const uint32_t* writes, ImageS
     if (attempt >= kSnapshotCopies) std::this_thread::sleep_for(kCountedPause);
     const uint32_t before = LoadCount(writes, std::memory_order_acquire);
     if ((before & 1U) != 0) continue;
-    pdo::CopyOut(image, copy.data(), cia402::kImageSize);
-    // The copy's loads are done before the count is read again.
-    std::atomic_thread_fence(std::memory_order_acquire);
+    // Each byte read with acquire: a byte of a later write brings that write's odd count with it,
+    // so the count read after the copy then differs.
+    for (std::size_t i = 0; i < copy.size(); ++i) {
+      copy[i] =
+          std::atomic_ref<uint8_t>(const_cast<uint8_t&>(image[i])).load(std::memory_order_acquire);
+    }
     if (LoadCount(writes, std::memory_order_relaxed) == before) {
       Decode(copy, snapshot);
       return SnapshotOutcome::kTaken;

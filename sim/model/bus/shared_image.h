@@ -53,18 +53,18 @@ class SharedImage {
     std::atomic_ref<uint32_t> count(write_count_);
     const uint32_t before = count.load(std::memory_order_relaxed);
     count.store(before + 1, std::memory_order_relaxed);
-    // The odd count is seen before any of the new bytes.
-    std::atomic_thread_fence(std::memory_order_release);
+    // Each word stored with release: a reader that reads (with acquire) any byte of this write
+    // also sees the odd count stored before it.
     const std::size_t full = size_ / 8;
     for (std::size_t i = 0; i < full; ++i) {
       uint64_t word;
       std::memcpy(&word, from + 8 * i, 8);
-      Store(i, word);
+      Store(i, word, std::memory_order_release);
     }
     if (const std::size_t tail = size_ % 8; tail != 0) {
       uint64_t word = 0;
       std::memcpy(&word, from + 8 * full, tail);
-      Store(full, word);
+      Store(full, word, std::memory_order_release);
     }
     count.store(before + 2, std::memory_order_release);
   }
@@ -74,8 +74,8 @@ class SharedImage {
     return std::atomic_ref<uint64_t>(const_cast<uint64_t&>(words_[i]))
         .load(std::memory_order_relaxed);
   }
-  void Store(std::size_t i, uint64_t word) {
-    std::atomic_ref<uint64_t>(words_[i]).store(word, std::memory_order_relaxed);
+  void Store(std::size_t i, uint64_t word, std::memory_order order = std::memory_order_relaxed) {
+    std::atomic_ref<uint64_t>(words_[i]).store(word, order);
   }
 
   std::size_t size_;
