@@ -15,7 +15,8 @@ class FineTimerResolution {
   FineTimerResolution& operator=(const FineTimerResolution&) = delete;
 
  private:
-  bool raised_ = false;
+  // Only Windows has a tick to raise, so only its definition reads this.
+  [[maybe_unused]] bool raised_ = false;
 };
 
 }  // namespace platform

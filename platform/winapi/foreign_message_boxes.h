@@ -48,7 +48,8 @@ class OwnMessageBoxScope {
   void Claim() { claimed_ = true; }
 
  private:
-  OwnMessageBoxScope* outer_;
+  // The scopes nest per thread only where boxes are watched (Windows); elsewhere it is unread.
+  [[maybe_unused]] OwnMessageBoxScope* outer_;
   bool claimed_ = false;
 };
 
