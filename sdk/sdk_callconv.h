@@ -5,14 +5,5 @@
 // and the simulated library's host functions are __cdecl whatever the setting.
 #pragma once
 
-#if defined(_WIN32) && !defined(_WIN64)
-#ifdef VEXO_SDK_CALLCONV_STDCALL
-#define VEXO_SDK_CALL __stdcall
-#else
-#define VEXO_SDK_CALL __cdecl
-#endif
-#define VEXO_SDK_VARIADIC_CALL __cdecl
-#else
-#define VEXO_SDK_CALL
-#define VEXO_SDK_VARIADIC_CALL
-#endif
+// VEXO_SDK_CALL and VEXO_SDK_VARIADIC_CALL, one definition per system (sdk_callconv_system.h).
+#include "sdk_callconv_system.h"

@@ -16,9 +16,8 @@
 
 class CWnd;
 
-#ifndef _WIN32
-inline constexpr DWORD OFN_OVERWRITEPROMPT = 0x00000002;
-#endif
+// OFN_OVERWRITEPROMPT: the system's own on Windows (file_dialog_system.h).
+#include "file_dialog_system.h"
 
 namespace afx {
 

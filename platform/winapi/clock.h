@@ -11,19 +11,8 @@
 
 #include "platform/winapi/win_types.h"
 
-#ifndef _WIN32
-void Sleep(DWORD milliseconds);
-DWORD timeGetTime();
-#else
-// On Windows the program's calls reach the system's own Sleep and timeGetTime (winmm) while no
-// other clock is installed, and the installed clock otherwise, so tests keep their virtual time.
-namespace platform {
-void SleepOnCurrentClock(DWORD milliseconds);
-DWORD TimeOnCurrentClock();
-}  // namespace platform
-#define Sleep(milliseconds) ::platform::SleepOnCurrentClock(milliseconds)
-#define timeGetTime() ::platform::TimeOnCurrentClock()
-#endif
+// Sleep and timeGetTime as the program calls them, one per system (clock_system.h).
+#include "clock_system.h"
 
 namespace platform {
 

@@ -30,8 +30,5 @@ const char* ApplicationName();
 
 }  // namespace platform
 
-// On Windows these two are the system's own.
-#ifndef _WIN32
-FARPROC GetProcAddress(HMODULE module, const char* name);
-BOOL FreeLibrary(HMODULE module);
-#endif
+// GetProcAddress and FreeLibrary: on Windows the system's own (dynamic_library_system.h).
+#include "dynamic_library_system.h"

@@ -12,9 +12,8 @@
 
 #include "platform/winapi/win_types.h"
 
-#ifndef _WIN32
-extern "C" int MessageBoxA(HWND owner, const char* text, const char* caption, UINT type);
-#endif
+// The name MessageBoxA: the host's export on Linux, user32's on Windows (message_box_system.h).
+#include "message_box_system.h"
 
 namespace platform {
 

@@ -10,12 +10,8 @@
 
 // ZSIM_EXPORT marks what the library exports; ZSIM_SDK_EXPORT the SDK's entry points, in the SDK's
 // calling convention (sdk/sdk_callconv.h). The variadic ecUtl_ShowError_A and the host functions
-// are __cdecl whatever the setting.
-#ifdef _WIN32
-#define ZSIM_EXPORT extern "C" __declspec(dllexport)
-#else
-#define ZSIM_EXPORT extern "C" __attribute__((visibility("default")))
-#endif
+// are __cdecl whatever the setting. ZSIM_EXPORT is one per system (facade_export_system.h).
+#include "facade_export_system.h"
 #define ZSIM_SDK_EXPORT ZSIM_EXPORT VEXO_SDK_CALL
 
 namespace zsim::facade {

@@ -19,6 +19,7 @@
 #include "cli/output/plot.h"
 #include "cli/output/record_csv.h"
 #include "tests/cli/sequence_case.h"
+#include "tests/support/environment.h"
 
 namespace {
 
@@ -522,11 +523,7 @@ class ScopedPath {
 
  private:
   static void Set(const std::string& value) {
-#ifdef _WIN32
-    _putenv_s("PATH", value.c_str());
-#else
-    setenv("PATH", value.c_str(), 1);
-#endif
+    test_support::SetEnvironmentVariableTo("PATH", value.c_str());
   }
   std::string old_;
 };

@@ -10,6 +10,7 @@
 #include "cli/drive_io/exit_status.h"
 #include "cli/program/interrupt.h"
 #include "tests/cli/cli_runner.h"
+#include "tests/cli/stop_signals.h"
 
 namespace {
 
@@ -40,28 +41,8 @@ class SignalAt {
   int id_;
 };
 
-struct SignalCase {
-  const char* name;
-  int signal;
-  int wait_status;   // a move's wait in a sequence
-  int watch_status;  // a watch
-};
-
-void PrintTo(const SignalCase& c, std::ostream* os) {
-  *os << c.name;
-}
-
-// The signals this system delivers to a console program; on Windows the console's own events
-// (Ctrl-C, Ctrl-Break, close) arrive as the runtime's SIGINT, or through the console handler,
-// which is not reachable from a test without a console.
-const SignalCase kSignals[] = {
-    {"SIGINT", SIGINT, 130, 0},
-    {"SIGTERM", SIGTERM, 143, 143},
-#ifndef _WIN32
-    {"SIGHUP", SIGHUP, 129, 129},
-    {"SIGPIPE", SIGPIPE, 141, 0},
-#endif
-};
+using clitest::kStopSignals;
+using clitest::SignalCase;
 
 class EachStopRequest : public ::testing::TestWithParam<SignalCase> {};
 
@@ -88,7 +69,7 @@ TEST_P(EachStopRequest, EndsAWatchClosingTheNetwork) {
   EXPECT_EQ(sim.CallCount("ecGn_UnloadDevices"), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EachStopRequest, ::testing::ValuesIn(kSignals),
+INSTANTIATE_TEST_SUITE_P(Signals, EachStopRequest, ::testing::ValuesIn(kStopSignals),
                          [](const ::testing::TestParamInfo<SignalCase>& param_info) {
                            return std::string(param_info.param.name);
                          });

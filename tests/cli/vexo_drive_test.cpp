@@ -16,6 +16,7 @@
 #include "cli/commands/session_watch.h"
 #include "cli/drive_io/exit_status.h"
 #include "tests/cli/sequence_case.h"
+#include "tests/support/system_library.h"
 
 namespace {
 
@@ -36,11 +37,7 @@ nlohmann::json& Drive(nlohmann::json& config) {
 }
 
 // A library every system has, which loads but is no controller library.
-#ifdef _WIN32
-constexpr const char* kNotAControllerLibrary = "kernel32.dll";
-#else
-constexpr const char* kNotAControllerLibrary = "libm.so.6";
-#endif
+constexpr const char* kNotAControllerLibrary = test_support::kLibraryEverySystemHas;
 
 struct CommandCase {
   const char* name;

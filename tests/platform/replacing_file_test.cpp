@@ -10,62 +10,17 @@
 #include <random>
 #include <sstream>
 
-#include "tests/support/refused_save.h"
-
-#ifndef _WIN32
-#include <signal.h>
-#include <sys/resource.h>
-#endif
+#include "tests/platform/replacing_file_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-fs::path Utf8Path(const std::string& utf8) {
-  return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
-}
-
-std::string Utf8Of(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
-
-// Yesterday's file, with bytes that a text conversion would change.
-const std::string kEarlier("yesterday\r\n\0\x89PNG\x1a\n", 18);
-
-class ReplacingFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("vexo_replacing_" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
-  // Everything in the directory: a save leaves no file of its own behind.
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-      names.push_back(Utf8Of(entry.path().filename()));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
-  fs::path dir_;
-};
+using platform_test::kEarlier;
+using platform_test::ReadBytes;
+using platform_test::ReplacingFileTest;
+using platform_test::Utf8Of;
+using platform_test::Utf8Path;
+using platform_test::WriteBytes;
 
 TEST_F(ReplacingFileTest, ReplacesTheTargetWhole) {
   const fs::path target = dir_ / "history.csv";
@@ -88,26 +43,6 @@ TEST_F(ReplacingFileTest, AnUncommittedFileLeavesTheEarlierOneAndNothingElse) {
   }  // given up, as on a failed write
   EXPECT_EQ(ReadBytes(target), kEarlier);
   EXPECT_EQ(Entries(), std::vector<std::string>{"history.csv"});
-}
-
-TEST_F(ReplacingFileTest, ARefusedSaveOverTheSamePathKeepsTheEarlierFileByteForByte) {
-  const fs::path target = dir_ / "scope.png";
-  WriteBytes(target, kEarlier);
-  std::string reason;
-  {
-    const test_support::RefusedSave refused(target);
-    EXPECT_FALSE(platform::WriteFileReplacing(Utf8Of(target), std::string(100000, 'x'), reason));
-  }
-  EXPECT_EQ(ReadBytes(target), kEarlier);
-  EXPECT_EQ(Entries(), std::vector<std::string>{"scope.png"});
-  // The path, the step and the system's words.
-#ifdef _WIN32
-  EXPECT_EQ(reason.rfind(Utf8Of(target) + ": renaming the new file into place failed: ", 0), 0u)
-      << reason;
-#else
-  EXPECT_EQ(reason,
-            Utf8Of(target) + ": creating a new file in its folder failed: Permission denied");
-#endif
 }
 
 TEST_F(ReplacingFileTest, TheOperatorsOwnTemporaryFilesSurviveASave) {
@@ -150,33 +85,5 @@ TEST_F(ReplacingFileTest, WhatCannotBeReplacedSaysWhyAndLeavesNothing) {
                         Utf8Of(dir_ / "missing") + " does not exist");
   EXPECT_EQ(Entries(), std::vector<std::string>{"taken"});
 }
-
-#ifndef _WIN32
-// A disk that fills during the save (here the process's file size limit): the earlier file stays.
-// Windows has no per-process limit to stand in for a full disk.
-TEST_F(ReplacingFileTest, AWriteThatFailsMidwayKeepsTheEarlierFile) {
-  const fs::path target = dir_ / "record.csv";
-  WriteBytes(target, kEarlier);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 4096;
-  const auto previous = signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &small);
-  platform::ReplacingFile file;
-  std::string reason;
-  bool committed = true;
-  if (file.Open(Utf8Of(target), reason)) {
-    for (int row = 0; row < 10000; ++row) file.Write("0.000,1,0x0237,0x1237,1,1,0,0,0,0\n");
-    committed = file.Commit(reason);
-  }
-  setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, previous);
-  EXPECT_FALSE(committed);
-  EXPECT_EQ(reason, Utf8Of(target) + ": writing failed: File too large");
-  EXPECT_EQ(ReadBytes(target), kEarlier);
-  EXPECT_EQ(Entries(), std::vector<std::string>{"record.csv"});
-}
-#endif
 
 }  // namespace

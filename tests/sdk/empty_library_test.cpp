@@ -1,12 +1,6 @@
 // Beside this program lies a library of the SDK's name that exports none of the entry points.
 #include <gtest/gtest.h>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
 #include <string>
 
 #include "platform/winapi/dynamic_library.h"
@@ -14,11 +8,17 @@
 #include "loader_test_support.h"
 #include "sdk/ecat_sdk.h"
 #include "sdk/sdk_loader.h"
+#include "tests/support/library_mapped.h"
 
 namespace {
 
 using sdktest::BoxRecorder;
 using sdktest::FilledSlots;
+
+// Whether the library beside this program is still mapped into the process.
+bool LibraryStillMapped() {
+  return test_support::IsLibraryMapped(platform::ExecutableDirectory(), kSdkLibraryName);
+}
 
 TEST(EmptyLibrary, CountsAsLoadedWithEverySlotEmpty) {
   ASSERT_TRUE(LoadSdkLibrary());
@@ -28,20 +28,6 @@ TEST(EmptyLibrary, CountsAsLoadedWithEverySlotEmpty) {
   EXPECT_EQ(IsSdkLibraryLoaded(), 0);
   EXPECT_TRUE(UnloadSdkLibrary()) << "a second unload frees nothing and still succeeds";
   EXPECT_EQ(IsSdkLibraryLoaded(), 0);
-}
-
-// Whether the library beside this program is still mapped into the process.
-bool LibraryStillMapped() {
-#ifdef _WIN32
-  const std::string path = std::string(platform::ExecutableDirectory()) + "\\" + kSdkLibraryName;
-  return GetModuleHandleA(path.c_str()) != nullptr;
-#else
-  const std::string path = std::string(platform::ExecutableDirectory()) + "/" + kSdkLibraryName;
-  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-  if (handle == nullptr) return false;
-  dlclose(handle);
-  return true;
-#endif
 }
 
 TEST(EmptyLibrary, ASecondLoadGivesUpTheHandleItHeld) {

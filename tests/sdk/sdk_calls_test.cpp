@@ -149,22 +149,6 @@ TEST(SdkCalls, ErrorDisplayFormatsLikePrintfAndKeepsTheOwner) {
   EXPECT_EQ(sim.boxes()[1].text, long_text);
 }
 
-// What the library does with its boxes when the host has not taken them: on Linux it finds the
-// host's MessageBoxA in the process (on Windows it uses user32's: tests/afx_win32).
-#ifndef _WIN32
-TEST(SdkCalls, WithoutTheHostsDisplayTheLibraryFindsTheProcesssMessageBoxA) {
-  SimHarness sim;
-  auto set_display =
-      reinterpret_cast<zsim_SetErrorDisplay_t>(SdkLibraryExport("zsim_SetErrorDisplay"));
-  ASSERT_NE(set_display, nullptr);
-  set_display(nullptr);
-  ecUtl_ShowError_A(nullptr, "SERVO-OFF Fail! err_code = %d", int32_t{-1033});
-  ASSERT_EQ(sim.boxes().size(), 1u);
-  EXPECT_EQ(sim.boxes()[0].text, "SERVO-OFF Fail! err_code = -1033");
-  EXPECT_EQ(sim.boxes()[0].caption, "Error");
-}
-#endif
-
 TEST(SdkCalls, EverythingFailsCleanlyOnceTheDeviceIsUnloaded) {
   SimHarness sim;
   ecGn_UnloadDevices(sdk::kNetwork);

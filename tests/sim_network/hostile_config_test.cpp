@@ -11,21 +11,17 @@
 #include <future>
 #include <string>
 
+#include "config_file_fixture.h"
 #include "network_fixture.h"
 #include "sim/model/bus/topology.h"
 #include "sim/model/configuration/config_error.h"
 #include "sim/model/configuration/sim_config.h"
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 namespace {
 
 using namespace zsim;
 using simtest::ComplaintAbout;
+using simtest::ConfigFile;
 
 std::string Repeated(const std::string& part, std::size_t times) {
   std::string text;
@@ -124,28 +120,6 @@ TEST(HostileConfig, ListsAtTheirBoundsLoad) {
   EXPECT_EQ(ComplaintAbout(text), "");
 }
 
-class ConfigFile : public testing::Test {
- protected:
-  void SetUp() override {
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("zsim_hostile_" +
-                  std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-    std::filesystem::create_directories(directory_);
-  }
-  void TearDown() override { std::filesystem::remove_all(directory_); }
-
-  std::string Complaint(const std::string& path) {
-    try {
-      LoadConfigFile(path);
-    } catch (const ConfigError& error) {
-      return error.what();
-    }
-    return "";
-  }
-
-  std::filesystem::path directory_;
-};
-
 TEST_F(ConfigFile, ARegularFileIsReadUpToTheBound) {
   const std::string path = (directory_ / "big.json").string();
   const std::string config = R"({"mode": "stepped"})";
@@ -160,26 +134,5 @@ TEST_F(ConfigFile, ARegularFileIsReadUpToTheBound) {
   }
   EXPECT_EQ(Complaint(path), path + ": the configuration file is larger than 4 MiB");
 }
-
-#ifndef _WIN32
-// FIFOs and character devices are POSIX things; on Windows a named pipe or device is no path a
-// user would give, and the same type check covers it.
-TEST_F(ConfigFile, AFifoWithoutWriterIsRefusedAtOnce) {
-  const std::string path = (directory_ / "fifo.json").string();
-  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-  auto load = std::async(std::launch::async, [&] { return Complaint(path); });
-  if (load.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
-    // Release the blocked reader so that the test can end.
-    const int writer = open(path.c_str(), O_WRONLY);
-    if (writer >= 0) close(writer);
-    FAIL() << "loading a FIFO without a writer blocked";
-  }
-  EXPECT_EQ(load.get(), path + ": is not a regular file, not a configuration file");
-}
-
-TEST_F(ConfigFile, ADeviceIsRefused) {
-  EXPECT_EQ(Complaint("/dev/zero"), "/dev/zero: is not a regular file, not a configuration file");
-}
-#endif
 
 }  // namespace

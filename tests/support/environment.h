@@ -1,26 +1,6 @@
-// Setting and removing the variables that the simulated library reads with getenv. Windows has no
-// setenv: _putenv_s changes the C runtime's environment, which the library shares with the test
-// (both use the system's msvcrt.dll), and an empty value removes the variable.
+// Setting and removing the variables that the simulated library reads with getenv, one way per
+// system (environment_system.h, in posix/ and windows/): test_support::SetEnvironmentVariableTo
+// and test_support::RemoveEnvironmentVariable.
 #pragma once
 
-#include <cstdlib>
-
-namespace test_support {
-
-inline void SetEnvironmentVariableTo(const char* name, const char* value) {
-#ifdef _WIN32
-  _putenv_s(name, value);
-#else
-  setenv(name, value, 1);
-#endif
-}
-
-inline void RemoveEnvironmentVariable(const char* name) {
-#ifdef _WIN32
-  _putenv_s(name, "");
-#else
-  unsetenv(name);
-#endif
-}
-
-}  // namespace test_support
+#include "environment_system.h"
