@@ -9,8 +9,11 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "tests/platform/replacing_file_fixture.h"
+#include "tests/support/refused_save.h"
 
 namespace {
 
@@ -21,6 +24,22 @@ using platform_test::ReplacingFileTest;
 using platform_test::Utf8Of;
 using platform_test::Utf8Path;
 using platform_test::WriteBytes;
+
+// A save the system refuses (tests/support/refused_save.h: a folder that takes no new file on
+// POSIX, a file held open on Windows): the earlier file stays byte for byte, nothing is left beside
+// it, and the reason names the path, the step and the system's words.
+TEST_F(ReplacingFileTest, ARefusedSaveOverTheSamePathKeepsTheEarlierFileByteForByte) {
+  const fs::path target = dir_ / "scope.png";
+  WriteBytes(target, kEarlier);
+  std::string reason;
+  {
+    const test_support::RefusedSave refused(target);
+    EXPECT_FALSE(platform::WriteFileReplacing(Utf8Of(target), std::string(100000, 'x'), reason));
+  }
+  EXPECT_EQ(ReadBytes(target), kEarlier);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"scope.png"});
+  EXPECT_EQ(reason.rfind(Utf8Of(target) + test_support::kRefusedSaveWords, 0), 0u) << reason;
+}
 
 TEST_F(ReplacingFileTest, ReplacesTheTargetWhole) {
   const fs::path target = dir_ / "history.csv";

@@ -1,4 +1,4 @@
-// Saves that POSIX refuses: a folder that takes no new file, and a disk that fills on the way.
+// A save that POSIX alone can make fail midway: a disk that fills on the way.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -9,7 +9,6 @@
 
 #include "platform/files/replacing_file.h"
 #include "tests/platform/replacing_file_fixture.h"
-#include "tests/support/refused_save.h"
 
 namespace {
 
@@ -20,21 +19,6 @@ using platform_test::ReadBytes;
 using platform_test::ReplacingFileTest;
 using platform_test::Utf8Of;
 using platform_test::WriteBytes;
-
-TEST_F(ReplacingFileTest, ARefusedSaveOverTheSamePathKeepsTheEarlierFileByteForByte) {
-  const fs::path target = dir_ / "scope.png";
-  WriteBytes(target, kEarlier);
-  std::string reason;
-  {
-    const test_support::RefusedSave refused(target);
-    EXPECT_FALSE(platform::WriteFileReplacing(Utf8Of(target), std::string(100000, 'x'), reason));
-  }
-  EXPECT_EQ(ReadBytes(target), kEarlier);
-  EXPECT_EQ(Entries(), std::vector<std::string>{"scope.png"});
-  // The path, the step and the system's words.
-  EXPECT_EQ(reason,
-            Utf8Of(target) + ": creating a new file in its folder failed: Permission denied");
-}
 
 // A disk that fills during the save (here the process's file size limit): the earlier file stays.
 // Windows has no per-process limit to stand in for a full disk.

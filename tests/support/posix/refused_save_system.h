@@ -43,4 +43,8 @@ class RefusedSave {
   bool dropped_ = false;
 };
 
+// How a save refused so is told, after the path: the folder refuses the new file.
+inline constexpr const char* kRefusedSaveWords =
+    ": creating a new file in its folder failed: Permission denied";
+
 }  // namespace test_support

@@ -29,4 +29,8 @@ class RefusedSave {
   HANDLE held_ = INVALID_HANDLE_VALUE;
 };
 
+// How a save refused so is told, after the path: the new file is written, the rename into place
+// fails; the system's words follow.
+inline constexpr const char* kRefusedSaveWords = ": renaming the new file into place failed: ";
+
 }  // namespace test_support
