@@ -34,15 +34,7 @@ wait_window_gone() {
 }
 now_ms() { date +%s%3N; }
 
-cat >"$work/slow_position_reads.json" <<'JSON'
-{
-  "slaves": [
-    { "type": "io" }, { "type": "servo" }, { "type": "servo" },
-    { "type": "six_axis_drive", "faults": { "sdo_timeouts": [ { "index": "0x6064" } ] } }
-  ]
-}
-JSON
-start_program "$work/slow_position_reads.json"
+start_program "$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/slow_position_reads.json"
 give_panel_the_keyboard
 choose_drive_axis_1
 

@@ -27,15 +27,7 @@ now_ms() { date +%s%3N; }
 
 # The default topology in real time; the drive never answers an SDO read of 0x6064 (the feedback
 # position), so each such read waits for the 1 s time-out.
-cat >"$work/slow_position_reads.json" <<'JSON'
-{
-  "slaves": [
-    { "type": "io" }, { "type": "servo" }, { "type": "servo" },
-    { "type": "six_axis_drive", "faults": { "sdo_timeouts": [ { "index": "0x6064" } ] } }
-  ]
-}
-JSON
-export ZERKA_SIM_CONFIG=$work/slow_position_reads.json
+export ZERKA_SIM_CONFIG=$here/../support/slow_position_reads.json
 csv=$work/scope.csv
 rm -f "$csv"
 

@@ -8,9 +8,6 @@
 #include <QCheckBox>
 #include <QTest>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <random>
 #include <thread>
 
 #include "panel/operator_panel_dlg.h"
@@ -67,31 +64,18 @@ TEST_F(QtScopeTest, TheWindowThreadHeldForTwoSecondsLosesNoSample) {
   });
 }
 
-// The default topology in real time, every SDO read of 0x6064 on the drive never answered.
-constexpr const char* kSlowPositionReads = R"({
-  "slaves": [
-    { "type": "io" }, { "type": "servo" }, { "type": "servo" },
-    { "type": "six_axis_drive", "faults": { "sdo_timeouts": [ { "index": "0x6064" } ] } }
-  ]
-})";
-
 class QtScopeSlowReadsTest : public QtDialogTest {
  protected:
+  // The default topology in real time, every SDO read of 0x6064 on the drive never answered.
   void SetUp() override {
-    config_ = std::filesystem::temp_directory_path() /
-              ("vexo_scope_qt_" + std::to_string(std::random_device{}()) + ".json");
-    std::ofstream(config_) << kSlowPositionReads;
-    test_support::SetEnvironmentVariableTo("ZERKA_SIM_CONFIG", config_.string().c_str());
+    test_support::SetEnvironmentVariableTo("ZERKA_SIM_CONFIG", VEXO_SLOW_POSITION_READS_CONFIG);
     ASSERT_EQ(OpenNetwork(), 1);
   }
   void TearDown() override {
     CloseNetwork();
     test_support::RemoveEnvironmentVariable("ZERKA_SIM_CONFIG");
-    std::error_code ignored;
-    std::filesystem::remove(config_, ignored);
   }
 
-  std::filesystem::path config_;
   BoxAnswerer boxes_;
 };
 
