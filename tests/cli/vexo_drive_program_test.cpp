@@ -5,13 +5,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/winapi/dynamic_library.h"
+#include "tests/support/file_text.h"
 #include "tests/support/shell_command.h"
 #include "tests/support/sim_harness.h"
 
@@ -19,13 +18,6 @@ namespace {
 
 using simtest::SimHarness;
 using ::testing::HasSubstr;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // Runs the program with the harness's configuration in its environment (the program steps the
 // stepped bus itself: it has no wait hook). Returns the exit status.
@@ -35,8 +27,8 @@ int RunProgram(const std::string& arguments, std::string& out, std::string& err,
   const std::string command =
       "\"" + program + "\" " + arguments + " >\"" + scratch + ".out\" 2>\"" + scratch + ".err\"";
   const int status = test_support::ExitStatusOfShellCommand(command);
-  out = ReadFile(scratch + ".out");
-  err = ReadFile(scratch + ".err");
+  out = test_support::FileText(scratch + ".out");
+  err = test_support::FileText(scratch + ".err");
   std::remove((scratch + ".out").c_str());
   std::remove((scratch + ".err").c_str());
   return status;

@@ -15,23 +15,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "platform/winapi/dynamic_library.h"
+#include "tests/support/file_text.h"
 
 namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // The panel started as a user starts it, with its device log (and a configuration) of its own.
 class RunningPanel {
@@ -101,7 +94,7 @@ class RunningPanel {
 bool WaitForText(const std::string& path, const std::string& text) {
   const auto end = steady_clock::now() + std::chrono::seconds(20);
   while (steady_clock::now() < end) {
-    if (ReadFile(path).find(text) != std::string::npos) return true;
+    if (test_support::FileText(path).find(text) != std::string::npos) return true;
     std::this_thread::sleep_for(milliseconds(20));
   }
   return false;
@@ -134,12 +127,12 @@ TEST_P(PanelEndedFromOutside, ClosesTheNetworkOnceAndEndsByTheSignal) {
     // Time for the window (or the bring-up's box) to be up and waiting for the operator.
     std::this_thread::sleep_for(milliseconds(1500));
     ASSERT_TRUE(panel.Running()) << "the panel ended by itself";
-    EXPECT_EQ(ReadFile(log), "load\n") << "the network closed before the signal";
+    EXPECT_EQ(test_support::FileText(log), "load\n") << "the network closed before the signal";
     panel.Signal(c.signal);
     status = panel.WaitForEnd();
   }
   EXPECT_EQ(status, -c.signal) << "the process ended by exit(), not by the signal";
-  EXPECT_EQ(ReadFile(log), "load\nunload\n");
+  EXPECT_EQ(test_support::FileText(log), "load\nunload\n");
   std::remove(log.c_str());
   if (!config.empty()) std::remove(config.c_str());
 }
@@ -218,7 +211,7 @@ TEST(PanelLosesItsDisplay, ClosesTheNetworkBeforeQtEndsTheProcess) {
     status = panel.WaitForEnd();
   }
   EXPECT_EQ(status, 1) << "Qt's own status for a broken display connection";
-  EXPECT_EQ(ReadFile(log), "load\nunload\n");
+  EXPECT_EQ(test_support::FileText(log), "load\nunload\n");
   std::remove(log.c_str());
 }
 
@@ -261,12 +254,12 @@ TEST_P(PanelWithASaveDialogEndedFromOutside, ClosesItAndTheNetworkOnceAndEndsByT
     ASSERT_TRUE(WaitForText(log, "load\n")) << "the panel never loaded the device";
     ASSERT_TRUE(OpenTheScopesSaveDialog(display.Name())) << "no save dialog came up";
     ASSERT_TRUE(panel.Running()) << "the panel ended by itself";
-    EXPECT_EQ(ReadFile(log), "load\n");
+    EXPECT_EQ(test_support::FileText(log), "load\n");
     panel.Signal(c.signal);
     status = panel.WaitForEnd();
   }
   EXPECT_EQ(status, -c.signal) << "-1000: still running 20 s after the signal";
-  EXPECT_EQ(ReadFile(log), "load\nunload\n");
+  EXPECT_EQ(test_support::FileText(log), "load\nunload\n");
   std::remove(log.c_str());
 }
 
@@ -300,7 +293,7 @@ TEST(PanelEndedTwice, ASecondSignalWhileTheFirstIsServedEndsTheProcessAtOnce) {
     status = panel.WaitForEnd();
   }
   EXPECT_TRUE(status == -SIGTERM || status == -SIGINT) << status;
-  EXPECT_EQ(ReadFile(log), "load\n") << "the process waited for the close";
+  EXPECT_EQ(test_support::FileText(log), "load\n") << "the process waited for the close";
   std::remove(log.c_str());
 }
 

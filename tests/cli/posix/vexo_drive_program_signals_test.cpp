@@ -9,26 +9,18 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/winapi/dynamic_library.h"
+#include "tests/support/file_text.h"
 #include "tests/support/sim_harness.h"
 
 namespace {
 
 using simtest::SimHarness;
 using ::testing::HasSubstr;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path);
-  std::stringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // The built program stopped from outside, as a test runner, a closed terminal or a closed pipe
 // would stop it: it closes the network before it ends, which the simulated library tells in its
@@ -139,7 +131,7 @@ TEST_P(StoppedFromOutside, WatchClosesTheNetworkBeforeItEnds) {
     status = program.WaitForEnd();
   }
   EXPECT_EQ(status, GetParam().status);
-  EXPECT_EQ(ReadFile(log), "load\nunload\n");
+  EXPECT_EQ(test_support::FileText(log), "load\nunload\n");
   std::remove(log.c_str());
 }
 
@@ -165,7 +157,7 @@ TEST(StoppedFromOutside, ClosedPipeEndsWatchWithSuccess) {
     status = program.WaitForEnd();
   }
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(ReadFile(log), "load\nunload\n");
+  EXPECT_EQ(test_support::FileText(log), "load\nunload\n");
   std::remove(log.c_str());
 }
 
@@ -183,7 +175,7 @@ TEST(StoppedFromOutside, RunFromInputEndsWhileWaitingForALine) {
     status = program.WaitForEnd();
   }
   EXPECT_EQ(status, 130);
-  EXPECT_EQ(ReadFile(log), "load\nunload\n");
+  EXPECT_EQ(test_support::FileText(log), "load\nunload\n");
   std::remove(log.c_str());
 }
 
